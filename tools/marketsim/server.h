@@ -1,0 +1,80 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+// The marketplace simulator: one loopback port that speaks plain HTTP and HTTPS (TLS is detected per
+// connection) and answers every marketplace role under its own host name.
+namespace marketsim {
+
+// One request exactly as it arrived.
+struct RecordedRequest {
+    bool tls = false;
+    std::string requestLine;              // "GET /path?q HTTP/1.1"
+    std::string method;                   // as sent, case kept
+    std::string target;                   // path and query
+    std::string host;                     // Host header value without the port
+    std::vector<std::string> headerLines; // raw "Name: value" lines in arrival order
+    std::string body;
+};
+
+// A scripted answer for transport tests, chosen by host and path (the query is ignored).
+struct CannedResponse {
+    int status = 200;
+    std::vector<std::pair<std::string, std::string>> headers; // sent in this order, repeats allowed (Set-Cookie)
+    std::string body;
+    std::chrono::milliseconds delay{0}; // wait this long before answering
+    bool neverAnswer = false;           // read the request, then keep the connection open and silent
+    bool closeWithoutAnswer = false;    // read the request, then close the connection
+    bool gzipBody = false;              // send the body gzip-compressed with Content-Encoding: gzip
+    std::size_t padHeaderBlockTo = 0;   // add filler header lines until the header block is this long
+    bool truncateBody = false;          // announce the full Content-Length, send half, close
+};
+
+struct ServerOptions {
+    std::string bindAddress = "127.0.0.1"; // must be in 127.0.0.0/8
+    unsigned short port = 0;               // 0 picks a free port
+    std::filesystem::path stateDir;        // where the CA and server certificate are written; empty: a temp folder
+    std::uint64_t seed = 1;                // the catalogue of shops, items and categories is generated from it
+    std::chrono::milliseconds latency{0};  // added to every answer
+};
+
+class Server {
+public:
+    explicit Server(ServerOptions options = {});
+    ~Server();
+    Server(const Server&) = delete;
+    Server& operator=(const Server&) = delete;
+
+    // Binds, makes the certificates and starts serving on background threads.
+    void start();
+    void stop();
+
+    unsigned short port() const;
+    // "http://item.sim.test:PORT" style base address of a host name served here.
+    std::string baseUrl(const std::string& hostName, bool https = false) const;
+    // PEM file of the simulator's own CA, for the client's caFile setting.
+    std::filesystem::path caFile() const;
+    // "name:PORT:127.0.0.1" entries for every host name the simulator answers for.
+    std::vector<std::string> resolveEntries() const;
+
+    void setLatency(std::chrono::milliseconds latency);
+    // Scripted answers take precedence over the marketplace pages; hostName empty matches any host.
+    void setCanned(const std::string& hostName, const std::string& path, CannedResponse response);
+    void clearCanned();
+
+    std::vector<RecordedRequest> requests() const;
+    void clearRequests();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
+};
+
+} // namespace marketsim
