@@ -1,0 +1,76 @@
+#include "package/package_writer.h"
+
+#include "package/package_header.h"
+#include "package/row_builder.h"
+#include "web/encoding.h"
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace fenwright::package {
+namespace {
+
+std::string failure(const std::string& what, int error) {
+    return "数据包写入失败：" + what + " (" + std::strerror(error) + ")";
+}
+
+bool writeAll(int fd, const std::string& bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            return false;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+} // namespace
+
+std::string packageContent(const std::string& rowsText, PackageLayout layout) {
+    std::string content = packageHeader(layout);
+    content.reserve(content.size() + rowsText.size());
+    std::size_t from = 0;
+    for (std::size_t at = rowsText.find(kQuotePlaceholder); at != std::string::npos;
+         at = rowsText.find(kQuotePlaceholder, from)) {
+        content.append(rowsText, from, at - from).push_back('"');
+        from = at + kQuotePlaceholder.size();
+    }
+    content.append(rowsText, from, std::string::npos);
+    return content;
+}
+
+PackageWriteResult writePackage(const std::string& rowsText, PackageLayout layout, const std::string& packagePath) {
+    static std::atomic<unsigned> counter{0};
+    const std::string target = web::gbkToUtf8(packagePath);
+    if (target.empty()) {
+        return {false, "数据包写入失败：保存路径为空"};
+    }
+    const std::string temporary =
+        target + ".part" + std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1));
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        return {false, failure(packagePath, errno)};
+    }
+    const bool ok = writeAll(fd, packageContent(rowsText, layout)) && ::fsync(fd) == 0;
+    const int writeError = errno;
+    if (::close(fd) != 0 || !ok) {
+        ::unlink(temporary.c_str());
+        return {false, failure(packagePath, ok ? errno : writeError)};
+    }
+    if (::rename(temporary.c_str(), target.c_str()) != 0) {
+        const int renameError = errno;
+        ::unlink(temporary.c_str());
+        return {false, failure(packagePath, renameError)};
+    }
+    return {true, {}};
+}
+
+} // namespace fenwright::package
