@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// How the transports reach servers; the programs copy the settings' [NET] section here after loading them.
+namespace fenwright::web {
+
+struct NetConfig {
+    std::string caFile;               // an extra PEM bundle trusted for https besides the system store
+    std::vector<std::string> resolve; // "host:port:address" entries that bypass name lookup
+};
+
+// Replaces the process-wide configuration; later requests use it.
+void setNetConfig(NetConfig config);
+// A copy of the current configuration.
+NetConfig netConfig();
+
+} // namespace fenwright::web
