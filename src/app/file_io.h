@@ -1,0 +1,30 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+// Whole-file reads and crash-safe writes for the small files under the data folder.
+namespace fenwright::app {
+
+enum class FileReadState { read, missing, failed };
+
+struct FileContent {
+    FileReadState state = FileReadState::missing;
+    std::string bytes;
+};
+
+// The file's bytes; state tells a missing file apart from one that exists but cannot be read.
+FileContent readFileBytes(const std::filesystem::path& path);
+
+// Replaces the file with content in one step (temporary file beside it, flushed, then renamed over it), so a
+// crash or a full disk never leaves half a file. Creates missing parent folders. False on any failure.
+bool writeFileAtomically(const std::filesystem::path& path, std::string_view content);
+
+// Writes content to path only when nothing exists there yet, again never leaving half a file.
+// Created when this call wrote the file; exists when something was already there; failed otherwise.
+enum class CreateResult { created, exists, failed };
+CreateResult createFileIfMissing(const std::filesystem::path& path, std::string_view content);
+
+} // namespace fenwright::app
