@@ -1,0 +1,29 @@
+#pragma once
+
+#include <string_view>
+
+// Section and key names and the fixed texts of the settings file options/options.ini.
+namespace fenwright::app {
+
+inline constexpr std::string_view kOptionsFolderName = "options";
+inline constexpr std::string_view kSettingsFileName = "options.ini";
+
+inline constexpr std::string_view kPictureSection = "DL_PIC";
+inline constexpr std::string_view kSaveSection = "SAVE";
+
+inline constexpr std::string_view kDownloadKey = "download";
+inline constexpr std::string_view kFallKey = "fall";
+inline constexpr std::string_view kHyperlinkKey = "qcl";
+inline constexpr std::string_view kReplacementKey = "qcllr";
+inline constexpr std::string_view kSavePathKey = "mrbc";
+inline constexpr std::string_view kTypeKey = "type";
+
+inline constexpr std::string_view kDownloadTicked = "真";
+inline constexpr std::string_view kDownloadUnticked = "假";
+inline constexpr std::string_view kCheckTicked = "1";
+inline constexpr std::string_view kCheckUnticked = "2";
+
+// What the "默认保存位置：" box shows until the user puts a folder there.
+inline constexpr std::string_view kSavePathHint = "复制路径粘贴在此，保存后生效！不设置默认保存在桌面！";
+
+} // namespace fenwright::app

@@ -1,0 +1,90 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace fenwright::app {
+
+class ProfileFile;
+class SettingsMessages;
+enum class SaveOutcome;
+
+// The check boxes of the configuration tab, in the order the settings file lists them.
+enum class CheckBox { download, zly, xsby, bmby, qccx, zdyzbb, sssx, zhj, sjmx, zdsj };
+inline constexpr std::size_t kCheckBoxCount = 10;
+// The check boxes stored as "1" (ticked) and "2" (unticked), in the order load and save visit them.
+inline constexpr CheckBox kOptionCheckBoxes[] = {CheckBox::zly,  CheckBox::xsby,   CheckBox::bmby,
+                                                 CheckBox::qccx, CheckBox::zdyzbb, CheckBox::sssx,
+                                                 CheckBox::zhj,  CheckBox::sjmx,   CheckBox::zdsj};
+
+// The key of a check box in section "DL_PIC".
+std::string_view checkBoxKey(CheckBox box);
+
+// One consistent copy of the configuration tab's controls.
+struct SettingsControls {
+    std::array<bool, kCheckBoxCount> checked{};
+    int failureSelection = 0; // the "fall" drop-down: 0 no item, 1 to 3 the item shown
+    int hyperlinkMode = 0;    // the "qcl" radio group: 0 none ticked, 1 keep, 2 remove, 3 replace
+    std::string replacementLink;
+    std::string savePath;
+    int layoutChoice = 5; // the "type" radio group: 4 for 4.X, 5 for 5.X
+
+    bool isChecked(CheckBox box) const { return checked[static_cast<std::size_t>(box)]; }
+};
+
+// The live settings: the controls of the configuration tab, which collection workers read from their own
+// threads while the user-interface thread changes them, and three application-wide values that only
+// loadSettings and saveSettings change. Every getter returns a copy taken under the lock.
+class SettingsState {
+public:
+    using Observer = std::function<void(const SettingsControls&)>;
+
+    bool isChecked(CheckBox box) const;
+    void setChecked(CheckBox box, bool checked);
+    int failureSelection() const;
+    void setFailureSelection(int selection);
+    int hyperlinkMode() const;
+    void setHyperlinkMode(int mode);
+    std::string replacementLink() const;
+    void setReplacementLink(std::string text);
+    std::string savePath() const;
+    void setSavePath(std::string text);
+    int layoutChoice() const;
+    void setLayoutChoice(int layout);
+    SettingsControls controls() const;
+
+    bool downloadDescImages() const;
+    int failureMode() const; // 0 before any valid value
+    int packageLayout() const;
+
+    // Called, on the thread that loads, after loadSettings has changed the controls; returns an id for removal.
+    int addObserver(Observer observer);
+    void removeObserver(int id);
+
+private:
+    friend void loadSettings(ProfileFile& file, SettingsState& state);
+    friend SaveOutcome saveSettings(ProfileFile& file, SettingsState& state, SettingsMessages& messages);
+
+    void setControls(const SettingsControls& controls);
+    void setDownloadDescImages(bool download);
+    void setFailureMode(int mode);
+    void setPackageLayout(int layout);
+    void notifyObservers();
+
+    mutable std::mutex m_mutex;
+    SettingsControls m_controls;
+    bool m_downloadDescImages = true;
+    int m_failureMode = 0;
+    int m_packageLayout = 5;
+
+    std::mutex m_observerMutex;
+    std::vector<std::pair<int, Observer>> m_observers;
+    int m_nextObserverId = 1;
+};
+
+} // namespace fenwright::app
