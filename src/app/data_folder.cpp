@@ -1,0 +1,58 @@
+#include "app/data_folder.h"
+
+#include <cstdlib>
+#include <unistd.h>
+
+namespace fenwright::app {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kFolderName = "fenwright";
+
+std::optional<std::string> environmentValue(const char* name) {
+    const char* value = std::getenv(name);
+    if (value == nullptr || *value == '\0') {
+        return std::nullopt;
+    }
+    return std::string(value);
+}
+
+bool isWritableFolder(const fs::path& folder) {
+    std::error_code ec;
+    return fs::is_directory(folder, ec) && ::access(folder.c_str(), W_OK | X_OK) == 0;
+}
+
+} // namespace
+
+UserFolderEnvironment currentUserFolderEnvironment() {
+    return {environmentValue("XDG_DATA_HOME"), environmentValue("HOME")};
+}
+
+std::optional<fs::path> userDataFolder(const UserFolderEnvironment& environment) {
+    if (environment.xdgDataHome && fs::path(*environment.xdgDataHome).is_absolute()) {
+        return fs::path(*environment.xdgDataHome) / kFolderName;
+    }
+    if (environment.home && !environment.home->empty()) {
+        return fs::path(*environment.home) / ".local" / "share" / kFolderName;
+    }
+    return std::nullopt;
+}
+
+fs::path resolveDataFolder(std::optional<fs::path> dataDirOption, fs::path programFolder) {
+    return resolveDataFolder(std::move(dataDirOption), std::move(programFolder), currentUserFolderEnvironment());
+}
+
+fs::path resolveDataFolder(std::optional<fs::path> dataDirOption, fs::path programFolder,
+                           const UserFolderEnvironment& environment) {
+    if (dataDirOption && !dataDirOption->empty()) {
+        return *dataDirOption;
+    }
+    if (isWritableFolder(programFolder)) {
+        return programFolder;
+    }
+    return userDataFolder(environment).value_or(programFolder);
+}
+
+} // namespace fenwright::app

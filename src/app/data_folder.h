@@ -1,0 +1,29 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace fenwright::app {
+
+// The environment values that choose the per-user data folder.
+struct UserFolderEnvironment {
+    std::optional<std::string> xdgDataHome; // $XDG_DATA_HOME
+    std::optional<std::string> home;        // $HOME
+};
+
+// The environment of this process.
+UserFolderEnvironment currentUserFolderEnvironment();
+
+// $XDG_DATA_HOME/fenwright when that is an absolute path, else $HOME/.local/share/fenwright; nullopt when
+// neither is known.
+std::optional<std::filesystem::path> userDataFolder(const UserFolderEnvironment& environment);
+
+// Where options/ lives: the --data-dir when given, else the program's own folder when it is a writable folder,
+// else the per-user data folder (the program's folder when even that is unknown).
+std::filesystem::path resolveDataFolder(std::optional<std::filesystem::path> dataDirOption,
+                                        std::filesystem::path programFolder);
+std::filesystem::path resolveDataFolder(std::optional<std::filesystem::path> dataDirOption,
+                                        std::filesystem::path programFolder, const UserFolderEnvironment& environment);
+
+} // namespace fenwright::app
