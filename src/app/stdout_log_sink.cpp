@@ -1,0 +1,24 @@
+#include "app/stdout_log_sink.h"
+
+#include "web/encoding.h"
+
+#include <string>
+
+namespace fenwright::app {
+
+StdoutLogSink::StdoutLogSink(std::FILE* out) : m_out(out) {}
+
+void StdoutLogSink::onLogText(std::string_view gbkText) {
+    const std::string utf8 = web::gbkToUtf8(gbkText);
+    std::string text;
+    text.reserve(utf8.size());
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+        if (!(utf8[i] == '\r' && i + 1 < utf8.size() && utf8[i + 1] == '\n')) {
+            text += utf8[i];
+        }
+    }
+    std::fwrite(text.data(), 1, text.size(), m_out);
+    std::fflush(m_out);
+}
+
+} // namespace fenwright::app
