@@ -13,6 +13,8 @@
 // connection) and answers every marketplace role under its own host name.
 namespace marketsim {
 
+class Catalogue;
+
 // One request exactly as it arrived.
 struct RecordedRequest {
     bool tls = false;
@@ -36,6 +38,9 @@ struct CannedResponse {
     std::size_t padHeaderBlockTo = 0;   // add filler header lines until the header block is this long
     bool truncateBody = false;          // announce the full Content-Length, send half, close
 };
+
+// A canned redirect to `location` (302 unless another 3xx status is given).
+CannedResponse redirectTo(std::string location, int status = 302);
 
 struct ServerOptions {
     std::string bindAddress = "127.0.0.1"; // must be in 127.0.0.0/8
@@ -68,6 +73,9 @@ public:
     // Scripted answers take precedence over the marketplace pages; hostName empty matches any host.
     void setCanned(const std::string& hostName, const std::string& path, CannedResponse response);
     void clearCanned();
+
+    // The shops, items and categories the marketplace pages are made from.
+    const Catalogue& catalogue() const;
 
     std::vector<RecordedRequest> requests() const;
     void clearRequests();

@@ -1,0 +1,101 @@
+// The marketplace simulator as a program, for scripts and manual runs: serves until SIGINT or SIGTERM.
+#include "marketsim/server.h"
+
+#include <csignal>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <stdexcept>
+#include <string>
+
+namespace {
+
+const char* const kUsage = "usage: marketsim [--bind ADDR] [--port N] [--state-dir DIR] [--seed N] [--latency-ms N]\n"
+                           "  ADDR must be in 127.0.0.0/8 (default 127.0.0.1); port 0 (default) picks a free port.\n"
+                           "  Writes DIR/port, DIR/ca.pem and DIR/resolve.txt.\n";
+
+unsigned long long numberArgument(const std::string& option, const std::string& text) {
+    std::size_t used = 0;
+    unsigned long long value = 0;
+    try {
+        value = std::stoull(text, &used);
+    } catch (const std::exception&) {
+        used = 0;
+    }
+    if (used == 0 || used != text.size()) {
+        throw std::invalid_argument(option + " needs a number, not '" + text + "'");
+    }
+    return value;
+}
+
+marketsim::ServerOptions parseArguments(int argc, char** argv) {
+    marketsim::ServerOptions options;
+    for (int i = 1; i < argc; ++i) {
+        const std::string option = argv[i];
+        if (option == "--help" || option == "-h") {
+            std::cout << kUsage;
+            std::exit(0);
+        }
+        if (i + 1 >= argc) {
+            throw std::invalid_argument("unknown option or missing value: " + option);
+        }
+        const std::string value = argv[++i];
+        if (option == "--bind") {
+            options.bindAddress = value;
+        } else if (option == "--port") {
+            const auto port = numberArgument(option, value);
+            if (port > 65535) {
+                throw std::invalid_argument("--port out of range: " + value);
+            }
+            options.port = static_cast<unsigned short>(port);
+        } else if (option == "--state-dir") {
+            options.stateDir = value;
+        } else if (option == "--seed") {
+            options.seed = numberArgument(option, value);
+        } else if (option == "--latency-ms") {
+            options.latency = std::chrono::milliseconds(numberArgument(option, value));
+        } else {
+            throw std::invalid_argument("unknown option: " + option);
+        }
+    }
+    return options;
+}
+
+void writeFile(const std::filesystem::path& path, const std::string& content) {
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file << content << '\n';
+    if (!file.flush()) {
+        throw std::runtime_error("cannot write " + path.string());
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    // block the stop signals before any thread starts, so that only sigwait below receives them
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    try {
+        const marketsim::ServerOptions options = parseArguments(argc, argv);
+        marketsim::Server server(options);
+        server.start();
+        const auto stateDir = server.caFile().parent_path();
+        std::string resolve;
+        for (const auto& entry : server.resolveEntries()) {
+            resolve += (resolve.empty() ? "" : ",") + entry;
+        }
+        writeFile(stateDir / "port", std::to_string(server.port()));
+        writeFile(stateDir / "resolve.txt", resolve);
+        std::cout << "marketsim listening on " << options.bindAddress << ":" << server.port() << std::endl;
+        int received = 0;
+        sigwait(&stopSignals, &received);
+        server.stop();
+        return 0;
+    } catch (const std::exception& error) {
+        std::cerr << "marketsim: " << error.what() << "\n" << kUsage;
+        return 2;
+    }
+}

@@ -1,0 +1,14 @@
+#pragma once
+
+// The marketplace's pages. Each file pages_<role>.cpp registers its handlers with one function declared here;
+// registerAllPages calls them all. Add a new page family by adding a file and a line to pages.cpp.
+namespace marketsim {
+
+class Router;
+
+void registerAllPages(Router& router);
+
+void registerVendorPages(Router& router);
+void registerLoginPages(Router& router);
+
+} // namespace marketsim

@@ -1,0 +1,106 @@
+#include "marketsim/server_state.h"
+
+#include "marketsim/pages.h"
+#include "marketsim/roles.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <poll.h>
+#include <sys/socket.h>
+
+namespace marketsim {
+
+ServerState::ServerState(std::uint64_t seed, std::chrono::milliseconds latency)
+    : m_catalogue(seed), m_latencyMs(latency.count()) {
+    registerAllPages(m_router);
+}
+
+void ServerState::setCanned(const std::string& hostName, const std::string& path, CannedResponse response) {
+    std::string host = hostName;
+    std::transform(host.begin(), host.end(), host.begin(), [](unsigned char c) { return std::tolower(c); });
+    std::lock_guard lock(m_lock);
+    m_canned[{host, path}] = std::move(response);
+}
+
+void ServerState::clearCanned() {
+    std::lock_guard lock(m_lock);
+    m_canned.clear();
+}
+
+CannedResponse ServerState::answer(const RequestHead& head, std::string body) {
+    RecordedRequest recorded = head.recorded;
+    recorded.body = std::move(body);
+    {
+        std::lock_guard lock(m_lock);
+        m_requests.push_back(recorded);
+        for (const auto& host : {recorded.host, std::string()}) {
+            if (auto found = m_canned.find({host, head.path}); found != m_canned.end()) {
+                return found->second;
+            }
+        }
+    }
+    const auto role = roleOfHost(recorded.host);
+    if (!role) {
+        return notFoundPage();
+    }
+    PageRequest page{recorded, m_catalogue, role->role, role->shopIndex, head.path, head.query, m_port.load()};
+    return m_router.dispatch(page);
+}
+
+std::vector<RecordedRequest> ServerState::requests() const {
+    std::lock_guard lock(m_lock);
+    return m_requests;
+}
+
+void ServerState::clearRequests() {
+    std::lock_guard lock(m_lock);
+    m_requests.clear();
+}
+
+bool ServerState::registerSocket(int fd) {
+    std::lock_guard lock(m_lock);
+    if (m_stopping.load()) {
+        return false;
+    }
+    m_sockets.push_back(fd);
+    return true;
+}
+
+void ServerState::unregisterSocket(int fd) {
+    std::lock_guard lock(m_lock);
+    m_sockets.erase(std::remove(m_sockets.begin(), m_sockets.end(), fd), m_sockets.end());
+}
+
+void ServerState::shutdownAll() {
+    std::lock_guard lock(m_lock);
+    m_stopping = true;
+    for (int fd : m_sockets) {
+        ::shutdown(fd, SHUT_RDWR);
+    }
+}
+
+bool waitWhileConnected(int fd, std::chrono::milliseconds duration) {
+    const auto deadline = std::chrono::steady_clock::now() + duration;
+    for (;;) {
+        int timeout = -1;
+        if (duration.count() >= 0) {
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            if (left.count() <= 0) {
+                return true;
+            }
+            timeout = static_cast<int>(left.count());
+        }
+        // only a hang-up ends the wait early: data the client sends meanwhile stays queued for the next read
+        pollfd watched{fd, POLLRDHUP, 0};
+        const int ready = ::poll(&watched, 1, timeout);
+        if (ready < 0 && errno != EINTR) {
+            return false;
+        }
+        if (ready > 0 && (watched.revents & (POLLRDHUP | POLLHUP | POLLERR | POLLNVAL)) != 0) {
+            return false;
+        }
+    }
+}
+
+} // namespace marketsim
