@@ -1,0 +1,51 @@
+#include "itemlist/affiliate_query.h"
+
+#include "web/encoding.h"
+#include "web/gbk_text.h"
+#include "web/markers.h"
+
+namespace fenwright::itemlist {
+
+namespace {
+bool keptAsIs(unsigned char byte) {
+    return (byte >= '0' && byte <= '9') || (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') ||
+           byte == ',' || byte == '-' || byte == '.' || byte == '/';
+}
+} // namespace
+
+std::string urlEncodeUtf8(std::string_view gbkText) {
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string result;
+    for (char c : web::gbkToUtf8(gbkText)) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (keptAsIs(byte)) {
+            result += c;
+        } else {
+            // Always two hex digits: "%A" for a line feed would swallow the next character as a digit.
+            result += '%';
+            result += kHex[byte >> 4];
+            result += kHex[byte & 0x0F];
+        }
+    }
+    return result;
+}
+
+std::string affiliateQuery(std::string_view pastedAddress) {
+    std::string query = web::replaceAll(web::trimBlanks(pastedAddress), "&perPageSize=40", "");
+    const std::string toPage = web::textBetween(query, "toPage=", "&");
+    query = web::replaceAll(query, "toPage=" + toPage + "&", "");
+    if (query.find('%') == std::string::npos) {
+        const std::string words = web::textBetween(query, "q=", "&");
+        if (!words.empty()) {
+            query = web::replaceAll(query, words, urlEncodeUtf8(words));
+        }
+    }
+    return query;
+}
+
+std::string affiliatePageAddress(std::string_view affiliateHost, std::string_view query, int page) {
+    return std::string(affiliateHost) + "/items/search.json" + web::textAfterLast(query, "index.htm") +
+           "&perPageSize=40&toPage=" + std::to_string(page);
+}
+
+} // namespace fenwright::itemlist

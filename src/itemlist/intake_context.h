@@ -1,0 +1,24 @@
+#pragma once
+
+#include "app/hosts.h"
+#include "itemlist/page_range.h"
+
+namespace fenwright::app {
+class OperationLog;
+}
+
+namespace fenwright::itemlist {
+
+class ItemList;
+class PageSource;
+
+// What an intake or crawl works with. The references outlive the run.
+struct IntakeContext {
+    ItemList& list;
+    app::OperationLog& log;
+    PageSource& pages;
+    app::Hosts hosts;
+    PageRangeAsk askPageRange;
+};
+
+} // namespace fenwright::itemlist

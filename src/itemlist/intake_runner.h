@@ -1,0 +1,52 @@
+#pragma once
+
+#include "app/hosts.h"
+#include "itemlist/add_to_list.h"
+#include "itemlist/page_range.h"
+
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+namespace fenwright::app {
+class OperationLog;
+}
+
+namespace fenwright::itemlist {
+
+class ItemList;
+class PageSource;
+
+// Runs "添加到列表" off the window's thread, one at a time: rows appear in the list as they are found
+// and a second start while one runs is refused.
+class IntakeRunner {
+public:
+    using Finished = std::function<void(AddOutcome)>;
+
+    IntakeRunner(ItemList& list, app::OperationLog& log, PageSource& pages);
+    // Waits for a running intake.
+    ~IntakeRunner();
+    IntakeRunner(const IntakeRunner&) = delete;
+    IntakeRunner& operator=(const IntakeRunner&) = delete;
+
+    // Starts the intake; false, and nothing started, while another one runs. `askPageRange` and `finished`
+    // are called on the intake's thread; `finished` runs last, while running() is still true.
+    bool start(IntakeInput input, app::Hosts hosts, PageRangeAsk askPageRange, Finished finished = {});
+    bool running() const;
+    // Blocks until no intake runs.
+    void wait();
+
+private:
+    void run(IntakeInput input, app::Hosts hosts, PageRangeAsk askPageRange, Finished finished);
+
+    ItemList& m_list;
+    app::OperationLog& m_log;
+    PageSource& m_pages;
+    mutable std::mutex m_mutex;
+    std::condition_variable m_idle;
+    bool m_running = false;
+    std::thread m_thread;
+};
+
+} // namespace fenwright::itemlist

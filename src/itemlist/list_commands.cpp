@@ -1,0 +1,69 @@
+#include "itemlist/list_commands.h"
+
+#include "app/operation_log.h"
+#include "app/settings_messages.h"
+#include "itemlist/item_list.h"
+#include "itemlist/list_file.h"
+#include "itemlist/number_text.h"
+
+#include <limits>
+#include <set>
+#include <string>
+
+namespace fenwright::itemlist {
+
+namespace {
+constexpr double kTolerance = 0.0000001;
+}
+
+std::size_t removeDuplicateRows(ItemList& list, app::OperationLog& log) {
+    std::set<std::string> seen;
+    const std::size_t removed =
+        list.removeRowsWhere([&seen](const ItemRow& row) { return !seen.insert(row.name).second; });
+    log.logLine("  去除重复后，余" + std::to_string(list.rowCount()) + "  个宝贝");
+    return removed;
+}
+
+int minimumCommissionFromText(std::string_view text) {
+    const double value = numberFromText(text);
+    if (value >= std::numeric_limits<int>::max()) {
+        return std::numeric_limits<int>::max();
+    }
+    if (value <= std::numeric_limits<int>::min()) {
+        return std::numeric_limits<int>::min();
+    }
+    return static_cast<int>(value);
+}
+
+std::size_t removeLowCommissionRows(ItemList& list, int minimum, app::OperationLog& log) {
+    const std::size_t removed = list.removeRowsWhere(
+        [minimum](const ItemRow& row) { return minimum - numberFromText(row.price) > kTolerance; });
+    log.logLine("  去除低佣金宝贝后，余" + std::to_string(list.rowCount()) + "  个宝贝");
+    return removed;
+}
+
+bool importListFile(ItemList& list, const std::filesystem::path& path, const ShowMessage& showMessage) {
+    std::optional<std::vector<ItemRow>> rows = readListFile(path);
+    if (!rows) {
+        showMessage(kImportFailedMessage, kImportCaption);
+        return false;
+    }
+    list.replaceRows(std::move(*rows));
+    showMessage(kImportedMessage, kImportCaption);
+    return true;
+}
+
+bool exportListFile(const ItemList& list, const std::filesystem::path& path, const ShowMessage& showMessage) {
+    const std::vector<ItemRow> rows = list.rows();
+    if (rows.empty()) {
+        return true;
+    }
+    if (!writeListFile(path, rows)) {
+        showMessage(kExportFailedMessage, app::kDefaultCaption);
+        return false;
+    }
+    showMessage(kExportedMessage, app::kDefaultCaption);
+    return true;
+}
+
+} // namespace fenwright::itemlist

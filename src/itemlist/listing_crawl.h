@@ -1,0 +1,46 @@
+#pragma once
+
+#include "itemlist/listing_state.h"
+
+#include <string>
+#include <string_view>
+
+namespace fenwright::itemlist {
+
+struct IntakeContext;
+
+// One shop or list crawl: analyses the pasted address and its first page, asks for a page range when
+// there are many pages, then fetches the pages from the highest down and appends their rows.
+// The listing state belongs to this object alone, so nothing can change it while the crawl runs.
+class ListingCrawl {
+public:
+    explicit ListingCrawl(IntakeContext& context);
+
+    // Shop mode: analyseShop, askPageRange, crawlPages. False when it stopped before crawling.
+    bool runShop(std::string_view address);
+    // List mode (shop categories, search addresses, affiliate searches).
+    bool runList(std::string_view address);
+
+    bool analyseShop(std::string_view address);
+    bool analyseList(std::string_view address);
+    // False when more than 35 pages are listed and no valid range was given.
+    bool askPageRange();
+    void crawlPages(int worker);
+
+    const ListingState& state() const { return m_state; }
+    // True when the last run stopped because no page range was given.
+    bool rangeRefused() const { return m_rangeRefused; }
+
+private:
+    std::string fetchListingText(const std::string& address);
+    std::string pageAddress(int page) const;
+    bool takePageCount(const std::string& text, int count, const char* failure);
+    void log(const std::string& message);
+
+    IntakeContext& m_context;
+    ListingState m_state;
+    bool m_shopMode = false;
+    bool m_rangeRefused = false;
+};
+
+} // namespace fenwright::itemlist

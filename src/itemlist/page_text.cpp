@@ -1,0 +1,35 @@
+#include "itemlist/page_text.h"
+
+#include "itemlist/page_source.h"
+#include "web/encoding.h"
+#include "web/gbk_text.h"
+#include "web/markers.h"
+
+#include <algorithm>
+
+namespace fenwright::itemlist {
+
+std::string bodyText(std::string_view body) {
+    std::string text(body);
+    std::replace(text.begin(), text.end(), '\0', ' ');
+    return text;
+}
+
+std::string pageText(std::string_view body) {
+    std::string text = bodyText(body);
+    if (text.find("charset=\"gbk") == std::string::npos && text.find("charset=GBK") == std::string::npos) {
+        return web::utf8ToGbk(text);
+    }
+    return text;
+}
+
+std::string listingPageText(std::string_view body, std::string_view shopHost, PageSource& pages) {
+    std::string text = pageText(body);
+    if (text.find("/i/asynSearch") == std::string::npos) {
+        return text;
+    }
+    const std::string path = web::replaceAll(web::textBetween(text, "/i/asynSearch", "\""), "amp;", "");
+    return bodyText(pages.fetchPage("https://" + std::string(shopHost) + "/i/asynSearch" + path));
+}
+
+} // namespace fenwright::itemlist
