@@ -1,0 +1,32 @@
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace fenwright::cli {
+
+// The words of one command line: the command, its options (--name VALUE or --name=VALUE) and the rest.
+struct CliArgs {
+    std::string command;
+    std::map<std::string, std::string> options;
+    std::vector<std::string> operands;
+
+    std::optional<std::string> option(const std::string& name) const;
+};
+
+// Bad usage: the message is printed on one line of standard error and the program exits with 2.
+struct UsageError {
+    std::string message;
+};
+
+// Options that take a value; every command accepts each of them and checks the ones it uses.
+// A command added later lists its own options here.
+inline const char* const kValueOptions[] = {"data-dir", "mode", "pages", "list"};
+
+// Splits the arguments (without the program name). Throws UsageError for an unknown option or a
+// missing value. "--" ends the options.
+CliArgs parseArgs(const std::vector<std::string>& arguments);
+
+} // namespace fenwright::cli

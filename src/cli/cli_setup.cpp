@@ -1,0 +1,49 @@
+#include "cli/cli_setup.h"
+
+#include "app/data_folder.h"
+#include "app/net_settings.h"
+#include "app/profile_file.h"
+#include "app/settings_io.h"
+#include "app/settings_state.h"
+#include "web/net_config.h"
+
+#include <system_error>
+
+namespace fenwright::cli {
+
+namespace {
+std::filesystem::path programFolder() {
+    std::error_code error;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::filesystem::current_path() : self.parent_path();
+}
+} // namespace
+
+CliSetup prepareSetup(const CliArgs& args) {
+    std::optional<std::filesystem::path> dataDir;
+    if (std::optional<std::string> given = args.option("data-dir")) {
+        dataDir = std::filesystem::path(*given);
+    }
+    CliSetup setup;
+    setup.dataFolder = app::resolveDataFolder(dataDir, programFolder());
+    const std::filesystem::path settingsFile = app::settingsFilePath(setup.dataFolder);
+    if (!app::writeFreshSettingsFile(settingsFile)) {
+        throw UsageError{"cannot write the settings file " + settingsFile.string()};
+    }
+    app::ProfileFile profile(settingsFile);
+    app::SettingsState settings;
+    app::loadSettings(profile, settings);
+    setup.hosts = app::loadHosts(profile);
+    const app::NetSettings net = app::loadNetSettings(profile);
+    web::setNetConfig(web::NetConfig{net.caFile, net.resolve});
+    return setup;
+}
+
+std::filesystem::path listFilePath(const CliArgs& args, const CliSetup& setup) {
+    if (std::optional<std::string> given = args.option("list")) {
+        return *given;
+    }
+    return setup.dataFolder / "list.txt";
+}
+
+} // namespace fenwright::cli

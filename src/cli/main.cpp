@@ -1,0 +1,44 @@
+#include "cli/cli_args.h"
+#include "cli/cli_output.h"
+#include "cli/commands.h"
+
+#include <cstdio>
+#include <exception>
+#include <string>
+#include <vector>
+
+namespace {
+const char* const kUsage = "usage: fenwright-cli [--data-dir DIR] COMMAND ...\n"
+                           "  add --mode single|list|shop [--pages START-END] [--list FILE] ADDRESS...\n"
+                           "  list show|dedupe|min-commission N|export-xlsx OUT [--list FILE]\n";
+
+int runCommand(const fenwright::cli::CliArgs& args) {
+    if (args.command == "add") {
+        return fenwright::cli::runAddCommand(args);
+    }
+    if (args.command == "list") {
+        return fenwright::cli::runListCommand(args);
+    }
+    if (args.command.empty()) {
+        throw fenwright::cli::UsageError{"missing command (add or list); see --help"};
+    }
+    throw fenwright::cli::UsageError{"unknown command '" + args.command + "'; see --help"};
+}
+} // namespace
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> arguments(argv + 1, argv + argc);
+    if (arguments.size() == 1 && (arguments[0] == "--help" || arguments[0] == "-h")) {
+        std::fputs(kUsage, stdout);
+        return fenwright::cli::kExitRan;
+    }
+    try {
+        return runCommand(fenwright::cli::parseArgs(arguments));
+    } catch (const fenwright::cli::UsageError& error) {
+        fenwright::cli::printError(error.message);
+        return fenwright::cli::kExitUsage;
+    } catch (const std::exception& error) {
+        fenwright::cli::printError(error.what());
+        return fenwright::cli::kExitFailed;
+    }
+}
