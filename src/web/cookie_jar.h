@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-struct Curl_share;
+typedef void CURLSH;
 
 // The process-wide cookie store shared by every transport and by the embedded browsers: one libcurl share
 // (cookies, name lookups, TLS sessions) that every exchange attaches to. Safe to use from any thread.
@@ -29,7 +29,7 @@ public:
     void clear();
 
     // The share each libcurl exchange attaches to.
-    Curl_share* share() const { return m_share; }
+    CURLSH* share() const { return m_share; }
 
 private:
     CookieJar();
@@ -37,7 +37,7 @@ private:
     void applyListCommand(const std::string& command) const;
     std::string listCookies() const;
 
-    Curl_share* m_share = nullptr;
+    CURLSH* m_share = nullptr;
 };
 
 } // namespace fenwright::web

@@ -1,0 +1,144 @@
+#include "web/curl_easy_setup.h"
+
+#include "web/cookie_jar.h"
+#include "web/curl_global.h"
+#include "web/net_config.h"
+#include "web/net_config_bundle.h"
+#include "web/url_address.h"
+
+#include <curl/curl.h>
+
+namespace fenwright::web {
+namespace {
+
+constexpr long kMaxRedirects = 10;
+
+std::size_t writeBodyCallback(char* data, std::size_t size, std::size_t count, void* userData) {
+    static_cast<TransportResult*>(userData)->body.append(data, size * count);
+    return size * count;
+}
+
+// Only the final response's block is kept: each status line (a redirect, a 100 Continue) starts a new one.
+std::size_t writeHeaderCallback(char* data, std::size_t size, std::size_t count, void* userData) {
+    auto* result = static_cast<TransportResult*>(userData);
+    const std::string_view line(data, size * count);
+    if (startsWithNoCase(line, "HTTP/")) {
+        result->headerBlock.clear();
+    }
+    result->headerBlock.append(line);
+    return size * count;
+}
+
+long seconds(std::chrono::milliseconds duration) {
+    return static_cast<long>((duration.count() + 999) / 1000);
+}
+
+} // namespace
+
+CurlEasy::CurlEasy(const TransportRequest& request, TransportResult& result) : m_result(result) {
+    ensureCurlGlobal();
+    m_easy = curl_easy_init();
+    if (m_easy != nullptr) {
+        configure(request);
+    }
+}
+
+CurlEasy::~CurlEasy() {
+    if (m_easy != nullptr) {
+        curl_easy_cleanup(m_easy);
+    }
+    curl_slist_free_all(m_headers);
+    curl_slist_free_all(m_resolve);
+}
+
+void CurlEasy::configure(const TransportRequest& request) {
+    m_ready = curl_easy_setopt(m_easy, CURLOPT_URL, request.url.c_str()) == CURLE_OK;
+    curl_easy_setopt(m_easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(m_easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(m_easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(m_easy, CURLOPT_NOPROGRESS, 1L);
+    curl_easy_setopt(m_easy, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_1);
+    // bodies come back exactly as the server sent them
+    curl_easy_setopt(m_easy, CURLOPT_HTTP_CONTENT_DECODING, 0L);
+    curl_easy_setopt(m_easy, CURLOPT_WRITEFUNCTION, writeBodyCallback);
+    curl_easy_setopt(m_easy, CURLOPT_WRITEDATA, &m_result);
+    curl_easy_setopt(m_easy, CURLOPT_HEADERFUNCTION, writeHeaderCallback);
+    curl_easy_setopt(m_easy, CURLOPT_HEADERDATA, &m_result);
+    curl_easy_setopt(m_easy, CURLOPT_SHARE, CookieJar::instance().share());
+    if (request.useJar) {
+        curl_easy_setopt(m_easy, CURLOPT_COOKIEFILE, "");
+    }
+    curl_easy_setopt(m_easy, CURLOPT_FOLLOWLOCATION, request.followRedirects ? 1L : 0L);
+    curl_easy_setopt(m_easy, CURLOPT_MAXREDIRS, kMaxRedirects);
+
+    if (request.sendBody) {
+        curl_easy_setopt(m_easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
+        curl_easy_setopt(m_easy, CURLOPT_COPYPOSTFIELDS, request.body.c_str());
+        if (request.verb != "POST") {
+            curl_easy_setopt(m_easy, CURLOPT_CUSTOMREQUEST, request.verb.c_str());
+        }
+    } else if (request.verb == "HEAD") {
+        curl_easy_setopt(m_easy, CURLOPT_NOBODY, 1L);
+    } else {
+        curl_easy_setopt(m_easy, CURLOPT_HTTPGET, 1L);
+        if (request.verb != "GET") {
+            curl_easy_setopt(m_easy, CURLOPT_CUSTOMREQUEST, request.verb.c_str());
+        }
+    }
+    if (!request.agent.empty()) {
+        curl_easy_setopt(m_easy, CURLOPT_USERAGENT, request.agent.c_str());
+    }
+    configureHeaders(request);
+    configureNetwork(request);
+}
+
+void CurlEasy::configureHeaders(const TransportRequest& request) {
+    for (const std::string& line : request.headerLines) {
+        m_headers = curl_slist_append(m_headers, line.c_str());
+    }
+    // libcurl's own defaults would change what goes out: an empty "Name:" entry suppresses each of them
+    m_headers = curl_slist_append(m_headers, "Accept:");
+    m_headers = curl_slist_append(m_headers, "Expect:");
+    if (request.sendBody) {
+        m_headers = curl_slist_append(m_headers, "Content-Type:");
+    }
+    curl_easy_setopt(m_easy, CURLOPT_HTTPHEADER, m_headers);
+}
+
+void CurlEasy::configureNetwork(const TransportRequest& request) {
+    const bool https = startsWithNoCase(request.url, "https:");
+    const bool viaProxy = !request.proxy.empty() && (!https || request.proxyForHttps);
+    // an empty proxy also keeps the environment's proxy variables from redirecting requests
+    curl_easy_setopt(m_easy, CURLOPT_PROXY, viaProxy ? ("http://" + request.proxy).c_str() : "");
+    if (viaProxy && !request.proxyUser.empty()) {
+        curl_easy_setopt(m_easy, CURLOPT_PROXYUSERNAME, request.proxyUser.c_str());
+        curl_easy_setopt(m_easy, CURLOPT_PROXYPASSWORD, request.proxyPassword.c_str());
+    }
+    if (!request.userName.empty()) {
+        curl_easy_setopt(m_easy, CURLOPT_USERNAME, request.userName.c_str());
+        curl_easy_setopt(m_easy, CURLOPT_PASSWORD, request.password.c_str());
+        // credentials go out only when the server asks for them
+        curl_easy_setopt(m_easy, CURLOPT_HTTPAUTH, CURLAUTH_ANY);
+    }
+    curl_easy_setopt(m_easy, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(m_easy, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (const std::shared_ptr<const std::string> bundle = combinedCaBundle()) {
+        curl_blob blob{const_cast<char*>(bundle->data()), bundle->size(), CURL_BLOB_COPY};
+        curl_easy_setopt(m_easy, CURLOPT_CAINFO_BLOB, &blob);
+    }
+    for (const std::string& entry : netConfig().resolve) {
+        m_resolve = curl_slist_append(m_resolve, entry.c_str());
+    }
+    if (m_resolve != nullptr) {
+        curl_easy_setopt(m_easy, CURLOPT_RESOLVE, m_resolve);
+    }
+    if (request.connectTimeout.count() > 0) {
+        curl_easy_setopt(m_easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(request.connectTimeout.count()));
+    }
+    if (request.stallTimeout.count() > 0) {
+        curl_easy_setopt(m_easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
+        curl_easy_setopt(m_easy, CURLOPT_LOW_SPEED_TIME, seconds(request.stallTimeout));
+    }
+}
+
+} // namespace fenwright::web

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "web/transport_request.h"
+
+#include <string>
+
+typedef void CURL;
+struct curl_slist;
+
+// One libcurl easy handle configured for a TransportRequest, collecting the response into a TransportResult.
+namespace fenwright::web {
+
+class CurlEasy {
+public:
+    CurlEasy(const TransportRequest& request, TransportResult& result);
+    ~CurlEasy();
+    CurlEasy(const CurlEasy&) = delete;
+    CurlEasy& operator=(const CurlEasy&) = delete;
+
+    // nullptr when the handle could not be made or the address was refused.
+    CURL* handle() const { return m_ready ? m_easy : nullptr; }
+
+private:
+    void configure(const TransportRequest& request);
+    void configureHeaders(const TransportRequest& request);
+    void configureNetwork(const TransportRequest& request);
+
+    CURL* m_easy = nullptr;
+    bool m_ready = false;
+    curl_slist* m_headers = nullptr;
+    curl_slist* m_resolve = nullptr;
+    TransportResult& m_result;
+};
+
+} // namespace fenwright::web

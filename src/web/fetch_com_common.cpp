@@ -1,0 +1,56 @@
+#include "web/fetch_com_common.h"
+
+#include "web/gbk_text.h"
+
+#include <algorithm>
+
+namespace fenwright::web {
+namespace {
+
+constexpr std::chrono::milliseconds kDefaultConnect{60000};
+constexpr std::chrono::milliseconds kDefaultReceive{30000};
+
+} // namespace
+
+void setHeader(HeaderList& headers, std::string_view name, std::string_view value) {
+    std::string trimmedName = trimBlanks(name);
+    if (trimmedName.empty()) {
+        return;
+    }
+    const std::string lowered = asciiLower(trimmedName);
+    auto found = std::find_if(headers.begin(), headers.end(),
+                              [&](const auto& header) { return asciiLower(header.first) == lowered; });
+    if (found != headers.end()) {
+        found->second = trimBlanks(value);
+    } else {
+        headers.emplace_back(std::move(trimmedName), trimBlanks(value));
+    }
+}
+
+std::vector<std::string> headerListLines(const HeaderList& headers) {
+    std::vector<std::string> lines;
+    for (const auto& [name, value] : headers) {
+        // a line break inside a value would start a header of its own
+        if (value.find_first_of("\r\n") == std::string::npos) {
+            lines.push_back(name + ": " + value);
+        }
+    }
+    return lines;
+}
+
+void setPhaseTimeouts(TransportRequest& transport, int milliseconds) {
+    transport.connectTimeout = milliseconds > 0 ? std::chrono::milliseconds(milliseconds) : kDefaultConnect;
+    transport.stallTimeout = milliseconds > 0 ? std::chrono::milliseconds(milliseconds) : kDefaultReceive;
+}
+
+std::string responseHeaderText(std::string_view headerBlock) {
+    std::string text;
+    for (const std::string& line : splitText(headerBlock, "\r\n")) {
+        if (!line.empty() && !line.starts_with("HTTP/")) {
+            text.append(line).append("\r\n");
+        }
+    }
+    return text;
+}
+
+} // namespace fenwright::web

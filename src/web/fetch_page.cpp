@@ -1,0 +1,91 @@
+#include "web/cookie_jar.h"
+#include "web/cookie_texts.h"
+#include "web/encoding.h"
+#include "web/fetch.h"
+#include "web/gbk_text.h"
+#include "web/transport_exchange.h"
+#include "web/transport_headers.h"
+#include "web/url_address.h"
+
+namespace fenwright::web {
+namespace {
+
+constexpr int kPageDefaultSeconds = 60;
+
+TransportRequest pageTransport(const HttpRequest& request, const AddressParts& address) {
+    const bool post = request.method == 1;
+    TransportRequest transport;
+    transport.url = address.url;
+    transport.verb = post ? "POST" : "GET";
+    transport.sendBody = post;
+    transport.body = request.postData;
+    transport.agent = pageAgent(request.headers);
+    transport.headerLines =
+        headerTextLines(completePageHeaders(request.headers, request.url, post, request.postData, request.cookies));
+    if (post && request.postData.empty()) {
+        // an empty POST goes out without a Content-Length line
+        transport.headerLines.emplace_back("Content-Length:");
+    }
+    transport.proxy = request.proxy;
+    transport.useJar = trimBlanks(request.cookies).empty();
+    transport.followRedirects = request.allowRedirect;
+    return transport;
+}
+
+std::string convertedBody(const std::string& body, int conversion) {
+    std::string converted;
+    if (conversion == 1) {
+        converted = utf8ToGbk(body);
+    } else if (conversion == 2) {
+        converted = big5ToSimplifiedGbk(body);
+    } else {
+        return body;
+    }
+    return converted.substr(0, converted.find('\0'));
+}
+
+} // namespace
+
+std::string fetchPage(HttpRequest& request) {
+    if (trimBlanks(request.url).empty()) {
+        return {};
+    }
+    if (!request.url.starts_with("http://") && !request.url.starts_with("https://")) {
+        request.url.insert(0, "http://");
+    }
+    const std::optional<AddressParts> address = splitAddress(request.url, false);
+    std::optional<TransportResult> result = TransportResult{};
+    if (address) {
+        const int seconds = request.timeoutSeconds > 0 ? request.timeoutSeconds : kPageDefaultSeconds;
+        result = runExchange(pageTransport(request, *address), {std::chrono::seconds(seconds), isUiThread()});
+    }
+    if (!result) {
+        return std::string(kTimeoutText);
+    }
+    if (!result->completed) {
+        *result = TransportResult{};
+    }
+    if (address && !trimBlanks(request.cookies).empty()) {
+        // with explicit cookies the jar is not attached, so the answer's cookies are stored here
+        for (const std::string& cookie : setCookieValues(result->headerBlock)) {
+            CookieJar::instance().addSetCookieLine(address->host, cookie);
+        }
+    }
+    if (request.returnedHeaders) {
+        request.returnedHeaders = result->headerBlock;
+    }
+    if (request.returnedCookies) {
+        request.returnedCookies = pageCookieText(result->headerBlock);
+    }
+    return convertedBody(result->body, request.conversion);
+}
+
+std::string fetchPage(HttpRequest&& request) {
+    return fetchPage(request);
+}
+
+bool isTimeoutText(std::string_view body) {
+    return body == kTimeoutText;
+}
+
+} // namespace fenwright::web

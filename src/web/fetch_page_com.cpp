@@ -1,0 +1,122 @@
+#include "web/cookie_texts.h"
+#include "web/cookies.h"
+#include "web/fetch.h"
+#include "web/fetch_com_common.h"
+#include "web/gbk_text.h"
+#include "web/transport_exchange.h"
+#include "web/transport_headers.h"
+#include "web/url_address.h"
+
+namespace fenwright::web {
+namespace {
+
+constexpr int kComDefaultSeconds = 15;
+
+std::string defaultComHeaders(std::string_view address) {
+    return "Referer: " + std::string(address) +
+           "\r\nAccept-Language: zh-cn\r\nUser-Agent: Mozilla/4.0 (compatible; MSIE 8.0; Windows NT 5.1)\r\nAccept: "
+           "image/jpeg, application/x-ms-application, image/gif, application/xaml+xml, image/pjpeg, "
+           "application/x-ms-xbap, application/x-shockwave-flash, application/vnd.ms-excel, "
+           "application/vnd.ms-powerpoint, application/msword, */*\r\nContent-Type: application/x-www-form-urlencoded";
+}
+
+// Each line holding ":" is one header, split at its first ":".
+void addHeaderText(HeaderList& headers, std::string_view text) {
+    const std::vector<std::string> lines = text.find("\r\n") != std::string_view::npos
+                                               ? splitText(text, "\r\n")
+                                               : std::vector<std::string>{std::string(text)};
+    for (const std::string& line : lines) {
+        const std::size_t colon = line.find(':');
+        if (colon != std::string::npos) {
+            setHeader(headers, std::string_view(line).substr(0, colon), std::string_view(line).substr(colon + 1));
+        }
+    }
+}
+
+// The value of the last "Location:" line; empty when there is none.
+std::string locationOf(std::string_view headerText) {
+    constexpr std::string_view kMarker = "Location:";
+    std::string location;
+    for (const std::string& line : splitText(headerText, "\r\n")) {
+        const std::size_t at = findText(line, kMarker, 0, true);
+        if (at != kNotFound) {
+            location = trimBlanks(std::string_view(line).substr(at + kMarker.size()));
+        }
+    }
+    return location;
+}
+
+TransportRequest comTransport(HttpRequestCom& request, const AddressParts& address) {
+    TransportRequest transport;
+    transport.url = address.url;
+    transport.verb = request.method;
+    transport.body = request.postBytes.empty() ? request.postData : request.postBytes;
+    transport.sendBody = !transport.body.empty() || request.method == "POST";
+    transport.agent = std::string(kComAgent);
+    transport.proxy = request.proxy;
+    transport.proxyForHttps = true;
+    if (!request.proxyUser.empty()) {
+        transport.proxyUser = request.proxyUser;
+        transport.proxyPassword = request.proxyPassword;
+    }
+    transport.followRedirects = !request.noRedirect;
+    if (request.timeoutSeconds != 1) {
+        setPhaseTimeouts(transport, (request.timeoutSeconds >= 2 ? request.timeoutSeconds : kComDefaultSeconds) * 1000);
+    } else {
+        setPhaseTimeouts(transport, 0);
+    }
+    if (request.headers.empty()) {
+        request.headers = defaultComHeaders(request.url);
+    }
+    HeaderList headers;
+    if (!request.cookies.empty()) {
+        setHeader(headers, "Cookie", request.cookies);
+    }
+    addHeaderText(headers, request.headers);
+    transport.headerLines = headerListLines(headers);
+    return transport;
+}
+
+} // namespace
+
+std::string fetchPageCom(HttpRequestCom& request) {
+    if (!request.url.starts_with("http")) {
+        request.url.insert(0, "http://");
+    }
+    const std::optional<AddressParts> address = splitAddress(request.url, false);
+    if (!address) {
+        return {};
+    }
+    request.method = request.method.empty() ? "GET" : upperVerb(request.method);
+    const std::string domain = siteDomain(request.url);
+    std::string merged = storedCookies(domain);
+    mergeCookies(merged, request.cookies);
+    request.cookies = merged;
+
+    const std::optional<TransportResult> result =
+        runExchange(comTransport(request, *address), {std::nullopt, isUiThread()});
+    if (!result || !result->completed) {
+        return {};
+    }
+    const std::string headerText = responseHeaderText(result->headerBlock);
+    std::string responseCookies = comCookieText(headerText);
+    if (request.returnedHeaders) {
+        request.returnedHeaders = headerText;
+    }
+    if (request.returnedCookies) {
+        request.returnedCookies = responseCookies;
+    }
+    mergeCookies(request.cookies, responseCookies);
+    storeCookies(domain, request.cookies);
+    if (request.location) {
+        const std::string location = locationOf(headerText);
+        request.location = location.empty() ? headerText : location;
+    }
+    return result->body;
+}
+
+std::string fetchPageCom(HttpRequestCom&& request) {
+    return fetchPageCom(request);
+}
+
+} // namespace fenwright::web

@@ -1,0 +1,71 @@
+#include "web/cookie_texts.h"
+#include "web/fetch.h"
+#include "web/fetch_com_common.h"
+#include "web/gbk_text.h"
+#include "web/transport_exchange.h"
+#include "web/transport_headers.h"
+#include "web/url_address.h"
+
+namespace fenwright::web {
+namespace {
+
+constexpr int kComBasicDefaultSeconds = 15;
+constexpr std::string_view kBasicAccept = "image/gif, image/x-xbitmap, image/jpeg, image/pjpeg, "
+                                          "application/x-shockwave-flash, application/vnd.ms-excel, "
+                                          "application/vnd.ms-powerpoint, application/msword, */*";
+
+TransportRequest comBasicTransport(const HttpRequestComBasic& request, const AddressParts& address) {
+    TransportRequest transport;
+    transport.url = address.url;
+    transport.verb = request.method;
+    transport.body = request.postData;
+    transport.sendBody = !request.postData.empty() || upperVerb(request.method) == "POST";
+    transport.agent = std::string(kComAgent);
+    transport.proxy = request.proxy;
+    transport.proxyForHttps = true;
+    if (!request.proxyUser.empty()) {
+        transport.proxyUser = request.proxyUser;
+        transport.proxyPassword = request.proxyPassword;
+    }
+    HeaderList headers;
+    setHeader(headers, "Referer", request.referer);
+    setHeader(headers, "Accept", kBasicAccept);
+    setHeader(headers, "Accept-Language", "zh-cn");
+    setHeader(headers, "Content-Type", "application/x-www-form-urlencoded");
+    if (!request.cookies.empty()) {
+        setHeader(headers, "Cookie", request.cookies);
+    }
+    transport.headerLines = headerListLines(headers);
+    setPhaseTimeouts(transport, (request.timeoutSeconds > 0 ? request.timeoutSeconds : kComBasicDefaultSeconds) * 1000);
+    return transport;
+}
+
+} // namespace
+
+std::string fetchPageComBasic(HttpRequestComBasic& request) {
+    if (request.method.empty()) {
+        request.method = "GET";
+    }
+    if (request.referer.empty()) {
+        request.referer = request.url;
+    }
+    const std::optional<AddressParts> address = splitAddress(request.url, false);
+    if (!address) {
+        return {};
+    }
+    const std::optional<TransportResult> result =
+        runExchange(comBasicTransport(request, *address), {std::nullopt, isUiThread()});
+    if (!result || !result->completed) {
+        return {};
+    }
+    if (request.returnedCookies) {
+        appendBasicCookieText(*request.returnedCookies, responseHeaderText(result->headerBlock));
+    }
+    return result->body;
+}
+
+std::string fetchPageComBasic(HttpRequestComBasic&& request) {
+    return fetchPageComBasic(request);
+}
+
+} // namespace fenwright::web

@@ -1,0 +1,84 @@
+#include "web/cookie_jar.h"
+#include "web/cookie_texts.h"
+#include "web/fetch.h"
+#include "web/gbk_text.h"
+#include "web/transport_exchange.h"
+#include "web/transport_headers.h"
+#include "web/url_address.h"
+
+namespace fenwright::web {
+namespace {
+
+constexpr int kPageExDefaultSeconds = 90;
+
+std::string withoutBlanks(std::string_view text) {
+    std::string kept;
+    for (char c : text) {
+        if (c != ' ' && c != '\t') {
+            kept += c;
+        }
+    }
+    return kept;
+}
+
+TransportRequest pageExTransport(const HttpRequestEx& request, const AddressParts& address, bool post) {
+    const bool explicitCookies = !trimBlanks(request.cookies).empty();
+    const bool postWithBody = post && !request.postData.empty();
+    TransportRequest transport;
+    transport.url = address.url;
+    transport.verb = request.method.empty() ? "GET" : request.method;
+    transport.sendBody = postWithBody;
+    transport.body = request.postData;
+    transport.agent = std::string(kPageExAgent);
+    if (explicitCookies) {
+        transport.headerLines.push_back("Cookie: " + request.cookies);
+    }
+    for (std::string& line :
+         headerTextLines(completePageExHeaders(request.headers, request.url, postWithBody, request.postData.size()))) {
+        transport.headerLines.push_back(std::move(line));
+    }
+    transport.proxy = withoutBlanks(request.proxy).empty() ? std::string() : request.proxy;
+    transport.userName = trimBlanks(request.userName).empty() ? std::string() : request.userName;
+    transport.password = trimBlanks(request.password).empty() ? std::string() : request.password;
+    transport.useJar = !explicitCookies;
+    return transport;
+}
+
+} // namespace
+
+std::string fetchPageEx(HttpRequestEx& request) {
+    const std::string verb = upperVerb(request.method);
+    const bool post = verb == "POST";
+    if (!post && !verb.empty() && verb != "GET") {
+        return {};
+    }
+    const std::optional<AddressParts> address = splitAddress(request.url, true);
+    if (!address) {
+        return {};
+    }
+    const int seconds = request.timeoutSeconds > 0 ? request.timeoutSeconds : kPageExDefaultSeconds;
+    const std::optional<TransportResult> result =
+        runExchange(pageExTransport(request, *address, post),
+                    {std::chrono::seconds(seconds), request.pumpMessages || isUiThread()});
+    if (!result || !result->completed) {
+        return {};
+    }
+    if (request.keepCookies && !trimBlanks(request.cookies).empty()) {
+        for (const std::string& cookie : setCookieValues(result->headerBlock)) {
+            CookieJar::instance().addSetCookieLine(address->host, cookie);
+        }
+    }
+    if (request.returnedHeaders) {
+        request.returnedHeaders = result->headerBlock;
+    }
+    if (request.returnedCookies) {
+        request.returnedCookies = pageExCookieText(result->headerBlock);
+    }
+    return result->body;
+}
+
+std::string fetchPageEx(HttpRequestEx&& request) {
+    return fetchPageEx(request);
+}
+
+} // namespace fenwright::web

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+// One HTTP exchange as the transport performs it: what goes on the wire and what came back.
+namespace fenwright::web {
+
+struct TransportRequest {
+    std::string url;          // absolute http or https address
+    std::string verb = "GET"; // sent exactly as written
+    bool sendBody = false;    // attach body (even an empty one)
+    std::string body;
+    std::string agent;                    // User-Agent unless the header lines carry one; empty: none
+    std::vector<std::string> headerLines; // "Name: value" lines sent in this order
+    std::string proxy;                    // "host:port"; empty: direct
+    bool proxyForHttps = false;           // the proxy also carries https addresses
+    std::string proxyUser;
+    std::string proxyPassword;
+    std::string userName; // credentials for a server that asks for them
+    std::string password;
+    bool useJar = false; // send the jar's cookies and store the response's
+    bool followRedirects = true;
+    std::chrono::milliseconds connectTimeout{0}; // 0: libcurl's default
+    std::chrono::milliseconds stallTimeout{0};   // give up when no byte moves for this long; 0: never
+};
+
+struct TransportResult {
+    bool completed = false; // a whole response arrived
+    long status = 0;
+    std::string headerBlock; // raw header block of the final response, CR LF line ends, blank line included
+    std::string body;
+};
+
+} // namespace fenwright::web
