@@ -3,12 +3,13 @@
 namespace fenwright::app {
 
 std::string logTimestamp() {
-    return logTimestamp(std::time(nullptr));
+    return logTimestamp(std::chrono::system_clock::now());
 }
 
-std::string logTimestamp(std::time_t when) {
+std::string logTimestamp(std::chrono::system_clock::time_point when) {
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(when);
     std::tm local{};
-    localtime_r(&when, &local);
+    localtime_r(&seconds, &local);
     return logTimestamp(local);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <ctime>
 #include <string>
 
@@ -7,9 +8,8 @@ namespace fenwright::app {
 
 // The date-time that starts every log line, GBK, as in "2017年7月12日2时14分27秒": numbers without leading
 // zeros, trailing zero time parts left out, only the date at midnight.
-// (No <chrono> here: its C++20 "µs" suffix has no GBK form and breaks the build under -fexec-charset=GBK.)
 std::string logTimestamp();
-std::string logTimestamp(std::time_t when); // in local time
+std::string logTimestamp(std::chrono::system_clock::time_point when); // in local time
 std::string logTimestamp(const std::tm& when);
 
 } // namespace fenwright::app
