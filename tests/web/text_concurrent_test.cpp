@@ -1,0 +1,58 @@
+#include "web/digest.h"
+#include "web/encoding.h"
+#include "web/markers.h"
+#include "web/pattern.h"
+#include "web/regex.h"
+#include "web/unescape.h"
+
+#include <gtest/gtest.h>
+#include <thread>
+#include <vector>
+
+namespace fenwright::web {
+namespace {
+
+std::string utf8(std::u8string_view text) {
+    return std::string(text.begin(), text.end());
+}
+
+// Each worker converts and matches the same texts; any shared converter or expression would garble a result.
+int failuresOfOneWorker(const RegexMatcher& shared, int rounds) {
+    const std::string page = utf8(u8"<strong>99.00 元</strong>開發<strong>128 元</strong>");
+    const std::string big5 = "\xB6\x7D\xB5\x6F\x20\xC5\xE9\x20\xBB\x4F\xC6\x57";
+    int failures = 0;
+    for (int round = 0; round < rounds; ++round) {
+        const std::string gbk = utf8ToGbk(page);
+        RegexSearch search;
+        search.search("<strong>(.*?) 元</strong>", gbk);
+        RegexMatcher copy = shared;
+        std::vector<std::string> values;
+        const bool ok = gbkToUtf8(gbk) == page && big5ToSimplifiedGbk(big5) == "开发 体 台湾" &&
+                        toSimplifiedChinese(gbk).find("开发") != std::string::npos && search.matchCount() == 2 &&
+                        search.subMatch(2, 1) == "128" && copy.subMatch(1, 1) == "1627207" &&
+                        copy.execute("5:6:") == 1 && copy.subMatch(1, 2) == ":6" &&
+                        textBetweenAll(gbk, "<strong>", " 元", values) == 2 && jsUnescape("%u4E2D\\x41") == "中A" &&
+                        replaceByPattern(gbk, "<strong>(.+?) 元</strong>", "$1;") == "99.00;開發128;" &&
+                        md5Text("abc") == "900150983cd24fb0d6963f7d28e17f72";
+        failures += ok ? 0 : 1;
+    }
+    return failures;
+}
+
+TEST(ConcurrentTextHelpers, TwoWorkersConvertAndMatchAtOnce) {
+    RegexMatcher shared;
+    ASSERT_TRUE(shared.compile(R"((\d*?)(:\d*?):)"));
+    ASSERT_EQ(shared.execute("1627207:28341:颜色"), 1);
+    constexpr int kRounds = 200;
+    int failures[2] = {-1, -1};
+    std::thread first([&] { failures[0] = failuresOfOneWorker(shared, kRounds); });
+    std::thread second([&] { failures[1] = failuresOfOneWorker(shared, kRounds); });
+    first.join();
+    second.join();
+    EXPECT_EQ(failures[0], 0);
+    EXPECT_EQ(failures[1], 0);
+    EXPECT_EQ(shared.subMatch(1, 2), ":28341");
+}
+
+} // namespace
+} // namespace fenwright::web
