@@ -1,0 +1,178 @@
+#include "collect/collection_job.h"
+#include "collect/job_run.h"
+#include "itemlist/item_list.h"
+#include "package/package_writer.h"
+#include "package/row_builder.h"
+
+#include <exception>
+#include <optional>
+
+// The worker loop, the completion and the stop command of CollectionJob.
+namespace fenwright::collect {
+namespace {
+
+std::string number(int value) {
+    return std::to_string(value);
+}
+
+} // namespace
+
+void CollectionJob::workerMain(const std::shared_ptr<Run>& run, int workerIndex) {
+    CredentialCursor cursor;
+    int lastItemNumber = 0;
+    const std::string w = number(workerIndex);
+    for (;;) {
+        const ApiCredential* credential = cursor.next(m_config.credentials);
+        if (!run->control.checkpoint()) {
+            break;
+        }
+        int n = 0;
+        {
+            std::lock_guard lock(run->jobLock);
+            if (run->sealed || run->startedCount >= run->total) {
+                break;
+            }
+            n = ++run->startedCount;
+        }
+        lastItemNumber = n;
+        const auto row = m_config.list->row(static_cast<std::size_t>(n - 1));
+        ItemTask task;
+        task.workerIndex = workerIndex;
+        task.itemNumber = n;
+        task.total = run->total;
+        task.itemId = row ? row->id : std::string();
+        task.listTitle = row ? row->name : std::string();
+        task.credential = credential;
+        task.options = &run->options;
+        task.imageFolder = run->location.imageFolder();
+        task.logLine = [this, run](std::string_view message) {
+            if (!run->control.stopRequested()) {
+                logLine(std::string(message));
+            }
+        };
+        task.logLine("线程：" + w + "  开始下载 第：" + number(n) + "/" + number(run->total) +
+                     " 个宝贝:" + task.listTitle);
+        if (m_config.observer != nullptr) {
+            m_config.observer->onItemStarted(workerIndex, n, run->total);
+        }
+        ItemRecord record;
+        try {
+            record = m_config.pipeline->collectItem(task, run->control);
+        } catch (const std::exception&) {
+            // an item the pipeline cannot handle fails alone; the job goes on
+            record.title.clear();
+        }
+        bool appended = false;
+        if (!record.title.empty()) {
+            const std::string csvRow = package::buildRow(record, m_config.layout(), m_config.mallItemHost);
+            std::lock_guard lock(run->jobLock);
+            if (!run->sealed) {
+                run->rowsText += csvRow;
+                ++run->succeededCount;
+                run->succeededRows.push_back(static_cast<std::size_t>(n - 1));
+                // selected under the lock, so no selection lands after the completion deleted the rows
+                m_config.list->setSelected(static_cast<std::size_t>(n - 1), true);
+                appended = true;
+            }
+        }
+        if (run->control.stopRequested()) {
+            break;
+        }
+        task.logLine(" 线程：" + w + " 第：" + number(n) + "/" + number(run->total) + " 个宝贝 下载完成！");
+        if (m_config.observer != nullptr) {
+            m_config.observer->onItemDone(workerIndex, n, appended);
+        }
+    }
+    bool completes = false;
+    {
+        std::lock_guard lock(run->jobLock);
+        ++run->finishedWorkers;
+        if (run->finishedWorkers == 2 && !run->sealed) {
+            run->sealed = true;
+            completes = true;
+        }
+    }
+    if (completes) {
+        complete(*run, FinishKind::Normal, workerIndex, lastItemNumber);
+    }
+}
+
+void CollectionJob::complete(Run& run, FinishKind kind, int workerIndex, int lastItemNumber) {
+    // the run is sealed: its rows and counts no longer change
+    JobSummary summary;
+    summary.end = kind == FinishKind::Normal ? JobEnd::Completed : JobEnd::StoppedAndWritten;
+    summary.total = run.total;
+    summary.succeeded = run.succeededCount;
+    summary.failed = run.total - run.succeededCount;
+    summary.packagePath = run.location.packagePath;
+    summary.packageFolder = run.location.packageFolder;
+    std::string rows = m_config.finishRows ? m_config.finishRows(std::move(run.rowsText), kind) : run.rowsText;
+    if (kind == FinishKind::Normal) {
+        logLine("  线程：" + number(workerIndex) + " 第：" + number(lastItemNumber) + "/" + number(run.total) +
+                " 个宝贝 下载完成！成功： " + number(summary.succeeded) + " 失败：" + number(summary.failed) +
+                " 正在写文件...");
+    }
+    const package::PackageWriteResult written =
+        package::writePackage(rows, m_config.layout(), run.location.packagePath);
+    summary.packageWritten = written.written;
+    if (written.written) {
+        logLine(" 文件写成功！");
+        logLine(" 数据包存放位置" + run.location.packagePath);
+    } else {
+        summary.error = written.error;
+        logLine(" " + written.error);
+    }
+    setPathBox(kPathBoxHint);
+    itemlist::ItemList& list = *m_config.list;
+    list.clearSelection();
+    if (written.written) {
+        // the successful items leave the list; a package that was not written keeps every item for another run
+        for (const std::size_t row : run.succeededRows) {
+            list.setSelected(row, true);
+        }
+        list.deleteSelectedRows();
+    }
+    notifyFinished(run, summary);
+}
+
+void CollectionJob::notifyFinished(Run& run, const JobSummary& summary) {
+    {
+        std::lock_guard lock(run.jobLock);
+        run.done = true;
+    }
+    if (m_config.observer != nullptr) {
+        m_config.observer->onJobFinished(summary);
+    }
+}
+
+void CollectionJob::stop(bool writeFinished) {
+    const std::shared_ptr<Run> run = currentRun();
+    if (!run) {
+        return;
+    }
+    {
+        std::lock_guard lock(run->jobLock);
+        if (run->sealed) {
+            return;
+        }
+        run->sealed = true;
+    }
+    run->control.requestStop();
+    if (writeFinished) {
+        complete(*run, FinishKind::Stopped, 0, 0);
+        return;
+    }
+    JobSummary summary;
+    summary.end = JobEnd::StoppedWithoutWriting;
+    summary.total = run->total;
+    {
+        std::lock_guard lock(run->jobLock);
+        summary.succeeded = run->succeededCount;
+    }
+    summary.failed = summary.total - summary.succeeded;
+    summary.packagePath = run->location.packagePath;
+    summary.packageFolder = run->location.packageFolder;
+    notifyFinished(*run, summary);
+}
+
+} // namespace fenwright::collect

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "collect/api_credential.h"
+#include "collect/item_record.h"
+#include "collect/job_control.h"
+#include "package/wizard_options.h"
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace fenwright::collect {
+
+// One claimed item as a worker hands it to the pipeline.
+struct ItemTask {
+    int workerIndex = 0; // 1 or 2
+    int itemNumber = 0;  // 1-based; row itemNumber - 1 of the list
+    int total = 0;
+    std::string itemId;
+    std::string listTitle;
+    const ApiCredential* credential = nullptr; // null when no credential is configured
+    const package::WizardOptions* options = nullptr;
+    std::string imageFolder; // the package's image folder (GBK path)
+    // Appends ⟨now⟩ + message + CR LF to the operation log; silent once the job was stopped.
+    std::function<void(std::string_view message)> logLine;
+};
+
+// Collects one item. Called on both workers at once, so implementations keep no per-item state of their own.
+// Success is a record whose `title` is not empty; the pipeline calls control.checkpoint() between its requests
+// and gives up early when it returns false.
+class ItemPipeline {
+public:
+    virtual ~ItemPipeline() = default;
+    virtual ItemRecord collectItem(const ItemTask& task, JobControl& control) = 0;
+};
+
+} // namespace fenwright::collect

@@ -1,0 +1,48 @@
+#include "collect/job_control.h"
+
+namespace fenwright::collect {
+
+bool JobControl::checkpoint() {
+    std::unique_lock lock(m_mutex);
+    m_changed.wait(lock, [this] { return !m_paused || m_stopped; });
+    return !m_stopped;
+}
+
+bool JobControl::stopRequested() const {
+    std::lock_guard lock(m_mutex);
+    return m_stopped;
+}
+
+void JobControl::pause() {
+    std::lock_guard lock(m_mutex);
+    m_paused = true;
+}
+
+void JobControl::resume() {
+    {
+        std::lock_guard lock(m_mutex);
+        m_paused = false;
+    }
+    m_changed.notify_all();
+}
+
+bool JobControl::isPaused() const {
+    std::lock_guard lock(m_mutex);
+    return m_paused;
+}
+
+void JobControl::requestStop() {
+    {
+        std::lock_guard lock(m_mutex);
+        m_stopped = true;
+    }
+    m_changed.notify_all();
+}
+
+void JobControl::reset() {
+    std::lock_guard lock(m_mutex);
+    m_paused = false;
+    m_stopped = false;
+}
+
+} // namespace fenwright::collect

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "collect/collection_job.h"
+
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace fenwright::collect {
+
+// One start of the job. Workers share it; a worker of a stopped run may outlive the run's end while its last
+// request returns, so it holds the run, not the job's current state.
+struct CollectionJob::Run {
+    JobControl control;
+    package::WizardOptions options;
+    PackageLocation location;
+
+    std::mutex jobLock;
+    int total = 0;
+    int startedCount = 0;
+    int finishedWorkers = 0;
+    int succeededCount = 0;
+    std::string rowsText;
+    std::vector<std::size_t> succeededRows;
+    bool sealed = false; // completion or stop has taken the rows; nothing is appended any more
+    bool done = false;   // the front end has heard the end
+};
+
+} // namespace fenwright::collect

@@ -1,0 +1,124 @@
+#include "collect/page_fields.h"
+
+#include "web/encoding.h"
+#include "web/gbk_text.h"
+#include "web/markers.h"
+#include "web/unescape.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace fenwright::collect {
+namespace {
+
+// The data form of the title sits after the page head, so the search starts at byte 5000 (1-based).
+constexpr std::size_t kTitleDataFrom = 4999;
+constexpr std::size_t kMaxCityCharacters = 50;
+
+constexpr std::pair<std::string_view, std::string_view> kTitleEntities[] = {
+    {"&amp;", "&"},   {"&apos;", "'"},  {"&lt;", "<"},    {"&gt;", ">"},      {"&middot;", "·"},
+    {"&rsquo;", "’"}, {"&mdash;", "—"}, {"&lsquo;", "‘"}, {"&quot;", "\"\""}, {"&ldquo;", "“"},
+    {"&rdquo;", "”"}, {"&deg;", "°"},   {"&Omega;", "Ω"}, {"&plusmn;", "±"},
+};
+
+// Byte length of the first `characters` GBK characters of text.
+std::size_t characterBytes(std::string_view text, std::size_t characters) {
+    std::size_t at = 0;
+    for (std::size_t n = 0; n < characters && at < text.size(); ++n) {
+        at += web::gbkCharLength(text, at);
+    }
+    return std::min(at, text.size());
+}
+
+} // namespace
+
+std::string pageTextFromBytes(std::string bytes) {
+    std::replace(bytes.begin(), bytes.end(), '\0', ' ');
+    if (web::containsText(bytes, "charset=\"gbk") || web::containsText(bytes, "charset=GBK")) {
+        return bytes;
+    }
+    return web::utf8ToGbk(bytes);
+}
+
+std::string decodeTitleEntities(std::string title) {
+    for (const auto& [entity, replacement] : kTitleEntities) {
+        title = web::replaceAll(title, entity, replacement);
+    }
+    return title;
+}
+
+std::string extractTitle(std::string_view pageText) {
+    std::string title = web::textBetween(pageText, "<title>", "-淘宝网</title>");
+    if (title.empty() && pageText.size() > kTitleDataFrom) {
+        title = web::textBetween(pageText.substr(kTitleDataFrom), "title#引号:#引号", "#引号");
+    }
+    return decodeTitleEntities(std::move(title));
+}
+
+std::string extractCid(std::string_view pageText) {
+    std::string cid = web::textBetween(pageText, "item%5f", "&");
+    if (cid.empty()) {
+        cid = web::textBetween(pageText, "data-catid=#引号", "#引号");
+    }
+    return cid;
+}
+
+std::string extractQualification(std::string_view pageText) {
+    if (!web::containsText(pageText, "CCC证书编号:")) {
+        return {};
+    }
+    const std::string code = web::textBetween(pageText, "?wd=", "&ac=");
+    return "%7B%20%22var_org_auth_tri_c_code%22%20%3A%20%22" + code + "%22%20%7D";
+}
+
+void startRecord(ItemRecord& record, std::string_view itemId) {
+    record = ItemRecord{};
+    record.itemId = std::string(itemId);
+    record.num_id = record.itemId;
+    record.outer_id = "t" + record.itemId;
+    record.valid_thru = "7";
+    record.freight_payer = "0";
+    record.has_warranty = "0";
+    record.upload_fail_msg = "200";
+}
+
+Region splitRegion(std::string_view region) {
+    const bool threeCharacterProvince = web::containsText(region, "黑龙江") || web::containsText(region, "内蒙古");
+    const std::size_t stateBytes = characterBytes(region, threeCharacterProvince ? 3 : 2);
+    Region result;
+    result.state = std::string(region.substr(0, stateBytes));
+    const std::string_view rest = region.substr(stateBytes);
+    result.city = std::string(rest.substr(0, characterBytes(rest, kMaxCityCharacters)));
+    if (result.city.empty()) {
+        result.city = result.state;
+    }
+    return result;
+}
+
+void readMallBasics(ItemRecord& record) {
+    const Region region = splitRegion(web::textBetween(record.pageText, "region#引号 value=#引号", "#引号"));
+    record.location_state = region.state;
+    record.location_city = region.city;
+    record.price = web::textBetween(record.pageText, "reservePrice#引号:#引号", "#引号");
+    record.num = web::textBetween(record.pageText, "quantity#引号:", ",");
+}
+
+void readOtherBasics(ItemRecord& record) {
+    std::string region = web::jsUnescape(web::textBetween(record.dynamicText, "sendCity#引号:#引号", "#引号"));
+    if (region.empty()) {
+        region = web::textBetween(record.dynamicText, "location:'", "'");
+    }
+    const Region cut = splitRegion(region);
+    record.location_state = cut.state;
+    record.location_city = cut.city;
+    record.price = web::textBetween(record.pageText, "current_price#引号 value= #引号", "#引号");
+    record.num = web::textBetween(record.dynamicText, "stock#引号:        #引号", "#引号");
+    if (record.num.empty()) {
+        record.num = web::textBetween(record.dynamicText, "stock#引号:" + std::string(36, ' ') + "#引号", "#引号");
+    }
+    if (record.num.empty()) {
+        record.num = web::textBetween(record.dynamicText, "sellableQuantity#引号:", ",");
+    }
+}
+
+} // namespace fenwright::collect

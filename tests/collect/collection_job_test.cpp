@@ -1,0 +1,265 @@
+#include "collect/job_fixture.h"
+#include "package/csv_reader.h"
+#include "package/package_header.h"
+#include "web/gbk_text.h"
+
+#include <algorithm>
+#include <chrono>
+#include <gtest/gtest.h>
+#include <map>
+#include <thread>
+
+namespace fenwright::collect {
+namespace {
+
+using package::PackageLayout;
+
+std::vector<std::string> packageIds(const std::string& bytes) {
+    std::vector<std::string> ids;
+    const auto records = testing::readCsv(bytes);
+    for (std::size_t i = 3; i < records.size(); ++i) {
+        ids.push_back(records[i].at(36));
+    }
+    return ids;
+}
+
+std::size_t occurrences(const std::string& text, const std::string& part) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
+TEST(ConcurrentCollectionJob, ThreeHundredItemsAreEachCollectedOnce) {
+    JobFixture f;
+    f.addRows(300);
+    ASSERT_TRUE(f.job().prepare("").ready);
+    ASSERT_TRUE(f.job().start({}));
+    f.job().wait();
+
+    std::map<std::string, int> visitsPerId;
+    for (const auto& visit : f.pipeline->visits()) {
+        ++visitsPerId[visit.id];
+    }
+    EXPECT_EQ(visitsPerId.size(), 300u);
+    EXPECT_TRUE(std::all_of(visitsPerId.begin(), visitsPerId.end(), [](const auto& v) { return v.second == 1; }));
+
+    std::vector<std::string> ids = packageIds(f.packageBytes());
+    std::sort(ids.begin(), ids.end());
+    std::vector<std::string> expected;
+    for (int i = 1; i <= 300; ++i) {
+        expected.push_back("5000" + std::to_string(i));
+    }
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(ids, expected);
+    EXPECT_EQ(f.list.rowCount(), 0u);
+    const auto summaries = f.observer.summaries();
+    ASSERT_EQ(summaries.size(), 1u);
+    EXPECT_EQ(summaries[0].total, 300);
+    EXPECT_EQ(summaries[0].succeeded, 300);
+    EXPECT_EQ(summaries[0].failed, 0);
+    EXPECT_EQ(occurrences(f.log(), "个宝贝 下载完成！"), 301u) << "one line per item and the completion line";
+    EXPECT_EQ(occurrences(f.log(), " 文件写成功！"), 1u);
+}
+
+TEST(ConcurrentCollectionJob, StopYesWritesTheFinishedRowsAndDropsTheItemInProgress) {
+    JobFixture f;
+    f.addRows(6);
+    f.pipeline->hold("50003");
+    ASSERT_TRUE(f.job().prepare("").ready);
+    ASSERT_TRUE(f.job().start({}));
+    f.pipeline->waitUntilHeldStarted("50003");
+    // let the other worker finish everything else
+    while (f.pipeline->visits().size() < 6) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    f.job().stop(true);
+    f.pipeline->release("50003");
+    f.job().wait();
+
+    std::vector<std::string> ids = packageIds(f.packageBytes());
+    EXPECT_EQ(std::count(ids.begin(), ids.end(), "50003"), 0);
+    EXPECT_EQ(ids.size(), 5u);
+    const auto summaries = f.observer.summaries();
+    ASSERT_EQ(summaries.size(), 1u);
+    EXPECT_EQ(summaries[0].end, JobEnd::StoppedAndWritten);
+    EXPECT_EQ(summaries[0].failed, 1);
+    EXPECT_EQ(f.log().find("正在写文件..."), std::string::npos);
+    ASSERT_EQ(f.list.rowCount(), 1u);
+    EXPECT_EQ(f.list.cell(0, 3), "50003");
+}
+
+TEST(ConcurrentCollectionJob, StopNoWritesNothingAndKeepsThePath) {
+    JobFixture f;
+    f.addRows(4);
+    f.pipeline->hold("50001");
+    f.pipeline->hold("50002");
+    ASSERT_TRUE(f.job().prepare("").ready);
+    ASSERT_TRUE(f.job().start({}));
+    f.pipeline->waitUntilHeldStarted("50001");
+    f.pipeline->waitUntilHeldStarted("50002");
+    f.job().stop(false);
+    EXPECT_FALSE(f.job().isRunning()) << "the controls go back to Idle at once";
+    f.pipeline->release("50001");
+    f.pipeline->release("50002");
+    f.job().wait();
+    EXPECT_TRUE(f.packageBytes().empty());
+    EXPECT_EQ(f.job().pathBoxText(), f.expectedDefaultPath());
+    EXPECT_EQ(f.list.rowCount(), 4u);
+    ASSERT_EQ(f.observer.summaries().size(), 1u);
+    EXPECT_EQ(f.observer.summaries()[0].end, JobEnd::StoppedWithoutWriting);
+    EXPECT_EQ(f.pipeline->visits().size(), 2u) << "no item starts after the stop";
+}
+
+TEST(ConcurrentCollectionJob, PausedWorkersStartNoItemUntilResumed) {
+    JobFixture f;
+    f.addRows(5);
+    f.pipeline->hold("50001");
+    f.pipeline->hold("50002");
+    ASSERT_TRUE(f.job().prepare("").ready);
+    ASSERT_TRUE(f.job().start({}));
+    f.pipeline->waitUntilHeldStarted("50001");
+    f.pipeline->waitUntilHeldStarted("50002");
+    f.job().pause();
+    f.pipeline->release("50001");
+    f.pipeline->release("50002");
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(f.pipeline->visits().size(), 2u);
+    EXPECT_TRUE(f.job().isRunning());
+    f.job().resume();
+    f.job().wait();
+    EXPECT_EQ(f.pipeline->visits().size(), 5u);
+    EXPECT_EQ(packageIds(f.packageBytes()).size(), 5u);
+}
+
+TEST(ConcurrentCollectionJob, EachWorkerCyclesThroughTheCredentials) {
+    JobFixture f;
+    f.credentials = {{"key1", "s1"}, {"key2", "s2"}};
+    f.makeJob();
+    f.addRows(9);
+    ASSERT_TRUE(f.job().prepare("").ready);
+    ASSERT_TRUE(f.job().start({}));
+    f.job().wait();
+    std::map<int, std::vector<std::string>> keysPerWorker;
+    for (const auto& visit : f.pipeline->visits()) {
+        keysPerWorker[visit.worker].push_back(visit.credentialKey);
+    }
+    for (const auto& [worker, keys] : keysPerWorker) {
+        for (std::size_t i = 0; i < keys.size(); ++i) {
+            EXPECT_EQ(keys[i], i % 2 == 0 ? "key1" : "key2") << "worker " << worker << " item " << i;
+        }
+    }
+}
+
+TEST(CollectionJob, FailedItemsStayInTheListAndCount) {
+    JobFixture f;
+    f.addRows(4);
+    f.pipeline->failing = {"50002", "50004"};
+    ASSERT_TRUE(f.job().prepare("").ready);
+    ASSERT_TRUE(f.job().start({}));
+    f.job().wait();
+    ASSERT_EQ(f.list.rowCount(), 2u);
+    EXPECT_EQ(f.list.cell(0, 3), "50002");
+    EXPECT_EQ(f.list.cell(1, 3), "50004");
+    const JobSummary summary = f.observer.summaries().at(0);
+    EXPECT_EQ(summary.succeeded, 2);
+    EXPECT_EQ(summary.failed, 2);
+    EXPECT_NE(f.log().find("成功： 2 失败：2 正在写文件..."), std::string::npos);
+    EXPECT_NE(f.log().find(" 数据包存放位置" + f.expectedDefaultPath()), std::string::npos);
+    EXPECT_EQ(f.job().pathBoxText(), kPathBoxHint);
+}
+
+TEST(CollectionJob, RowsWithoutIdAreRemovedAndAnEmptyRunWritesTheHeader) {
+    JobFixture f;
+    f.list.appendRow({"a", "", "", ""});
+    f.list.appendRow({"b", "", "", "  "});
+    f.list.appendRow({"c", "", "", ""});
+    ASSERT_TRUE(f.job().prepare("").ready);
+    EXPECT_EQ(f.list.rowCount(), 0u);
+    ASSERT_TRUE(f.job().start({}));
+    f.job().wait();
+    EXPECT_EQ(f.packageBytes(), package::packageHeader(PackageLayout::Assistant5));
+    const JobSummary summary = f.observer.summaries().at(0);
+    EXPECT_EQ(summary.total, 0);
+    EXPECT_EQ(summary.succeeded, 0);
+    EXPECT_EQ(summary.failed, 0);
+}
+
+TEST(CollectionJob, PrepareRefusesWithTheMessagesOfTheStartChecks) {
+    const struct {
+        const char* name;
+        int rows;
+        std::string saveSetting;
+        std::string message; // empty: ready
+    } cases[] = {
+        {"empty list", 0, "", "列表内没有待采集的宝贝，请先粘贴地址点添加到列表后再点开始采集！"},
+        {"1001 rows", 1001, "", "每次采集数量不超过1000个，如超过，请按帮助拆分为几次分别采集！"},
+        {"1000 rows start", 1000, "", ""},
+        {"hint text uses the desktop", 1, "复制路径粘贴在此，保存后生效！不设置默认保存在桌面！", ""},
+        {"missing folder", 1, "/nonexistent-fenwright-folder",
+         "下载配置中—默认保存位置 设置错误，请参照此形式设置： D:\\AAAABB"},
+    };
+    for (const auto& c : cases) {
+        JobFixture f;
+        f.addRows(c.rows);
+        const PrepareResult result = f.job().prepare(c.saveSetting);
+        EXPECT_EQ(result.ready, c.message.empty()) << c.name;
+        EXPECT_EQ(result.message, c.message) << c.name;
+    }
+}
+
+TEST(CollectionJob, AnUnwritablePackageIsReportedAndTheListKeepsEveryItem) {
+    JobFixture f;
+    f.addRows(3);
+    const PathChoice choice = f.job().changePath("/proc/fenwright-cannot-write/out.csv");
+    ASSERT_TRUE(choice.accepted);
+    ASSERT_TRUE(f.job().prepare("").ready);
+    ASSERT_TRUE(f.job().start({}));
+    f.job().wait();
+    EXPECT_EQ(f.list.rowCount(), 3u);
+    const JobSummary summary = f.observer.summaries().at(0);
+    EXPECT_FALSE(summary.packageWritten);
+    EXPECT_FALSE(summary.error.empty());
+    EXPECT_EQ(f.log().find("文件写成功"), std::string::npos);
+    EXPECT_NE(f.log().find(summary.error), std::string::npos);
+}
+
+TEST(PackagePath, ChangeRules) {
+    const struct {
+        const char* chosen;
+        bool accepted;
+        const char* box;
+        const char* folder;
+        const char* base;
+    } cases[] = {
+        {"/home/u/out", true, "/home/u/out.csv", "/home/u/", "out"},
+        {"/home/u/a.b.csv", true, "/home/u/a.b.csv", "/home/u/", "a.b"},
+        {"/home/u/.csv", false, "", "", ""},
+        {"/home/u.d/x", true, "/home/u.d/x", "/home/u.d/", "x"},
+    };
+    for (const auto& c : cases) {
+        const PathChoice choice = choosePackagePath(c.chosen);
+        EXPECT_EQ(choice.accepted, c.accepted) << c.chosen;
+        EXPECT_EQ(choice.pathBoxText, c.box) << c.chosen;
+        if (c.accepted) {
+            EXPECT_EQ(choice.location.packageFolder, c.folder) << c.chosen;
+            EXPECT_EQ(choice.location.packageBaseName, c.base) << c.chosen;
+        } else {
+            EXPECT_EQ(choice.message, "请检查文件名是否正确！");
+        }
+    }
+}
+
+TEST(PackagePath, CancelledWizardKeepsTheComputedPathForTheNextStart) {
+    JobFixture f;
+    f.addRows(1);
+    ASSERT_TRUE(f.job().prepare("").ready);
+    EXPECT_EQ(f.job().pathBoxText(), f.expectedDefaultPath());
+    ASSERT_TRUE(f.job().prepare("").ready);
+    EXPECT_EQ(f.job().pathBoxText(), f.expectedDefaultPath());
+}
+
+} // namespace
+} // namespace fenwright::collect

@@ -1,0 +1,86 @@
+#pragma once
+
+#include "collect/collection_job.h"
+#include "itemlist/item_list.h"
+#include "support/temp_dir.h"
+
+#include <condition_variable>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace fenwright::collect {
+
+// A stand-in item source: the item's title is its list title, ids listed in `failing` fail, and an item whose
+// id is in `held` waits until released, so tests can stop or pause a job at a known point.
+class FakePipeline : public ItemPipeline {
+public:
+    ItemRecord collectItem(const ItemTask& task, JobControl& control) override;
+
+    void hold(const std::string& id);
+    void release(const std::string& id);
+    // Waits until the held item has started.
+    void waitUntilHeldStarted(const std::string& id);
+
+    std::set<std::string> failing;
+    struct Visit {
+        int worker;
+        int itemNumber;
+        std::string id;
+        std::string credentialKey;
+    };
+    std::vector<Visit> visits() const;
+
+private:
+    mutable std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::set<std::string> m_held;
+    std::set<std::string> m_heldStarted;
+    std::vector<Visit> m_visits;
+};
+
+// Records what a job tells its front end.
+class RecordingObserver : public JobObserver {
+public:
+    void onJobFinished(const JobSummary& summary) override;
+    void onPathBoxChanged(const std::string& text) override;
+    std::vector<JobSummary> summaries() const;
+    std::vector<std::string> pathBoxTexts() const;
+
+private:
+    mutable std::mutex m_mutex;
+    std::vector<JobSummary> m_summaries;
+    std::vector<std::string> m_pathBoxTexts;
+};
+
+// A list, a fake pipeline, a recorded log and a job whose default path lies in a temporary desktop folder.
+class JobFixture {
+public:
+    JobFixture();
+    ~JobFixture();
+
+    void addRows(int count, const std::string& idPrefix = "5000");
+    CollectionJob& job() { return *m_job; }
+    std::string log() const;
+    std::string packageBytes() const;
+    std::string expectedDefaultPath() const;
+
+    itemlist::ItemList list;
+    std::shared_ptr<FakePipeline> pipeline = std::make_shared<FakePipeline>();
+    RecordingObserver observer;
+    testsupport::TempDir desktop{"fenwright-desktop"};
+    std::vector<ApiCredential> credentials;
+
+    // Builds the job; call after setting credentials.
+    void makeJob();
+
+private:
+    mutable std::mutex m_logMutex;
+    std::string m_log;
+    std::unique_ptr<CollectionJob> m_job;
+};
+
+} // namespace fenwright::collect
