@@ -17,6 +17,9 @@ namespace {
 bool takesValue(const std::string& name) {
     return std::find(std::begin(kValueOptions), std::end(kValueOptions), name) != std::end(kValueOptions);
 }
+bool isFlag(const std::string& name) {
+    return std::find(std::begin(kFlagOptions), std::end(kFlagOptions), name) != std::end(kFlagOptions);
+}
 } // namespace
 
 CliArgs parseArgs(const std::vector<std::string>& arguments) {
@@ -42,7 +45,9 @@ CliArgs parseArgs(const std::vector<std::string>& arguments) {
             value = name.substr(equals + 1);
             name.resize(equals);
         }
-        if (!takesValue(name)) {
+        if (!value && isFlag(name)) {
+            value = "1";
+        } else if (!takesValue(name)) {
             throw UsageError{"unknown option --" + name};
         }
         if (!value) {

@@ -1,5 +1,6 @@
 #include "cli/cli_args.h"
 #include "cli/cli_output.h"
+#include "cli/collect_command.h"
 #include "cli/commands.h"
 
 #include <cstdio>
@@ -10,7 +11,9 @@
 namespace {
 const char* const kUsage = "usage: fenwright-cli [--data-dir DIR] COMMAND ...\n"
                            "  add --mode single|list|shop [--pages START-END] [--list FILE] ADDRESS...\n"
-                           "  list show|dedupe|min-commission N|export-xlsx OUT [--list FILE]\n";
+                           "  list show|dedupe|min-commission N|export-xlsx OUT [--list FILE]\n"
+                           "  collect [--list FILE] [--out CSV] [--layout 4|5] [--price OP AMOUNT [--round]]\n"
+                           "          [--remove-brand-words] [--hidden-link] [--swap-images] [--brand-other]\n";
 
 int runCommand(const fenwright::cli::CliArgs& args) {
     if (args.command == "add") {
@@ -18,6 +21,9 @@ int runCommand(const fenwright::cli::CliArgs& args) {
     }
     if (args.command == "list") {
         return fenwright::cli::runListCommand(args);
+    }
+    if (args.command == "collect") {
+        return fenwright::cli::runCollectCommand(args);
     }
     if (args.command.empty()) {
         throw fenwright::cli::UsageError{"missing command (add or list); see --help"};

@@ -1,0 +1,83 @@
+#include "collect/item_stages.h"
+
+#include "app/settings_state.h"
+#include "collect/host_address.h"
+#include "collect/item_documents.h"
+#include "collect/item_price.h"
+#include "collect/page_fields.h"
+#include "web/encoding.h"
+#include "web/gbk_text.h"
+
+namespace fenwright::collect {
+namespace {
+
+std::string number(int value) {
+    return std::to_string(value);
+}
+
+void pageStage(ItemRecord& record, const StageContext& context) {
+    const ItemTask& task = context.task;
+    startRecord(record, task.itemId);
+    record.pageText = pageTextFromBytes(context.source.fetchItemPage(task.itemId, task.credential));
+    const std::string mallHost = hostName(context.hosts.mallItem);
+    record.isMall = !mallHost.empty() && web::containsText(record.pageText, mallHost);
+    task.logLine("线程：" + number(task.workerIndex) + "  开始获取 第：" + number(task.itemNumber) + "/" +
+                 number(task.total) + " 个宝贝   基本信息！");
+    record.title = extractTitle(record.pageText);
+    record.cid = extractCid(record.pageText);
+    record.qualification = extractQualification(record.pageText);
+}
+
+void dynamicStage(ItemRecord& record, const StageContext& context) {
+    if (!wantsDynamicData(record, discountOptionOn(context))) {
+        return;
+    }
+    web::HttpRequest request = dynamicDataRequest(record, context.hosts);
+    if (request.url.empty()) {
+        return;
+    }
+    std::string body = web::fetchPage(request);
+    record.dynamicText = web::isTimeoutText(body) ? std::string() : std::move(body);
+}
+
+void basicsStage(ItemRecord& record, const StageContext&) {
+    if (record.isMall) {
+        readMallBasics(record);
+    } else {
+        readOtherBasics(record);
+    }
+}
+
+void mobileStage(ItemRecord& record, const StageContext& context) {
+    web::HttpRequestEx request = mobileDetailRequest(record, context.hosts);
+    if (!request.url.empty()) {
+        record.mobileDetailText = web::utf8ToGbk(web::fetchPageEx(request));
+    }
+}
+
+void priceStage(ItemRecord& record, const StageContext& context) {
+    static const package::WizardOptions kNoRule;
+    const package::WizardOptions& options = context.task.options != nullptr ? *context.task.options : kNoRule;
+    settlePrice(record, discountOptionOn(context), options, [&](package::PriceRuleNote note) {
+        const char* why = note == package::PriceRuleNote::DivisionByZero ? "除数为0"
+                          : note == package::PriceRuleNote::OutOfRange   ? "结果超出范围"
+                                                                         : "价格不是数字";
+        context.task.logLine("线程：" + number(context.task.workerIndex) + " 第：" + number(context.task.itemNumber) +
+                             " 个宝贝 调整价格未执行（" + why + "），保持原价：" + record.price);
+    });
+}
+
+} // namespace
+
+bool discountOptionOn(const StageContext& context) {
+    return context.settings != nullptr && context.settings->isChecked(app::CheckBox::zhj);
+}
+
+std::vector<NamedStage> basicStages() {
+    return {
+        {"page", pageStage},     {"dynamic", dynamicStage}, {"basics", basicsStage},
+        {"mobile", mobileStage}, {"price", priceStage},
+    };
+}
+
+} // namespace fenwright::collect

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "app/hosts.h"
+#include "collect/item_pipeline.h"
+#include "collect/item_source.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace fenwright::app {
+class SettingsState;
+}
+
+namespace fenwright::collect {
+
+// What a stage may use besides the record.
+struct StageContext {
+    const ItemTask& task;
+    JobControl& control;
+    const app::Hosts& hosts;
+    const ItemSource& source;
+    const app::SettingsState* settings; // read live; null means every option unticked
+};
+
+using ItemStage = std::function<void(ItemRecord& record, const StageContext& context)>;
+
+struct NamedStage {
+    std::string name;
+    ItemStage run;
+};
+
+// The stages of the basic fields, in pipeline order: "page", "dynamic", "basics", "mobile", "price". Later
+// stages (SKUs, properties, descriptions, images, title words) are inserted by name.
+std::vector<NamedStage> basicStages();
+
+// Whether the discount option ("采集折后价") is ticked right now.
+bool discountOptionOn(const StageContext& context);
+
+} // namespace fenwright::collect
