@@ -40,6 +40,10 @@ std::optional<fs::path> userDataFolder(const UserFolderEnvironment& environment)
     return std::nullopt;
 }
 
+fs::path optionsFolder(const fs::path& dataFolder) {
+    return dataFolder / "options";
+}
+
 fs::path resolveDataFolder(std::optional<fs::path> dataDirOption, fs::path programFolder) {
     return resolveDataFolder(std::move(dataDirOption), std::move(programFolder), currentUserFolderEnvironment());
 }

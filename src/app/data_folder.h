@@ -26,4 +26,7 @@ std::filesystem::path resolveDataFolder(std::optional<std::filesystem::path> dat
 std::filesystem::path resolveDataFolder(std::optional<std::filesystem::path> dataDirOption,
                                         std::filesystem::path programFolder, const UserFolderEnvironment& environment);
 
+// The folder "options" inside the data folder: the settings file and the category cache files.
+std::filesystem::path optionsFolder(const std::filesystem::path& dataFolder);
+
 } // namespace fenwright::app

@@ -1,3 +1,4 @@
+#include "app/data_folder.h"
 #include "app/file_io.h"
 #include "app/settings_io.h"
 #include "app/settings_keys.h"
@@ -36,7 +37,7 @@ void appendLine(std::string& text, std::string_view line) {
 } // namespace
 
 std::filesystem::path settingsFilePath(const std::filesystem::path& dataFolder) {
-    return dataFolder / kOptionsFolderName / kSettingsFileName;
+    return optionsFolder(dataFolder) / kSettingsFileName;
 }
 
 std::string freshSettingsText() {

@@ -4,7 +4,9 @@
 #include "app/profile_lines.h"
 
 #include <optional>
+#include <string>
 #include <utility>
+#include <vector>
 
 namespace fenwright::app {
 
@@ -47,18 +49,18 @@ bool holdsLineBreak(std::string_view text) {
     return text.find_first_of("\r\n") != std::string_view::npos;
 }
 
-std::string joinLines(const std::vector<ProfileLine>& lines,
-                      const std::vector<std::pair<std::size_t, std::string>>& inserts) {
+// The lines put back together, with added text before line number insertAt (lines.size() for the end).
+std::string joinLines(const std::vector<ProfileLine>& lines, std::size_t insertAt, std::string_view added) {
     std::string out;
-    std::size_t next = 0;
-    for (std::size_t i = 0; i <= lines.size(); ++i) {
-        while (next < inserts.size() && inserts[next].first == i) {
-            out += inserts[next++].second;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (i == insertAt) {
+            out += added;
         }
-        if (i < lines.size()) {
-            out += lines[i].text;
-            out += lines[i].ending;
-        }
+        out += lines[i].text;
+        out += lines[i].ending;
+    }
+    if (insertAt >= lines.size()) {
+        out += added;
     }
     return out;
 }
@@ -95,22 +97,21 @@ bool ProfileFile::writeString(std::string_view section, std::string_view key, st
     auto lines = splitProfileLines(file.bytes);
     const KeyPlace place = findKey(lines, section, key);
     const std::string keyLine = std::string(key) + "=" + std::string(value);
-    std::vector<std::pair<std::size_t, std::string>> inserts;
     if (place.keyLine) {
         lines[*place.keyLine].text = keyLine;
-    } else {
-        // A new key goes after the section's last non-blank line, so blank lines before the next section stay.
-        std::size_t at = place.header ? place.sectionEnd : lines.size();
-        while (place.header && at > *place.header + 1 && trimProfileBlanks(lines[at - 1].text).empty()) {
-            --at;
-        }
-        if (at > 0 && lines[at - 1].ending.empty()) {
-            lines[at - 1].ending = kLineEnd;
-        }
-        std::string added = place.header ? "" : "[" + std::string(section) + "]" + std::string(kLineEnd);
-        inserts.emplace_back(at, added + keyLine + std::string(kLineEnd));
+        return writeFileAtomically(m_path, joinLines(lines, lines.size(), {}));
     }
-    return writeFileAtomically(m_path, joinLines(lines, inserts));
+    // A new key goes after the section's last non-blank line, so blank lines before the next section stay.
+    std::size_t at = place.header ? place.sectionEnd : lines.size();
+    while (place.header && at > *place.header + 1 && trimProfileBlanks(lines[at - 1].text).empty()) {
+        --at;
+    }
+    if (at > 0 && lines[at - 1].ending.empty()) {
+        lines[at - 1].ending = kLineEnd;
+    }
+    std::string added = place.header ? "" : "[" + std::string(section) + "]" + std::string(kLineEnd);
+    added += keyLine + std::string(kLineEnd);
+    return writeFileAtomically(m_path, joinLines(lines, at, added));
 }
 
 } // namespace fenwright::app

@@ -5,7 +5,6 @@
 // Section and key names and the fixed texts of the settings file options/options.ini.
 namespace fenwright::app {
 
-inline constexpr std::string_view kOptionsFolderName = "options";
 inline constexpr std::string_view kSettingsFileName = "options.ini";
 
 inline constexpr std::string_view kPictureSection = "DL_PIC";
