@@ -7,6 +7,9 @@ namespace marketsim {
 void registerAllPages(Router& router) {
     registerVendorPages(router);
     registerLoginPages(router);
+    registerItemPages(router);
+    registerShopPages(router);
+    registerAffiliatePages(router);
 }
 
 } // namespace marketsim

@@ -10,5 +10,8 @@ void registerAllPages(Router& router);
 
 void registerVendorPages(Router& router);
 void registerLoginPages(Router& router);
+void registerItemPages(Router& router);
+void registerShopPages(Router& router);
+void registerAffiliatePages(Router& router);
 
 } // namespace marketsim
