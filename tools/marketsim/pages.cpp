@@ -10,6 +10,9 @@ void registerAllPages(Router& router) {
     registerItemPages(router);
     registerShopPages(router);
     registerAffiliatePages(router);
+    registerDetailPages(router);
+    registerRelayPages(router);
+    registerGatewayPages(router);
 }
 
 } // namespace marketsim

@@ -13,5 +13,8 @@ void registerLoginPages(Router& router);
 void registerItemPages(Router& router);
 void registerShopPages(Router& router);
 void registerAffiliatePages(Router& router);
+void registerDetailPages(Router& router);
+void registerRelayPages(Router& router);
+void registerGatewayPages(Router& router);
 
 } // namespace marketsim
