@@ -1,9 +1,8 @@
 #include "web/digest.h"
 
+#include <chrono>
 #include <ctime>
-#include <memory>
 #include <openssl/evp.h>
-#include <time.h>
 
 namespace fenwright::web {
 namespace {
@@ -20,30 +19,17 @@ std::string hexText(const unsigned char* bytes, std::size_t size, const char* di
     return out;
 }
 
-// Days from 1970-01-01 to a proleptic Gregorian date (Howard Hinnant's days_from_civil).
-long long daysSinceEpoch(int year, int month, int day) {
-    const long long y = month <= 2 ? year - 1 : year;
-    const long long era = (y >= 0 ? y : y - 399) / 400;
-    const long long yearOfEra = y - era * 400;
-    const long long dayOfYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
-    const long long dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
-    return era * 146097 + dayOfEra - 719468;
-}
-
 } // namespace
 
 LocalDateTime localNow() {
-    timespec now{};
-    clock_gettime(CLOCK_REALTIME, &now);
+    const auto now = std::chrono::system_clock::now();
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
     std::tm local{};
-    localtime_r(&now.tv_sec, &local);
-    return {local.tm_year + 1900,
-            local.tm_mon + 1,
-            local.tm_mday,
-            local.tm_hour,
-            local.tm_min,
-            local.tm_sec,
-            static_cast<int>(now.tv_nsec / 1000000)};
+    localtime_r(&seconds, &local);
+    const auto millisecond =
+        std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
+    return {local.tm_year + 1900,         local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec,
+            static_cast<int>(millisecond)};
 }
 
 std::string md5Text(std::string_view text, bool middle) {
@@ -61,10 +47,11 @@ std::string bytesToHex(std::string_view bytes) {
 }
 
 std::string unixTimeText(bool seconds, const LocalClock& clock) {
+    using namespace std::chrono;
     const LocalDateTime now = clock();
-    // <chrono> is avoided: its unit names do not survive the GBK execution character set.
-    const long long wallSeconds = daysSinceEpoch(now.year, now.month, now.day) * 86400 + now.hour * 3600LL +
-                                  now.minute * 60LL + now.second - kBeijingOffsetSeconds;
+    const sys_days date{year{now.year} / month{static_cast<unsigned>(now.month)} / day{static_cast<unsigned>(now.day)}};
+    const long long wallSeconds = date.time_since_epoch().count() * 86400LL + now.hour * 3600LL + now.minute * 60LL +
+                                  now.second - kBeijingOffsetSeconds;
     return std::to_string(seconds ? wallSeconds : wallSeconds * 1000 + now.millisecond);
 }
 

@@ -229,3 +229,12 @@ int RegexMatcher::subMatchCount() const {
 }
 
 } // namespace fenwright::web
+
+#if defined(__SANITIZE_THREAD__)
+// Boost.Regex hands each search a scratch block from a lock-free cache inside the uninstrumented libboost_regex, so
+// ThreadSanitizer cannot see that a block passes from one thread to the next and reports writes into it as races.
+extern "C" const char* __tsan_default_suppressions() {
+    return "race:boost::re_detail_*::saved_\n"
+           "race:boost::sub_match<*>::sub_match\n";
+}
+#endif

@@ -18,8 +18,20 @@ std::string utf8(std::u8string_view text) {
 
 // Each worker converts and matches the same texts; any shared converter or expression would garble a result.
 int failuresOfOneWorker(const RegexMatcher& shared, int rounds) {
-    const std::string page = utf8(u8"<strong>99.00 元</strong>開發<strong>128 元</strong>");
-    const std::string big5 = "\xB6\x7D\xB5\x6F\x20\xC5\xE9\x20\xBB\x4F\xC6\x57";
+    // Long texts keep a conversion busy long enough for the other worker to run into it.
+    std::string filler;
+    for (int i = 0; i < 200; ++i) {
+        filler += utf8(u8"商品描述開發體臺灣 ");
+    }
+    const std::string page = utf8(u8"<strong>99.00 元</strong>開發") + filler + utf8(u8"<strong>128 元</strong>");
+    std::string big5;
+    for (int i = 0; i < 200; ++i) {
+        big5 += "\xB6\x7D\xB5\x6F\x20\xC5\xE9\x20\xBB\x4F\xC6\x57";
+    }
+    std::string simplified;
+    for (int i = 0; i < 200; ++i) {
+        simplified += "开发 体 台湾";
+    }
     int failures = 0;
     for (int round = 0; round < rounds; ++round) {
         const std::string gbk = utf8ToGbk(page);
@@ -27,13 +39,14 @@ int failuresOfOneWorker(const RegexMatcher& shared, int rounds) {
         search.search("<strong>(.*?) 元</strong>", gbk);
         RegexMatcher copy = shared;
         std::vector<std::string> values;
-        const bool ok = gbkToUtf8(gbk) == page && big5ToSimplifiedGbk(big5) == "开发 体 台湾" &&
-                        toSimplifiedChinese(gbk).find("开发") != std::string::npos && search.matchCount() == 2 &&
-                        search.subMatch(2, 1) == "128" && copy.subMatch(1, 1) == "1627207" &&
-                        copy.execute("5:6:") == 1 && copy.subMatch(1, 2) == ":6" &&
-                        textBetweenAll(gbk, "<strong>", " 元", values) == 2 && jsUnescape("%u4E2D\\x41") == "中A" &&
-                        replaceByPattern(gbk, "<strong>(.+?) 元</strong>", "$1;") == "99.00;開發128;" &&
-                        md5Text("abc") == "900150983cd24fb0d6963f7d28e17f72";
+        const bool ok =
+            gbkToUtf8(gbk) == page && big5ToSimplifiedGbk(big5) == simplified &&
+            toSimplifiedChinese(gbk).find("开发") != std::string::npos && search.matchCount() == 2 &&
+            search.subMatch(2, 1) == "128" && copy.subMatch(1, 1) == "1627207" && copy.execute("5:6:") == 1 &&
+            copy.subMatch(1, 2) == ":6" && textBetweenAll(gbk, "<strong>", " 元", values) == 2 &&
+            jsUnescape("%u4E2D\\x41") == "中A" &&
+            replaceByPattern(gbk, "<strong>(.+?) 元</strong>", "$1;") == "99.00;開發" + utf8ToGbk(filler) + "128;" &&
+            md5Text("abc") == "900150983cd24fb0d6963f7d28e17f72";
         failures += ok ? 0 : 1;
     }
     return failures;
@@ -43,7 +56,7 @@ TEST(ConcurrentTextHelpers, TwoWorkersConvertAndMatchAtOnce) {
     RegexMatcher shared;
     ASSERT_TRUE(shared.compile(R"((\d*?)(:\d*?):)"));
     ASSERT_EQ(shared.execute("1627207:28341:颜色"), 1);
-    constexpr int kRounds = 200;
+    constexpr int kRounds = 50;
     int failures[2] = {-1, -1};
     std::thread first([&] { failures[0] = failuresOfOneWorker(shared, kRounds); });
     std::thread second([&] { failures[1] = failuresOfOneWorker(shared, kRounds); });
