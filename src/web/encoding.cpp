@@ -5,6 +5,7 @@
 #include <unicode/ucnv.h>
 #include <unicode/ucnv_cb.h>
 #include <unicode/unistr.h>
+#include <unordered_map>
 
 namespace fenwright::web {
 namespace {
@@ -97,14 +98,25 @@ std::u16string upToZero(std::u16string_view wide) {
     return std::u16string(wide.substr(0, wide.find(u'\0')));
 }
 
-icu::Transliterator* traditionalToSimplified() {
+// The simplified form of one character; the character itself when there is no single GBK character for it.
+char16_t simplifiedCharacter(char16_t traditional) {
     thread_local std::unique_ptr<icu::Transliterator> transliterator = [] {
         UErrorCode error = U_ZERO_ERROR;
         std::unique_ptr<icu::Transliterator> created(
             icu::Transliterator::createInstance("Traditional-Simplified", UTRANS_FORWARD, error));
         return U_FAILURE(error) ? nullptr : std::move(created);
     }();
-    return transliterator.get();
+    if (!transliterator) {
+        return traditional;
+    }
+    icu::UnicodeString text(traditional);
+    transliterator->transliterate(text);
+    if (text.length() != 1 || text[0] == traditional) {
+        return traditional;
+    }
+    const char16_t simplified = text[0];
+    const std::string encoded = fromWide(std::u16string_view(&simplified, 1), kCodePageGbk);
+    return encoded.size() == 2 ? simplified : traditional;
 }
 
 } // namespace
@@ -141,14 +153,19 @@ std::string big5ToGbk(std::string_view big5) {
 }
 
 std::string toSimplifiedChinese(std::string_view gbk) {
-    icu::Transliterator* transliterator = traditionalToSimplified();
+    // Character by character, as the locale mapping does, so the length stays; each mapping is worked out once
+    // per thread because the transliterator is slow.
+    thread_local std::unordered_map<char16_t, char16_t> simplifiedOf;
     std::u16string wide = toWide(gbk, kCodePageGbk);
-    if (transliterator == nullptr || wide.empty()) {
-        return std::string(gbk);
+    for (char16_t& unit : wide) {
+        if (unit < 0x80) {
+            continue;
+        }
+        const auto known = simplifiedOf.find(unit);
+        unit = known != simplifiedOf.end() ? known->second
+                                           : simplifiedOf.emplace(unit, simplifiedCharacter(unit)).first->second;
     }
-    icu::UnicodeString text(false, wide.data(), static_cast<int32_t>(wide.size()));
-    transliterator->transliterate(text);
-    return fromWide(std::u16string_view(text.getBuffer(), static_cast<std::size_t>(text.length())), kCodePageGbk);
+    return fromWide(wide, kCodePageGbk);
 }
 
 std::string big5ToSimplifiedGbk(std::string_view big5) {
