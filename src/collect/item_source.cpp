@@ -3,6 +3,7 @@
 #include "collect/open_platform.h"
 #include "web/digest.h"
 #include "web/fetch.h"
+#include "web/gbk_text.h"
 
 #include <utility>
 
@@ -49,7 +50,8 @@ std::string ItemSource::fetchItemPage(const std::string& itemId, const ApiCreden
             return {};
         }
         web::HttpRequestEx request;
-        request.url = m_hosts.apiGateway + "/router/rest?" + query;
+        // a blank cannot travel in a request line; it goes as %20, which the gateway reads back as the blank
+        request.url = m_hosts.apiGateway + "/router/rest?" + web::replaceAll(query, " ", "%20");
         return web::fetchPageEx(request);
     }
     }

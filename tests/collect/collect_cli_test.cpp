@@ -1,0 +1,258 @@
+#include "collect/credentials_file.h"
+#include "collect/page_fields.h"
+#include "marketsim/catalogue.h"
+#include "marketsim/pages_detail_document.h"
+#include "marketsim/pages_detail_text.h"
+#include "marketsim/pages_gateway.h"
+#include "marketsim/pages_relay.h"
+#include "package/csv_reader.h"
+#include "package/package_header.h"
+#include "support/sim_fixture.h"
+#include "web/encoding.h"
+
+#include <fstream>
+#include <gtest/gtest.h>
+
+#ifdef FENWRIGHT_CLI_PATH
+
+namespace fenwright::collect {
+namespace {
+
+using marketsim::Catalogue;
+
+void writeBytes(const std::filesystem::path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::string withoutTrailingZeros(std::string price) {
+    if (price.find('.') != std::string::npos) {
+        while (price.back() == '0') {
+            price.pop_back();
+        }
+        if (price.back() == '.') {
+            price.pop_back();
+        }
+    }
+    return price;
+}
+using marketsim::Item;
+
+// fenwright-cli collect against the simulator, with the item pages coming from the relay or the gateway.
+class CollectEndToEnd : public ::testing::Test {
+protected:
+    CollectEndToEnd() : m_catalogue(1) {}
+
+    Item normalItem() const { return m_catalogue.itemsOfShop(Catalogue::kShopOnePage).at(0); }
+    Item mallItem() const { return m_catalogue.itemsOfShop(Catalogue::kMallShop).at(0); }
+
+    void useCredentials(const std::vector<ApiCredential>& credentials) {
+        ASSERT_TRUE(saveSourceSettings(sim.dataDir() / "options" / kCredentialsFileName, {credentials, ""}));
+    }
+    void writeList(const std::vector<Item>& items, const std::vector<std::string>& extraLines = {}) {
+        std::string text;
+        for (const Item& item : items) {
+            text += item.title + "||" + std::to_string(item.id) +
+                    "||1.00||http://x/item.htm?id=" + std::to_string(item.id) + "\r\n";
+        }
+        for (const std::string& line : extraLines) {
+            text += line + "\r\n";
+        }
+        m_listFile = sim.dataDir() / "list.txt";
+        writeBytes(m_listFile, text);
+    }
+    testsupport::ProcessResult collect(std::vector<std::string> extra = {}) {
+        std::vector<std::string> args = {"--data-dir", sim.dataDir().string(), "collect", "--list", m_listFile.string(),
+                                         "--out",      outPath().string()};
+        args.insert(args.end(), extra.begin(), extra.end());
+        return sim.run(FENWRIGHT_CLI_PATH, args);
+    }
+    std::filesystem::path outPath() const { return sim.dataDir() / "out" / "package.csv"; }
+    std::vector<testing::CsvRecord> package() const {
+        return testing::readCsv(testsupport::TempDir::readFile(outPath()));
+    }
+    // The package row of an item, found by its id column.
+    static const testing::CsvRecord* rowOf(const std::vector<testing::CsvRecord>& rows, const Item& item,
+                                           std::size_t idColumn) {
+        for (const auto& row : rows) {
+            if (row.size() > idColumn && row[idColumn] == std::to_string(item.id)) {
+                return &row;
+            }
+        }
+        return nullptr;
+    }
+
+    testsupport::SimFixture sim;
+    Catalogue m_catalogue;
+    std::filesystem::path m_listFile;
+};
+
+struct Expected {
+    std::string title, cid, state, city, price, num, id, qualification;
+};
+
+Expected expectedOf(const Item& item, bool mall) {
+    const Region region = splitRegion(marketsim::itemRegion(item));
+    const std::string code = marketsim::itemCccCode(item);
+    return {item.title,
+            std::to_string(item.categoryId),
+            region.state,
+            region.city,
+            marketsim::centsText(item.priceCents),
+            std::to_string(item.stock),
+            std::to_string(item.id),
+            code.empty() ? "" : "%7B%20%22var_org_auth_tri_c_code%22%20%3A%20%22" + code + "%22%20%7D"};
+    (void)mall;
+}
+
+TEST_F(CollectEndToEnd, MallAndNormalItemsFieldByFieldInBothLayouts) {
+    useCredentials({{"relay99", marketsim::kRelaySecret}});
+    for (const char* layout : {"5", "4"}) {
+        writeList({normalItem(), mallItem()});
+        const auto result = collect({"--layout", layout});
+        ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+        const auto rows = package();
+        const bool five = std::string(layout) == "5";
+        ASSERT_EQ(rows.size(), five ? 5u : 3u) << layout;
+        const std::size_t idColumn = five ? 36 : 44;
+        for (const bool mall : {false, true}) {
+            const Item item = mall ? mallItem() : normalItem();
+            const testing::CsvRecord* row = rowOf(rows, item, idColumn);
+            ASSERT_NE(row, nullptr) << layout << " mall " << mall;
+            const Expected e = expectedOf(item, mall);
+            const auto& f = *row;
+            EXPECT_EQ(f[0], e.title);
+            EXPECT_EQ(f[1], e.cid);
+            EXPECT_EQ(f[4], e.state);
+            EXPECT_EQ(f[5], e.city);
+            EXPECT_EQ(f[7], e.price);
+            EXPECT_EQ(f[9], e.num);
+            EXPECT_EQ(f[12] + f[13] + f[14], "");
+            if (five) {
+                ASSERT_EQ(f.size(), 51u);
+                EXPECT_EQ(f[33], "t" + e.id);
+                EXPECT_EQ(f[50], e.qualification);
+            } else {
+                ASSERT_EQ(f.size(), 46u);
+                EXPECT_EQ(f[40], "t" + e.id);
+                EXPECT_EQ(f[43], e.id);
+                EXPECT_EQ(f[45], sim.roleUrl("mallItem") + "/item.htm?id=" + e.id + "&");
+            }
+        }
+        EXPECT_NE(result.out.find(web::gbkToUtf8("文件写成功！")), std::string::npos);
+        EXPECT_NE(result.out.find(web::gbkToUtf8("成功下载： 2")), std::string::npos);
+    }
+}
+
+TEST_F(CollectEndToEnd, GatewayGetsTheSignedQueryInSortedOrder) {
+    useCredentials({{"12345678", marketsim::gatewaySecretOf("12345678")}});
+    writeList({normalItem()});
+    const auto result = collect();
+    ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+    ASSERT_EQ(package().size(), 4u) << "the gateway accepted the signature and answered the item";
+    std::string target;
+    for (const auto& request : sim.server().requests()) {
+        if (request.host == "gw.sim.test") {
+            target = request.target;
+        }
+    }
+    std::size_t at = 0;
+    for (const char* name : {"app_key=12345678&", "fields=prop_img.url,", "&format=xml&", "&method=taobao.item.get&",
+                             "&num_iid=", "&sign_method=md5&", "&timestamp=", "&v=2.0&sign="}) {
+        const std::size_t found = target.find(name, at);
+        ASSERT_NE(found, std::string::npos) << name << " in " << target;
+        at = found;
+    }
+    EXPECT_EQ(target.find("session"), std::string::npos);
+    EXPECT_NE(target.find("wireless_desc%20&format=xml"), std::string::npos) << "the blank is kept, as %20";
+}
+
+TEST_F(CollectEndToEnd, WrongSecretsFailTheItemsAndKeepThemInTheList) {
+    useCredentials({{"relay99", "wrong"}});
+    writeList({normalItem()});
+    const auto result = collect();
+    EXPECT_EQ(result.exitCode, 0) << "the package (header only) was written";
+    EXPECT_EQ(package().size(), 3u);
+    EXPECT_NE(testsupport::TempDir::readFile(m_listFile).find(std::to_string(normalItem().id)), std::string::npos);
+    for (const auto& request : sim.server().requests()) {
+        EXPECT_EQ(request.body.find("wrong"), std::string::npos) << "the relay never receives the secret";
+    }
+}
+
+TEST_F(CollectEndToEnd, TwoCredentialsAreBothUsed) {
+    useCredentials({{"relay99", marketsim::kRelaySecret}, {"12345678", marketsim::gatewaySecretOf("12345678")}});
+    const auto items = m_catalogue.itemsOfShop(Catalogue::kShopOnePage);
+    writeList({items.at(0), items.at(1), items.at(2), items.at(3)});
+    const auto result = collect();
+    ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+    int relay = 0;
+    int gateway = 0;
+    for (const auto& request : sim.server().requests()) {
+        relay += request.host == "relay.sim.test";
+        gateway += request.host == "gw.sim.test";
+    }
+    EXPECT_EQ(relay + gateway, 4);
+    EXPECT_GE(gateway, 1) << "each worker's second item uses the second credential";
+    EXPECT_EQ(package().size(), 7u);
+}
+
+TEST_F(CollectEndToEnd, ListWithoutIdsWritesTheHeaderOnly) {
+    writeList({}, {"a||||1.00||http://x", "b||||2.00||http://y"});
+    const auto result = collect({"--layout", "4"});
+    ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+    EXPECT_EQ(testsupport::TempDir::readFile(outPath()), package::packageHeader(package::PackageLayout::Assistant4));
+    EXPECT_NE(result.out.find(web::gbkToUtf8("下载总数： 0")), std::string::npos);
+}
+
+TEST_F(CollectEndToEnd, PriceRuleFromTheCommandLine) {
+    useCredentials({{"relay99", marketsim::kRelaySecret}});
+    const Item item = normalItem();
+    const double price = static_cast<double>(item.priceCents) / 100;
+    const struct {
+        const char* op; // GBK
+        const char* amount;
+        bool round;
+        std::string expected;
+    } cases[] = {
+        {"乘", "2", false, withoutTrailingZeros(marketsim::centsText(item.priceCents * 2))},
+        {"加", "1.5", true, std::to_string(static_cast<long long>(price + 2.0))},
+        {"除", "0", false, marketsim::centsText(item.priceCents)},
+    };
+    for (const auto& c : cases) {
+        writeList({item});
+        std::vector<std::string> args = {"--price", web::gbkToUtf8(c.op), c.amount};
+        if (c.round) {
+            args.push_back("--round");
+        }
+        const auto result = collect(args);
+        ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+        const auto rows = package();
+        ASSERT_EQ(rows.size(), 4u);
+        EXPECT_EQ(rows[3][7], c.expected) << c.amount;
+    }
+}
+
+TEST_F(CollectEndToEnd, UnwritablePackageIsAnErrorAndTheListKeepsItsRows) {
+    useCredentials({{"relay99", marketsim::kRelaySecret}});
+    writeList({normalItem()});
+    writeBytes(sim.dataDir() / "out", "a file where the folder should be");
+    const auto result = collect();
+    EXPECT_NE(result.exitCode, 0);
+    EXPECT_FALSE(result.err.empty());
+    EXPECT_NE(testsupport::TempDir::readFile(m_listFile).find(std::to_string(normalItem().id)), std::string::npos);
+}
+
+TEST_F(CollectEndToEnd, BadUsageIsRefused) {
+    writeList({normalItem()});
+    for (const std::vector<std::string>& extra : {std::vector<std::string>{"--layout", "6"},
+                                                  {"--price", "x", "1"},
+                                                  {"--price", web::gbkToUtf8("加"), "abc"},
+                                                  {"--round"}}) {
+        const auto result = collect(extra);
+        EXPECT_EQ(result.exitCode, 2) << extra[0];
+    }
+}
+
+} // namespace
+} // namespace fenwright::collect
+
+#endif
