@@ -131,6 +131,9 @@ ProcessResult runProcess(const std::filesystem::path& program, const std::vector
         throw std::runtime_error("runProcess: cannot start " + program.string() + ": " + std::strerror(spawnError));
     }
     input.closeRead();
+    if (options.onStart) {
+        options.onStart(static_cast<int>(pid));
+    }
     out.closeWrite();
     err.closeWrite();
 
