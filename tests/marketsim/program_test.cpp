@@ -1,3 +1,7 @@
+#include "app/hosts.h"
+#include "app/net_settings.h"
+#include "app/profile_file.h"
+#include "app/settings_io.h"
 #include "support/http_probe.h"
 #include "support/process_runner.h"
 #include "support/sim_fixture.h"
@@ -48,6 +52,21 @@ TEST(SimFixture, SettingsPointEveryRoleAtTheSimulator) {
     const auto result = probe(sim.roleUrl("vendor", true) + "/move/pinpaici.php",
                               ProbeOptions().withCa(sim.server().caFile()).withResolve(sim.server().resolveEntries()));
     EXPECT_EQ(result.status, 200);
+}
+
+TEST(SimFixture, ProgramReadsTheSimulatorFromItsSettings) {
+    SimFixture sim;
+    const std::string ini = TempDir::readFile(sim.optionsFile());
+    EXPECT_EQ(ini.rfind(fenwright::app::freshSettingsText(), 0), 0u);
+    const fenwright::app::ProfileFile file(sim.optionsFile());
+    const auto hosts = fenwright::app::loadHosts(file);
+    EXPECT_EQ(hosts.item, sim.roleUrl("item"));
+    EXPECT_EQ(hosts.mallItem, sim.roleUrl("mallItem"));
+    EXPECT_EQ(hosts.imageCdn, sim.roleUrl("imageCdn"));
+    EXPECT_EQ(hosts.vendor, sim.roleUrl("vendor"));
+    const auto net = fenwright::app::loadNetSettings(file);
+    EXPECT_EQ(net.caFile, sim.server().caFile().string());
+    EXPECT_EQ(net.resolve, sim.server().resolveEntries());
 }
 
 #ifdef MARKETSIM_PATH

@@ -1,5 +1,6 @@
 #include "support/sim_fixture.h"
 
+#include "app/settings_io.h"
 #include "marketsim/roles.h"
 
 namespace fenwright::testsupport {
@@ -14,6 +15,8 @@ marketsim::ServerOptions withStateDir(marketsim::ServerOptions options, const st
 
 } // namespace
 
+SimFixture::SimFixture(marketsim::ServerOptions options) : SimFixture(std::move(options), app::freshSettingsText()) {}
+
 SimFixture::SimFixture(marketsim::ServerOptions options, const std::string& freshSettings)
     : m_server(withStateDir(std::move(options), m_stateDir.path())) {
     m_server.start();
@@ -22,6 +25,10 @@ SimFixture::SimFixture(marketsim::ServerOptions options, const std::string& fres
 
 SimFixture::~SimFixture() {
     m_server.stop();
+}
+
+std::filesystem::path SimFixture::optionsFile() const {
+    return app::settingsFilePath(m_dataDir.path());
 }
 
 std::string SimFixture::roleUrl(const std::string& role, bool https) const {
@@ -46,7 +53,8 @@ std::string SimFixture::settingsSections() const {
 }
 
 void SimFixture::writeSettings(const std::string& freshSettings) {
-    m_dataDir.writeFile("options/options.ini", freshSettings + settingsSections());
+    m_dataDir.writeFile(std::filesystem::relative(optionsFile(), dataDir()).string(),
+                        freshSettings + settingsSections());
 }
 
 ProcessResult SimFixture::run(const std::filesystem::path& program, const std::vector<std::string>& arguments,

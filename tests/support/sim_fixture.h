@@ -16,15 +16,17 @@ namespace fenwright::testsupport {
 //   auto result = sim.run(FENWRIGHT_CLI_PATH, {"--data", sim.dataDir().string(), ...});
 class SimFixture {
 public:
-    // Starts the server (throws when it cannot) and writes the settings file. `freshSettings` is the program's
-    // fresh settings content (CR LF lines) written before the [HOSTS] and [NET] sections.
-    explicit SimFixture(marketsim::ServerOptions options = {}, const std::string& freshSettings = {});
+    // Starts the server (throws when it cannot) and writes the settings file: the program's fresh settings
+    // content followed by the [HOSTS] and [NET] sections for this server.
+    explicit SimFixture(marketsim::ServerOptions options = {});
+    // The same with other content (CR LF lines) in place of the fresh settings.
+    SimFixture(marketsim::ServerOptions options, const std::string& freshSettings);
     ~SimFixture();
 
     marketsim::Server& server() { return m_server; }
     // The folder holding "options/options.ini".
     const std::filesystem::path& dataDir() const { return m_dataDir.path(); }
-    std::filesystem::path optionsFile() const { return m_dataDir.path() / "options" / "options.ini"; }
+    std::filesystem::path optionsFile() const;
     // "http://item.sim.test:PORT" for a role key ("item", "vendor", ...).
     std::string roleUrl(const std::string& role, bool https = false) const;
     // The [HOSTS] and [NET] sections for this server, CR LF lines.
