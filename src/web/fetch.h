@@ -19,67 +19,67 @@ inline constexpr std::string_view kTimeoutText =
 
 // Parameters of fetchPage, in the order and with the defaults of the operation.
 struct HttpRequest {
-    std::string url;                            // in/out: receives "http://" in front when it has no scheme
-    int method = 0;                             // 1 sends "POST", any other value "GET"
-    std::string proxy;                          // "host:port" for plain HTTP; empty: direct
-    std::string headers;                        // extra header lines separated by CR LF
-    std::string postData;                       // body bytes (POST only)
-    std::string cookies;                        // explicit Cookie text; empty: the cookie jar's cookies
-    int timeoutSeconds = 60;                    // overall deadline; 0 or less also means 60
-    std::optional<std::string> returnedHeaders; // out: the raw response header block
-    int conversion = 0;                         // 0 raw bytes, 1 UTF-8 to GBK, 2 Big5 to simplified GBK
-    std::optional<std::string> returnedCookies; // out: "a=1;b=2;"
+    std::string url{};                            // in/out: receives "http://" in front when it has no scheme
+    int method = 0;                               // 1 sends "POST", any other value "GET"
+    std::string proxy{};                          // "host:port" for plain HTTP; empty: direct
+    std::string headers{};                        // extra header lines separated by CR LF
+    std::string postData{};                       // body bytes (POST only)
+    std::string cookies{};                        // explicit Cookie text; empty: the cookie jar's cookies
+    int timeoutSeconds = 60;                      // overall deadline; 0 or less also means 60
+    std::optional<std::string> returnedHeaders{}; // out: the raw response header block
+    int conversion = 0;                           // 0 raw bytes, 1 UTF-8 to GBK, 2 Big5 to simplified GBK
+    std::optional<std::string> returnedCookies{}; // out: "a=1;b=2;"
     bool allowRedirect = true;
 };
 
 // Parameters of fetchPageEx.
 struct HttpRequestEx {
-    std::string url;                            // "http://" may be omitted
-    std::string method = "GET";                 // sent as written; only GET and POST (any case) are sent
-    std::string postData;                       // body (POST only)
-    std::string cookies;                        // explicit Cookie text; empty: the cookie jar's cookies
-    std::optional<std::string> returnedCookies; // out: "a=1; b=2"
-    std::string proxy;                          // "host:port"; empty or blank: direct
-    int timeoutSeconds = 90;                    // how long to wait; 0 or less also means 90
-    bool pumpMessages = false;                  // run the wait hook while waiting
-    std::string headers;                        // extra header lines separated by CR LF
-    std::string userName;                       // credentials for a server that asks for them
-    std::string password;
-    std::optional<std::string> returnedHeaders; // out: the raw response header block
-    bool keepCookies = false;                   // store the response cookies in the jar even with explicit cookies
+    std::string url{};                            // "http://" may be omitted
+    std::string method = "GET";                   // sent as written; only GET and POST (any case) are sent
+    std::string postData{};                       // body (POST only)
+    std::string cookies{};                        // explicit Cookie text; empty: the cookie jar's cookies
+    std::optional<std::string> returnedCookies{}; // out: "a=1; b=2"
+    std::string proxy{};                          // "host:port"; empty or blank: direct
+    int timeoutSeconds = 90;                      // how long to wait; 0 or less also means 90
+    bool pumpMessages = false;                    // run the wait hook while waiting
+    std::string headers{};                        // extra header lines separated by CR LF
+    std::string userName{};                       // credentials for a server that asks for them
+    std::string password{};
+    std::optional<std::string> returnedHeaders{}; // out: the raw response header block
+    bool keepCookies = false;                     // store the response cookies in the jar even with explicit cookies
 };
 
 // Parameters of fetchPageCom.
 struct HttpRequestCom {
-    std::string url;                            // in/out: "http://" in front unless it begins with "http"
-    std::string method = "GET";                 // in/out: upper-cased; empty becomes "GET"
-    std::string postData;                       // body when postBytes is empty
-    std::string cookies;                        // in/out: merged with the jar's cookies, then with the response's
-    std::optional<std::string> returnedCookies; // out: "a=1; b=2; "
-    std::string headers;                        // in/out: empty receives the default header block
-    std::optional<std::string> location;        // out: the Location value, else the whole header text
+    std::string url{};                            // in/out: "http://" in front unless it begins with "http"
+    std::string method = "GET";                   // in/out: upper-cased; empty becomes "GET"
+    std::string postData{};                       // body when postBytes is empty
+    std::string cookies{};                        // in/out: merged with the jar's cookies, then with the response's
+    std::optional<std::string> returnedCookies{}; // out: "a=1; b=2; "
+    std::string headers{};                        // in/out: empty receives the default header block
+    std::optional<std::string> location{};        // out: the Location value, else the whole header text
     bool noRedirect = false;
-    int timeoutSeconds = 15;                    // per phase; 0 or less means 15; exactly 1 keeps the defaults
-    std::optional<std::string> returnedHeaders; // out: the response header lines
-    std::string postBytes;                      // body sent instead of postData when not empty
-    std::string proxy;                          // "host:port"
-    std::string proxyUser;
-    std::string proxyPassword;
-    std::string proxyCredentialExtra;
+    int timeoutSeconds = 15;                      // per phase; 0 or less means 15; exactly 1 keeps the defaults
+    std::optional<std::string> returnedHeaders{}; // out: the response header lines
+    std::string postBytes{};                      // body sent instead of postData when not empty
+    std::string proxy{};                          // "host:port"
+    std::string proxyUser{};
+    std::string proxyPassword{};
+    std::string proxyCredentialExtra{};
 };
 
 // Parameters of fetchPageComBasic.
 struct HttpRequestComBasic {
-    std::string url;                            // used unchanged
-    std::string method = "GET";                 // in/out: empty becomes "GET"
-    std::string postData;                       // body given to the send
-    std::string cookies;                        // sent as the Cookie header when not empty
-    std::optional<std::string> returnedCookies; // in/out: the response cookies appended, "; " between pieces
-    std::string proxy;                          // "host:port"
-    int timeoutSeconds = 15;                    // per phase; 0 or less means 15
-    std::string proxyUser;
-    std::string proxyPassword;
-    std::string referer; // in/out: empty receives the address
+    std::string url{};                            // used unchanged
+    std::string method = "GET";                   // in/out: empty becomes "GET"
+    std::string postData{};                       // body given to the send
+    std::string cookies{};                        // sent as the Cookie header when not empty
+    std::optional<std::string> returnedCookies{}; // in/out: the response cookies appended, "; " between pieces
+    std::string proxy{};                          // "host:port"
+    int timeoutSeconds = 15;                      // per phase; 0 or less means 15
+    std::string proxyUser{};
+    std::string proxyPassword{};
+    std::string referer{}; // in/out: empty receives the address
 };
 
 // One exchange on its own thread, bounded by the deadline; kTimeoutText when the deadline passed.
