@@ -34,7 +34,8 @@ std::size_t characterBytes(std::string_view text, std::size_t characters) {
 
 std::string pageTextFromBytes(std::string bytes) {
     std::replace(bytes.begin(), bytes.end(), '\0', ' ');
-    if (web::containsText(bytes, "charset=\"gbk") || web::containsText(bytes, "charset=GBK")) {
+    // any letter case: a GBK page that declares charset=gbk must not be decoded as UTF-8
+    if (web::containsText(bytes, "charset=\"gbk", true) || web::containsText(bytes, "charset=gbk", true)) {
         return bytes;
     }
     return web::utf8ToGbk(bytes);

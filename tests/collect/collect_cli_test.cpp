@@ -1,3 +1,4 @@
+#include "app/settings_io.h"
 #include "collect/credentials_file.h"
 #include "collect/page_fields.h"
 #include "marketsim/catalogue.h"
@@ -5,6 +6,7 @@
 #include "marketsim/pages_detail_text.h"
 #include "marketsim/pages_gateway.h"
 #include "marketsim/pages_relay.h"
+#include "marketsim/roles.h"
 #include "package/csv_reader.h"
 #include "package/package_header.h"
 #include "support/sim_fixture.h"
@@ -45,6 +47,13 @@ protected:
     Item normalItem() const { return m_catalogue.itemsOfShop(Catalogue::kShopOnePage).at(0); }
     Item mallItem() const { return m_catalogue.itemsOfShop(Catalogue::kMallShop).at(0); }
 
+    // The fresh settings tick "采集折后价"; unticked, the page price is kept.
+    void setDiscountOption(bool on) {
+        std::string settings = app::freshSettingsText();
+        const std::size_t at = settings.find("zhj=");
+        settings.replace(at, 5, on ? "zhj=1" : "zhj=2");
+        sim.writeSettings(settings);
+    }
     void useCredentials(const std::vector<ApiCredential>& credentials) {
         ASSERT_TRUE(saveSourceSettings(sim.dataDir() / "options" / kCredentialsFileName, {credentials, ""}));
     }
@@ -90,23 +99,36 @@ struct Expected {
     std::string title, cid, state, city, price, num, id, qualification;
 };
 
-Expected expectedOf(const Item& item, bool mall) {
+// The low end of the discounted prices the mobile service shows.
+std::string discountedPrice(const Item& item) {
+    std::int64_t low = marketsim::promotionCents(item.priceCents);
+    for (const auto& sku : item.skus) {
+        low = std::min(low, marketsim::promotionCents(sku.priceCents));
+    }
+    return marketsim::centsText(low);
+}
+
+Expected expectedOf(const Item& item, bool discount) {
     const Region region = splitRegion(marketsim::itemRegion(item));
     const std::string code = marketsim::itemCccCode(item);
     return {item.title,
             std::to_string(item.categoryId),
             region.state,
             region.city,
-            marketsim::centsText(item.priceCents),
+            discount ? discountedPrice(item) : marketsim::centsText(item.priceCents),
             std::to_string(item.stock),
             std::to_string(item.id),
             code.empty() ? "" : "%7B%20%22var_org_auth_tri_c_code%22%20%3A%20%22" + code + "%22%20%7D"};
-    (void)mall;
 }
 
 TEST_F(CollectEndToEnd, MallAndNormalItemsFieldByFieldInBothLayouts) {
     useCredentials({{"relay99", marketsim::kRelaySecret}});
-    for (const char* layout : {"5", "4"}) {
+    const struct {
+        const char* layout;
+        bool discount;
+    } runs[] = {{"5", false}, {"4", false}, {"5", true}, {"4", true}};
+    for (const auto& [layout, discount] : runs) {
+        setDiscountOption(discount);
         writeList({normalItem(), mallItem()});
         const auto result = collect({"--layout", layout});
         ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
@@ -118,7 +140,9 @@ TEST_F(CollectEndToEnd, MallAndNormalItemsFieldByFieldInBothLayouts) {
             const Item item = mall ? mallItem() : normalItem();
             const testing::CsvRecord* row = rowOf(rows, item, idColumn);
             ASSERT_NE(row, nullptr) << layout << " mall " << mall;
-            const Expected e = expectedOf(item, mall);
+            SCOPED_TRACE(std::string("layout ") + layout + (mall ? " mall" : " normal") +
+                         (discount ? " discount" : ""));
+            const Expected e = expectedOf(item, discount);
             const auto& f = *row;
             EXPECT_EQ(f[0], e.title);
             EXPECT_EQ(f[1], e.cid);
@@ -205,6 +229,7 @@ TEST_F(CollectEndToEnd, ListWithoutIdsWritesTheHeaderOnly) {
 
 TEST_F(CollectEndToEnd, PriceRuleFromTheCommandLine) {
     useCredentials({{"relay99", marketsim::kRelaySecret}});
+    setDiscountOption(false);
     const Item item = normalItem();
     const double price = static_cast<double>(item.priceCents) / 100;
     const struct {
@@ -239,6 +264,27 @@ TEST_F(CollectEndToEnd, UnwritablePackageIsAnErrorAndTheListKeepsItsRows) {
     EXPECT_NE(result.exitCode, 0);
     EXPECT_FALSE(result.err.empty());
     EXPECT_NE(testsupport::TempDir::readFile(m_listFile).find(std::to_string(normalItem().id)), std::string::npos);
+}
+
+TEST_F(CollectEndToEnd, AddAShopThenCollectItsItemPagesWithoutCredentials) {
+    const std::string shop = sim.server().baseUrl(marketsim::shopHostName(Catalogue::kShopOnePage));
+    m_listFile = sim.dataDir() / "list.txt";
+    const auto added = sim.run(FENWRIGHT_CLI_PATH, {"--data-dir", sim.dataDir().string(), "add", "--mode", "shop",
+                                                    "--list", m_listFile.string(), shop + "/"});
+    ASSERT_EQ(added.exitCode, 0) << added.out << added.err;
+    const auto items = m_catalogue.itemsOfShop(Catalogue::kShopOnePage);
+    const auto result = collect();
+    ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+    const auto rows = package();
+    ASSERT_EQ(rows.size(), 3 + items.size());
+    for (const Item& item : items) {
+        const testing::CsvRecord* row = rowOf(rows, item, 36);
+        ASSERT_NE(row, nullptr) << item.id;
+        EXPECT_EQ((*row)[0], item.title) << item.id;
+        EXPECT_EQ((*row)[1], std::to_string(item.categoryId)) << item.id;
+        EXPECT_EQ((*row)[9], std::to_string(item.stock)) << item.id;
+    }
+    EXPECT_TRUE(testsupport::TempDir::readFile(m_listFile).empty()) << "every item succeeded and left the list";
 }
 
 TEST_F(CollectEndToEnd, BadUsageIsRefused) {

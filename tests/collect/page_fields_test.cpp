@@ -20,7 +20,8 @@ TEST(PageText, ZeroBytesBecomeBlanksAndUndeclaredPagesAreUtf8) {
         {"declared gbk kept", std::string("<meta charset=\"gbk\">") + '\0' + "宝贝", "<meta charset=\"gbk\"> 宝贝"},
         {"upper-case GBK kept", "charset=GBK 宝贝", "charset=GBK 宝贝"},
         {"utf-8 converted", utf8(u8"<meta charset=\"utf-8\">宝贝"), "<meta charset=\"utf-8\">宝贝"},
-        {"lower-case gbk without quote counts as utf-8", "charset=gbk", "charset=gbk"},
+        {"lower-case gbk without quote is gbk too", "charset=gbk 宝贝", "charset=gbk 宝贝"},
+        {"quoted upper-case GBK is gbk", "charset=\"GBK\" 宝贝", "charset=\"GBK\" 宝贝"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(pageTextFromBytes(c.bytes), c.expected) << c.name;

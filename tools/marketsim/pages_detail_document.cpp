@@ -40,33 +40,33 @@ std::string cccBlock(const Item& item) {
     return "<li>CCC证书编号:<a href=\"//search.sim.test/s?wd=" + code + "&ac=1\">" + code + "</a></li>\n";
 }
 
-std::string normalDocument(const PageRequest& request, const Item& item, const Shop& shop) {
+// The title data that sits after a long head, where it is searched when the title element gives nothing.
+std::string titleData(const Item& item) {
+    return "<!--" + std::string(5200, '-') + "-->\n<script>var itemData = {\"title\":\"" + htmlEscaped(item.title) +
+           "\"};</script>\n";
+}
+
+std::string normalDetails(const PageRequest& request, const Item& item, const Shop& shop) {
     const std::string id = std::to_string(item.id);
-    return "<!DOCTYPE html><html><head><meta charset=\"gbk\"><title>" + htmlEscaped(item.title) +
-           "-淘宝网</title></head>\n<body><div id=\"J_Title\" data-catid=\"" + std::to_string(item.categoryId) +
+    return "<div id=\"J_Title\" data-catid=\"" + std::to_string(item.categoryId) +
            "\"></div>\n<input type=\"hidden\" name=\"current_price\" value= \"" + centsText(item.priceCents) +
-           "\"/>\n" + cccBlock(item) + "<script>\ng_config = {\n  itemId: '" + id +
-           "',\n  sellerId: " + std::to_string(shop.sellerId) + ",\n  wholeSibUrl      : '" +
+           "\"/>\n" + cccBlock(item) + "<script>\ng_detail = {\n  wholeSibUrl      : '" +
            request.urlOf(hostOfRole("detailSkip")).substr(5) +
            "/service/getData/1/p1/item/detail/sib.htm?itemId=" + id + "&sellerId=" + std::to_string(shop.sellerId) +
            "&modules=dynStock,qrcode,viewer,price,contract,duty,xmpPromotion,delivery,activity,fqg,zjys,"
-           "couponActivity,soldQuantity'\n};\n</script></body></html>\n";
+           "couponActivity,soldQuantity'\n};\n</script>\n" +
+           titleData(item);
 }
 
-std::string mallDocument(const PageRequest& request, const Item& item, const Shop& shop) {
+std::string mallDetails(const PageRequest& request, const Item& item, const Shop& shop) {
     const std::string id = std::to_string(item.id);
-    // the title data sits after a long head, where the data form of the title is searched
-    const std::string filler = "<!--" + std::string(5200, '-') + "-->\n";
-    return "<!DOCTYPE html><html><head><meta charset=\"gbk\"><title>" + htmlEscaped(item.title) +
-           "-tmall.com天猫</title>\n<link rel=\"canonical\" href=\"" + request.urlOf(hostOfRole("mallItem")).substr(5) +
-           "/item.htm?id=" + id + "\"/>\n</head><body>\n" + filler + "<a href=\"//list.sim.test/search?cat=item%5f" +
+    return "<link rel=\"canonical\" href=\"" + request.urlOf(hostOfRole("mallItem")).substr(5) + "/item.htm?id=" + id +
+           "\"/>\n" + titleData(item) + "<a href=\"//list.sim.test/search?cat=item%5f" +
            std::to_string(item.categoryId) +
            "&from=detail\">类目</a>\n<a href=\"//rate.sim.test/rate.htm?sellerId=" + std::to_string(shop.sellerId) +
-           "&itemId=" + id + "\">评价</a>\n<input type=\"hidden\" name=\"region\" value=\"" + itemRegion(item) +
-           "\"/>\n" + cccBlock(item) + "<script>TShop.Setup({\"itemDO\":{\"itemId\":\"" + id + "\",\"title\":\"" +
-           htmlEscaped(item.title) + "\",\"reservePrice\":\"" + centsText(item.priceCents) +
-           "\"},\"valItemInfo\":{\"quantity\":" + std::to_string(item.stock) + ",\"skuList\":[]}});</script>\n" +
-           "</body></html>\n";
+           "&from=detail\">评价</a>\n<input type=\"hidden\" name=\"region\" value=\"" + itemRegion(item) + "\"/>\n" +
+           cccBlock(item) + "<script>TShop.Setup({\"itemDO\":{\"reservePrice\":\"" + centsText(item.priceCents) +
+           "\"},\"valItemInfo\":{\"quantity\":" + std::to_string(item.stock) + ",\"skuList\":[]}});</script>\n";
 }
 
 } // namespace
@@ -83,12 +83,22 @@ std::int64_t promotionCents(std::int64_t cents) {
     return (cents * 9 + 5) / 10;
 }
 
+std::string collectorDetails(const PageRequest& request, const Item& item) {
+    const Shop* shop = request.catalogue.shop(item.shopIndex);
+    if (shop == nullptr) {
+        return {};
+    }
+    return shop->isMall ? mallDetails(request, item, *shop) : normalDetails(request, item, *shop);
+}
+
 std::string itemDocument(const PageRequest& request, const Item& item) {
     const Shop* shop = request.catalogue.shop(item.shopIndex);
     if (shop == nullptr) {
         return {};
     }
-    return shop->isMall ? mallDocument(request, item, *shop) : normalDocument(request, item, *shop);
+    const std::string title = htmlEscaped(item.title) + (shop->isMall ? "-tmall.com天猫" : "-淘宝网");
+    return "<!DOCTYPE html><html><head><meta charset=\"gbk\"><title>" + title + "</title></head>\n<body>\n" +
+           collectorDetails(request, item) + "</body></html>\n";
 }
 
 } // namespace marketsim

@@ -17,6 +17,11 @@ std::string itemCccCode(const Item& item);
 // The discounted price the dynamic and mobile services show: 90 percent, in cents.
 std::int64_t promotionCents(std::int64_t cents);
 
+// The parts of an item page the collector reads, for a page body: a normal item's data-catid, current_price,
+// wholeSibUrl and title data; a mall item's mall host name, item%5f category, sellerId, region, reservePrice,
+// quantity and title data; the CCC code where the item has one.
+std::string collectorDetails(const PageRequest& request, const Item& item);
+
 // The page of a normal item (title element, data-catid, current_price, wholeSibUrl) or of a mall item
 // (title data after the head, item%5f category, region, reservePrice, quantity, sellerId, the mall host name),
 // GBK with charset="gbk".

@@ -1,5 +1,6 @@
 #include "marketsim/catalogue.h"
 #include "marketsim/pages.h"
+#include "marketsim/pages_detail_document.h"
 #include "marketsim/pages_item_text.h"
 #include "marketsim/router.h"
 
@@ -66,7 +67,8 @@ CannedResponse itemPage(const PageRequest& request) {
     const std::string title = item->title + (mall ? "-tmall.com天猫" : "-淘宝网");
     head += std::string(spacedTitle(request, id) ? "<title >" : "<title>") + title + "</title>\n</head>\n";
     std::string body = "<body>\n" + idMarker(markerForm(request, id), std::to_string(id)) + "\n<h1>" + item->title +
-                       "</h1>\n<em class=\"tb-rmb-num\">" + priceText(item->priceCents) + "</em>\n</body></html>\n";
+                       "</h1>\n<em class=\"tb-rmb-num\">" + priceText(item->priceCents) + "</em>\n" +
+                       collectorDetails(request, *item) + "</body></html>\n";
     CannedResponse response;
     std::string page = head + body;
     response.headers = {{"Content-Type", encoding == Encoding::utf8 ? "text/html; charset=utf-8" : "text/html"}};
