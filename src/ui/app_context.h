@@ -1,0 +1,44 @@
+#pragma once
+
+#include "app/brand_word_download.h"
+#include "app/brand_words.h"
+#include "app/hosts.h"
+#include "app/operation_log.h"
+#include "app/pages.h"
+#include "app/profile_file.h"
+#include "app/settings_state.h"
+#include "itemlist/address_box.h"
+#include "itemlist/intake_runner.h"
+#include "itemlist/item_list.h"
+#include "itemlist/page_source.h"
+
+#include <QString>
+#include <filesystem>
+#include <functional>
+
+namespace fenwright::ui {
+
+// Shows a message box; tests record the texts instead.
+using MessagePresenter = std::function<void(const QString& text, const QString& caption)>;
+
+// The core state the desktop program holds for its whole run; the windows are views over it.
+struct AppContext {
+    explicit AppContext(std::filesystem::path folder);
+
+    std::filesystem::path dataFolder;
+    app::ProfileFile settingsFile;
+    app::SettingsState settings;
+    app::Hosts hosts;
+    app::Pages pages;
+    app::OperationLog log;
+    app::BrandWordList brandWords;
+    itemlist::ItemList items;
+    itemlist::AddressBox addressBox;
+    MessagePresenter showMessage;
+    // Declared last: they wait for their threads, which use the members above, when destroyed.
+    itemlist::WebPageSource pageSource;
+    itemlist::IntakeRunner intake{items, log, pageSource};
+    app::BrandWordDownload brandWordDownload{brandWords};
+};
+
+} // namespace fenwright::ui

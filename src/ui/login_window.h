@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QDialog>
+#include <string>
+
+class QLabel;
+class QWebEngineView;
+
+namespace fenwright::ui {
+
+// The marketplace's own login page in a browser; no password passes through the program. The cookies the
+// page sets reach the transports through the shared profile.
+class LoginWindow : public QDialog {
+    Q_OBJECT
+public:
+    LoginWindow(const std::string& loginHost, QWidget* parent = nullptr);
+
+    QWebEngineView* browser() const { return m_browser; }
+    QLabel* noteLabel() const { return m_note; }
+
+private:
+    QWebEngineView* m_browser = nullptr;
+    QLabel* m_note = nullptr;
+};
+
+} // namespace fenwright::ui

@@ -1,0 +1,235 @@
+#include "ui/main_window.h"
+
+#include "ui/collect_tab.h"
+#include "ui/colour_sliders.h"
+#include "ui/config_tab.h"
+#include "ui/exit_confirmation.h"
+#include "ui/function_bar.h"
+#include "ui/icons.h"
+#include "ui/login_window.h"
+#include "ui/multi_address_dialog.h"
+#include "ui/page_range_dialog.h"
+#include "ui/qt_text.h"
+#include "ui/tray_controller.h"
+#include "ui/web_setup.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QWebEngineView>
+
+namespace fenwright::ui {
+
+namespace {
+constexpr int kHeaderHeight = 64;
+constexpr int kSideWidth = 200;
+const QColor kBannerPictureColour(40, 110, 180);
+} // namespace
+
+MainWindow::MainWindow(AppContext& context, Skin& skin, QWidget* parent)
+    : QMainWindow(parent), m_context(context), m_skin(skin), m_exitAction([] { QCoreApplication::exit(0); }) {
+    setWindowTitle(u8q(u8"Brivola淘宝店铺Fenwright V3.63"));
+    setWindowIcon(programIcon());
+    buildMenus();
+    auto* central = new QWidget(this);
+    auto* layout = new QVBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(buildHeader());
+    layout->addWidget(buildBody(), 1);
+    setCentralWidget(central);
+    m_version = new QLabel(u8q(u8"版本号：V3.63"), this);
+    m_statusNote = new QLabel(u8q(u8"粘贴地址，点“添加到列表”，再点“生成数据包”即可"), this);
+    statusBar()->addWidget(m_version);
+    statusBar()->addWidget(m_statusNote, 1);
+    setFixedWidth(900);
+    m_tray = new TrayController(this, m_systemMenu, this);
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::buildMenus() {
+    m_functionMenu = menuBar()->addMenu(u8q(u8"功能菜单"));
+    const char8_t* items[] = {u8"单个采集", u8"列表采集", u8"店铺采集", u8"下载配置", u8"帮助", u8"退出"};
+    for (int index = 1; index <= 6; ++index) {
+        m_functionMenu->addAction(u8q(items[index - 1]), this, [this, index] {
+            // The bar follows the menu, so its highlight always names the mode shown.
+            if (index <= 5) {
+                m_bar->setSelectedItem(index);
+            }
+            runFunctionItem(index);
+        });
+    }
+    m_systemMenu = new QMenu(u8q(u8"系统菜单"), this);
+    m_systemMenu->addAction(u8q(u8"退出程序"), this, &MainWindow::requestExit);
+}
+
+QWidget* MainWindow::buildHeader() {
+    auto* header = new QWidget(this);
+    auto* layout = new QVBoxLayout(header);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    m_bar = new FunctionBar(header);
+    m_bar->setFixedHeight(kHeaderHeight);
+    layout->addWidget(m_bar);
+    auto* banner = new QFrame(header);
+    banner->setObjectName(QStringLiteral("bannerStrip"));
+    banner->setFixedHeight(40);
+    auto* row = new QHBoxLayout(banner);
+    row->setContentsMargins(10, 2, 10, 2);
+    m_bannerPicture = new QLabel(banner);
+    m_bannerPicture->setFixedSize(32, 32);
+    m_bannerText = new QLabel(banner);
+    m_bannerText->setObjectName(QStringLiteral("modeBanner"));
+    row->addWidget(m_bannerPicture);
+    row->addWidget(m_bannerText, 1);
+    layout->addWidget(banner);
+    return header;
+}
+
+QWidget* MainWindow::buildBody() {
+    auto* body = new QWidget(this);
+    auto* row = new QHBoxLayout(body);
+    row->setContentsMargins(6, 6, 6, 4);
+    auto* left = new QVBoxLayout;
+    m_tabs = new QTabWidget(body);
+    m_collect = new CollectTab(m_context, m_tabs);
+    m_config = new ConfigTab(m_context, m_tabs);
+    m_help = new QWebEngineView(m_tabs);
+    m_help->setPage(new TrustingPage(m_help));
+    m_tabs->addTab(m_collect, u8q(u8"采集"));
+    m_tabs->addTab(m_config, u8q(u8"配置"));
+    m_tabs->addTab(m_help, u8q(u8"帮助"));
+    m_login = new QToolButton(m_tabs);
+    m_login->setObjectName(QStringLiteral("loginButton"));
+    m_login->setText(u8q(u8"登陆淘宝"));
+    m_login->setToolTip(u8q(u8"在不能列出宝贝或属性不完整的情况下，登陆一下淘宝即可解决"));
+    m_tabs->setCornerWidget(m_login, Qt::TopRightCorner);
+    left->addWidget(m_tabs);
+    left->addStretch(1);
+    row->addLayout(left, 1);
+
+    auto* right = new QVBoxLayout;
+    m_side = new QWebEngineView(body);
+    m_side->setPage(new TrustingPage(m_side));
+    m_side->setFixedWidth(kSideWidth);
+    m_sliders = new ColourSliders(m_skin, body);
+    m_sliders->setFixedWidth(kSideWidth);
+    right->addWidget(m_side, 1);
+    right->addWidget(m_sliders);
+    row->addLayout(right);
+
+    connect(m_side, &QWebEngineView::loadFinished, this, [this] { m_sideLoaded = true; });
+    connect(m_login, &QToolButton::clicked, this, &MainWindow::openLoginWindow);
+    connect(m_collect, &CollectTab::addRequested, this, &MainWindow::addToList);
+    connect(m_collect, &CollectTab::multiAddressRequested, this, &MainWindow::openMultiAddressWindow);
+    return body;
+}
+
+void MainWindow::showBanner(int pictureIndex, const QString& text) {
+    m_bannerPicture->setPixmap(drawPicture(static_cast<Picture>(pictureIndex), 32, kBannerPictureColour));
+    m_bannerText->setText(text);
+}
+
+void MainWindow::switchMode(itemlist::CollectMode mode) {
+    m_context.addressBox.switchMode(mode);
+    showBanner(static_cast<int>(mode), toQString(m_context.addressBox.bannerText()));
+    m_collect->showAddressBox();
+    m_tabs->setCurrentWidget(m_collect);
+}
+
+void MainWindow::runFunctionItem(int index) {
+    switch (index) {
+    case 1:
+        switchMode(itemlist::CollectMode::Single);
+        break;
+    case 2:
+        switchMode(itemlist::CollectMode::List);
+        break;
+    case 3:
+        switchMode(itemlist::CollectMode::Shop);
+        break;
+    case 4:
+        showBanner(static_cast<int>(Picture::Settings), u8q(u8"可以对采集的一些信息进行设置"));
+        m_tabs->setCurrentWidget(m_config);
+        break;
+    case 5:
+        showBanner(static_cast<int>(Picture::Help), QString());
+        m_tabs->setCurrentWidget(m_help);
+        break;
+    case 6:
+        requestExit();
+        break;
+    default:
+        break;
+    }
+}
+
+QUrl MainWindow::pageUrl(const std::string& setting, app::PageKey key) const {
+    if (!setting.empty()) {
+        return QUrl::fromUserInput(toQString(setting));
+    }
+    return QUrl(QStringLiteral("qrc:/resources/") + QString::fromLatin1(app::bundledPageFile(key)));
+}
+
+void MainWindow::loadPages() {
+    m_help->load(pageUrl(m_context.pages.help, app::PageKey::help));
+    m_side->load(pageUrl(m_context.pages.sidePanel, app::PageKey::sidePanel));
+}
+
+void MainWindow::setExitAction(std::function<void()> exitAction) {
+    m_exitAction = std::move(exitAction);
+}
+
+void MainWindow::requestExit() {
+    if (confirmExit(isVisible() ? this : nullptr)) {
+        m_exitAction();
+    }
+}
+
+void MainWindow::openLoginWindow() {
+    LoginWindow window(m_context.hosts.login, this);
+    window.exec();
+}
+
+void MainWindow::openMultiAddressWindow() {
+    MultiAddressDialog dialog(m_context.addressBox, m_context.hosts.item, this);
+    dialog.exec();
+    m_collect->showAddressBox();
+}
+
+void MainWindow::addToList() {
+    if (m_context.intake.running()) {
+        return;
+    }
+    auto input = m_context.addressBox.takeIntakeInput();
+    if (!input) {
+        return;
+    }
+    m_context.intake.start(std::move(*input), m_context.hosts, pageRangeAskOn(this));
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    event->ignore();
+    if (m_tray->canHideWindow()) {
+        m_tray->hideWindow();
+    } else {
+        // Without a tray a hidden window could never be reached again: ask whether to end instead.
+        requestExit();
+    }
+}
+
+void MainWindow::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::ActivationChange) {
+        m_bar->redraw();
+    }
+    QMainWindow::changeEvent(event);
+}
+
+} // namespace fenwright::ui

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "web/encoding.h"
+
+#include <QString>
+#include <string>
+#include <string_view>
+
+// Text crosses between the GBK core and Qt only through these helpers. Captions in the UI are written as
+// u8"..." literals, since a plain literal is GBK bytes in this build.
+namespace fenwright::ui {
+
+// GBK bytes from the core to a Qt string.
+inline QString toQString(std::string_view gbk) {
+    return QString::fromStdString(web::gbkToUtf8(gbk));
+}
+
+// A Qt string to GBK bytes for the core; characters GBK cannot hold become '?'.
+inline std::string toGbk(const QString& text) {
+    return web::utf8ToGbk(text.toStdString());
+}
+
+// A UTF-8 caption literal (u8"...") as a Qt string.
+inline QString u8q(const char8_t* utf8) {
+    return QString::fromUtf8(utf8);
+}
+
+} // namespace fenwright::ui

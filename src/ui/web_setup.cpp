@@ -1,0 +1,76 @@
+#include "ui/web_setup.h"
+
+#include "ui/certificate_check.h"
+#include "web/cookie_jar.h"
+#include "web/net_config.h"
+
+#include <QCoreApplication>
+#include <QNetworkCookie>
+#include <QWebEngineCertificateError>
+#include <QWebEngineCookieStore>
+#include <QWebEngineProfile>
+
+namespace fenwright::ui {
+
+QByteArray hostResolverSwitch(const std::vector<std::string>& resolveEntries) {
+    QByteArrayList rules;
+    for (const std::string& entry : resolveEntries) {
+        const QList<QByteArray> parts = QByteArray::fromStdString(entry).split(':');
+        // host:port:address; the port stays that of the address asked for, only the name is mapped.
+        if (parts.size() < 3 || parts[0].isEmpty() || parts[2].isEmpty()) {
+            continue;
+        }
+        const QByteArray address = QByteArrayList(parts.mid(2)).join(':');
+        const QByteArray rule = "MAP " + parts[0] + ' ' + address;
+        if (!rules.contains(rule)) {
+            rules.append(rule);
+        }
+    }
+    return rules.isEmpty() ? QByteArray() : "--host-resolver-rules=" + rules.join(',');
+}
+
+void applyResolveToWebEngine(const std::vector<std::string>& resolveEntries) {
+    const QByteArray rules = hostResolverSwitch(resolveEntries);
+    if (rules.isEmpty()) {
+        return;
+    }
+    QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    flags += (flags.isEmpty() ? "" : " ") + rules;
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
+}
+
+namespace {
+
+void copyCookieToJar(const QNetworkCookie& cookie) {
+    const std::int64_t expiry = cookie.isSessionCookie() ? 0 : cookie.expirationDate().toSecsSinceEpoch();
+    web::CookieJar::instance().add(
+        cookie.name().toStdString(), cookie.value().toStdString(), cookie.domain().toStdString(),
+        cookie.path().isEmpty() ? "/" : cookie.path().toStdString(), cookie.isHttpOnly(), cookie.isSecure(), expiry);
+}
+
+} // namespace
+
+QWebEngineProfile* sharedWebProfile() {
+    static QWebEngineProfile* profile = [] {
+        // No storage name: the profile keeps its cookies in memory for this run only.
+        auto* created = new QWebEngineProfile(QCoreApplication::instance());
+        QObject::connect(created->cookieStore(), &QWebEngineCookieStore::cookieAdded, created, &copyCookieToJar);
+        created->cookieStore()->loadAllCookies();
+        return created;
+    }();
+    return profile;
+}
+
+TrustingPage::TrustingPage(QObject* parent) : QWebEnginePage(sharedWebProfile(), parent) {
+    connect(this, &QWebEnginePage::certificateError, this, [](const QWebEngineCertificateError& error) {
+        QWebEngineCertificateError decision = error;
+        const std::string caFile = web::netConfig().caFile;
+        if (decision.isOverridable() && chainsToCaFile(decision.certificateChain(), decision.url().host(), caFile)) {
+            decision.acceptCertificate();
+        } else {
+            decision.rejectCertificate();
+        }
+    });
+}
+
+} // namespace fenwright::ui

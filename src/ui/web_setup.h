@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QByteArray>
+#include <QWebEnginePage>
+#include <string>
+#include <vector>
+
+class QWebEngineProfile;
+
+namespace fenwright::ui {
+
+// The Chromium switch that sends the names of "host:port:address" entries to their addresses, as the
+// transports' resolve setting does; empty when there is no well-formed entry.
+QByteArray hostResolverSwitch(const std::vector<std::string>& resolveEntries);
+// Adds the resolve switch to QTWEBENGINE_CHROMIUM_FLAGS; must run before the QApplication exists.
+void applyResolveToWebEngine(const std::vector<std::string>& resolveEntries);
+
+// The one in-memory browser profile every view shares, so a login in one window shows in the others. Its
+// cookies, HttpOnly ones included, are copied into the transports' cookie jar as the pages set them.
+QWebEngineProfile* sharedWebProfile();
+
+// A page that, beyond the system store, trusts exactly the certificates that chain to the [NET] caFile.
+class TrustingPage : public QWebEnginePage {
+    Q_OBJECT
+public:
+    explicit TrustingPage(QObject* parent = nullptr);
+};
+
+} // namespace fenwright::ui

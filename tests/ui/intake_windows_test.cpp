@@ -1,0 +1,140 @@
+#include "app/net_settings.h"
+#include "app/profile_file.h"
+#include "app/settings_io.h"
+#include "marketsim/catalogue.h"
+#include "program_fixture.h"
+#include "support/sim_fixture.h"
+#include "ui/address_edit.h"
+#include "ui/collect_tab.h"
+#include "ui/item_list_model.h"
+#include "ui/multi_address_dialog.h"
+#include "ui/page_range_dialog.h"
+#include "ui/qt_text.h"
+#include "web/net_config.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <atomic>
+#include <thread>
+
+namespace fenwright::ui::testing {
+namespace {
+
+class IntakeWindows : public ProgramFixture {
+protected:
+    testsupport::SimFixture sim{{}, app::freshSettingsText()};
+
+    void SetUp() override {
+        const auto net = app::loadNetSettings(app::ProfileFile(sim.optionsFile()));
+        web::setNetConfig({net.caFile, net.resolve});
+        startProgram(sim.dataDir());
+    }
+    void TearDown() override { context->intake.wait(); }
+
+    std::string itemAddress(std::size_t position) {
+        const auto items = marketsim::Catalogue(1).itemsOfShop(marketsim::Catalogue::kShopOnePage);
+        return sim.roleUrl("item") + "/item.htm?id=" + std::to_string(items.at(position).id);
+    }
+};
+
+TEST_F(IntakeWindows, PastedLinesWithAnEmptyLineBecomeTwoRows) {
+    const std::string first = itemAddress(0);
+    const std::string second = itemAddress(1);
+    QString status;
+    whenModalOpens<MultiAddressDialog>([&](MultiAddressDialog* dialog) {
+        dialog->editor()->setPlainText(QString::fromStdString(first + "\n\n" + second));
+        status = dialog->statusLine()->text();
+        dialog->saveButton()->click();
+    });
+    QTest::mouseDClick(window->collectTab()->addressEdit(), Qt::LeftButton);
+
+    EXPECT_EQ(status, u8q(u8"当前共：[3]行"));
+    EXPECT_EQ(window->collectTab()->addressEdit()->text(), u8q(u8"已粘贴多行地址"));
+    window->collectTab()->addButton()->click();
+
+    ASSERT_TRUE(waitUntil([&] { return window->collectTab()->listModel()->rowCount() == 2; }, 20000));
+    ItemListModel* model = window->collectTab()->listModel();
+    EXPECT_EQ(model->index(0, 2).data().toString().toStdString(), first);
+    EXPECT_EQ(model->index(1, 2).data().toString().toStdString(), second);
+    EXPECT_FALSE(model->index(0, 0).data().toString().isEmpty());
+    EXPECT_EQ(window->collectTab()->countLabel()->text(), QStringLiteral("2"));
+    ASSERT_TRUE(waitUntil([&] { return context->log.text().find("宝贝列表完成") != std::string::npos; }));
+}
+
+TEST_F(IntakeWindows, ReopeningTheMultiAddressWindowShowsTheStoredLinesAndCancelKeepsThem) {
+    context->addressBox.saveMultiAddressText("a\r\nb");
+    QString shown;
+    whenModalOpens<MultiAddressDialog>([&](MultiAddressDialog* dialog) {
+        shown = dialog->editor()->toPlainText();
+        dialog->editor()->clear();
+        dialog->cancelButton()->click();
+    });
+    window->openMultiAddressWindow();
+    EXPECT_EQ(shown, QStringLiteral("a\nb"));
+    EXPECT_EQ(context->addressBox.pastedAddresses(), "a\r\nb");
+}
+
+TEST(PageRangeWindow, AcceptsOnlyARangeOfAtMostThirtySixPagesWithinTheListing) {
+    const struct {
+        const char* name;
+        QString start;
+        QString end;
+        bool accepted;
+        const char8_t* message;
+    } cases[] = {
+        {"35 apart", "10", "45", true, u8""},
+        {"36 apart", "10", "46", false, u8"超始页大于结束页或间隔大于35页！请修改！"},
+        {"start at the page count", "50", "50", false, u8"起始页或结束页输入有误！请修改！"},
+        {"end before start", "20", "10", false, u8"超始页大于结束页或间隔大于35页！请修改！"},
+        {"not a number", "x", "10", false, u8"起始页或结束页输入有误！请修改！"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PageRangeDialog dialog({"待列出宝贝数量太多！", "text", 50, ""});
+        dialog.show();
+        EXPECT_FALSE(dialog.messageLine()->isVisible());
+        dialog.startBox()->setText(c.start);
+        dialog.endBox()->setText(c.end);
+        dialog.okButton()->click();
+        EXPECT_EQ(dialog.range().has_value(), c.accepted);
+        EXPECT_EQ(dialog.isVisible(), !c.accepted);
+        EXPECT_EQ(dialog.messageLine()->isVisible(), !c.accepted);
+        EXPECT_EQ(dialog.messageLine()->text(), c.accepted ? QString() : u8q(c.message));
+    }
+}
+
+TEST(PageRangeWindow, CloseBoxDoesNothing) {
+    PageRangeDialog dialog({"caption", "text", 50, ""});
+    dialog.show();
+    dialog.close();
+    dialog.reject();
+    EXPECT_TRUE(dialog.isVisible());
+}
+
+TEST(ConcurrentPageRangeAsk, AnswersTheIntakeThreadFromTheWindowThread) {
+    QWidget owner;
+    const itemlist::PageRangeAsk ask = pageRangeAskOn(&owner);
+    whenModalOpens<PageRangeDialog>([](PageRangeDialog* dialog) {
+        dialog->startBox()->setText(QStringLiteral("3"));
+        dialog->endBox()->setText(QStringLiteral("30"));
+        dialog->okButton()->click();
+    });
+    std::optional<itemlist::PageRange> answer;
+    std::atomic<bool> answered{false};
+    std::thread intake([&] {
+        answer = ask({"caption", "text", 40, ""});
+        answered = true;
+    });
+    const bool done = waitUntil([&] { return answered.load(); });
+    intake.join();
+    ASSERT_TRUE(done);
+    ASSERT_TRUE(answer.has_value());
+    EXPECT_EQ(answer->start, 3);
+    EXPECT_EQ(answer->end, 30);
+}
+
+} // namespace
+} // namespace fenwright::ui::testing

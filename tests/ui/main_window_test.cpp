@@ -1,0 +1,150 @@
+#include "program_fixture.h"
+#include "support/temp_dir.h"
+#include "ui/address_edit.h"
+#include "ui/collect_tab.h"
+#include "ui/colour_sliders.h"
+#include "ui/config_tab.h"
+#include "ui/function_bar.h"
+#include "ui/qt_text.h"
+#include "ui/tray_controller.h"
+
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSlider>
+#include <QTabWidget>
+#include <QTest>
+
+namespace fenwright::ui::testing {
+namespace {
+
+class MainWindowUse : public ProgramFixture {
+protected:
+    testsupport::TempDir data{"fenwright-ui"};
+    void SetUp() override { startProgram(data.path()); }
+
+    void clickBarItem(int number) {
+        FunctionBar* bar = window->functionBar();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->itemRect(number).center());
+    }
+};
+
+TEST_F(MainWindowUse, FunctionBarCallsItsHandlerOnlyForAnItemNotYetSelected) {
+    std::vector<int> calls;
+    window->functionBar()->setClickHandler([&](int number) { calls.push_back(number); });
+
+    clickBarItem(6);
+    clickBarItem(6);
+    clickBarItem(2);
+    clickBarItem(1);
+    clickBarItem(1);
+
+    EXPECT_EQ(calls, (std::vector<int>{6, 2, 1}));
+    EXPECT_EQ(window->functionBar()->selectedItem(), 1);
+}
+
+TEST_F(MainWindowUse, FunctionBarFindsItemsAroundTheSeparator) {
+    FunctionBar* bar = window->functionBar();
+    ASSERT_EQ(bar->itemCount(), 6);
+    EXPECT_EQ(bar->caption(5), u8q(u8"使用帮助"));
+    const int separator = bar->separatorX(5);
+    EXPECT_EQ(separator, 5 * 65 + 5 * 5 + 2);
+    EXPECT_EQ(bar->itemAt(separator), 0);
+    EXPECT_EQ(bar->itemAt(bar->itemRect(5).right()), 5);
+    EXPECT_EQ(bar->itemAt(bar->itemRect(6).left()), 6);
+    EXPECT_GT(bar->itemRect(6).left(), separator + 1);
+}
+
+TEST_F(MainWindowUse, ModeSwitchesSetLabelBannerModeAndHint) {
+    const struct {
+        const char* name;
+        int item;
+        const char8_t* label;
+        const char8_t* hint;
+        const char8_t* mode;
+    } cases[] = {
+        {"list", 2, u8"列表地址：", u8"请粘贴店铺分类地址或淘宝联盟搜索结果地址！", u8"列表"},
+        {"shop", 3, u8"店铺地址：", u8"请粘贴店铺地址", u8"店铺"},
+        {"single", 1, u8"宝贝地址：", u8"请粘贴宝贝地址，双击可粘贴多个宝贝地址！", u8"单品"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        window->tabs()->setCurrentIndex(1);
+        clickBarItem(c.item);
+        EXPECT_EQ(window->collectTab()->addressLabel()->text(), u8q(c.label));
+        EXPECT_EQ(window->collectTab()->addressEdit()->text(), u8q(c.hint));
+        EXPECT_EQ(toQString(itemlist::collectModeText(context->addressBox.collectMode())), u8q(c.mode));
+        EXPECT_EQ(window->bannerText()->text(), toQString(itemlist::modeBannerText(context->addressBox.collectMode())));
+        EXPECT_EQ(window->tabs()->currentWidget(), static_cast<QWidget*>(window->collectTab()));
+    }
+}
+
+TEST_F(MainWindowUse, ChoosingTheCurrentModeAgainKeepsTheTypedAddress) {
+    auto* edit = window->collectTab()->addressEdit();
+    QTest::mouseClick(edit, Qt::LeftButton);
+    EXPECT_EQ(edit->text(), QString());
+    QTest::keyClicks(edit, QStringLiteral("https://item.sim.test/item.htm?id=1"));
+    window->runFunctionItem(1);
+    EXPECT_EQ(edit->text(), QStringLiteral("https://item.sim.test/item.htm?id=1"));
+}
+
+TEST_F(MainWindowUse, SettingsAndHelpItemsShowTheirTabsWithoutChangingTheMode) {
+    window->runFunctionItem(3);
+    window->runFunctionItem(4);
+    EXPECT_EQ(window->tabs()->currentWidget(), static_cast<QWidget*>(window->configTab()));
+    EXPECT_EQ(window->bannerText()->text(), u8q(u8"可以对采集的一些信息进行设置"));
+    window->runFunctionItem(5);
+    EXPECT_EQ(window->tabs()->currentIndex(), 2);
+    EXPECT_EQ(window->bannerText()->text(), QString());
+    EXPECT_EQ(context->addressBox.collectMode(), itemlist::CollectMode::Shop);
+}
+
+TEST_F(MainWindowUse, SaturationSliderAloneLeavesHueAndBrightnessAtZero) {
+    QSlider* saturation = window->sliders()->saturationSlider();
+    saturation->setSliderDown(true);
+    saturation->setValue(150);
+    saturation->setSliderDown(false);
+    EXPECT_EQ(skin.shift(), (HsvShift{0, 49, 0}));
+
+    QSlider* hue = window->sliders()->hueSlider();
+    hue->setSliderDown(true);
+    hue->setValue(1);
+    hue->setSliderDown(false);
+    EXPECT_EQ(skin.shift(), (HsvShift{-180, 49, 0}));
+}
+
+TEST_F(MainWindowUse, CloseHidesTheWindowWhereATrayShowsTheIcon) {
+    window->tray()->setAvailabilityProbe([] { return true; });
+    window->close();
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(exitCalls, 0);
+}
+
+TEST_F(MainWindowUse, ExitConfirmationEndsOnlyOnOk) {
+    const struct {
+        const char* name;
+        const char8_t* button;
+        int exits;
+    } cases[] = {{"cancel keeps running", u8"取 消", 0}, {"ok ends", u8"确 定", 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        exitCalls = 0;
+        QString caption;
+        whenModalOpens<QMessageBox>([&](QMessageBox* box) {
+            caption = box->windowTitle();
+            for (QAbstractButton* button : box->buttons()) {
+                if (button->text() == u8q(c.button)) {
+                    button->click();
+                }
+            }
+        });
+        // Without a tray, closing asks instead of hiding the window out of reach.
+        window->close();
+        EXPECT_EQ(caption, u8q(u8"退出程序？"));
+        EXPECT_EQ(exitCalls, c.exits);
+        EXPECT_TRUE(window->isVisible());
+    }
+}
+
+} // namespace
+} // namespace fenwright::ui::testing

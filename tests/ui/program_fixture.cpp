@@ -1,0 +1,51 @@
+#include "program_fixture.h"
+
+#include "ui/startup.h"
+
+#include <QTest>
+#include <QTimer>
+
+namespace fenwright::ui::testing {
+
+ProgramFixture::~ProgramFixture() {
+    // The window observes the core state: it goes first.
+    window.reset();
+    context.reset();
+}
+
+void ProgramFixture::startProgram(const std::filesystem::path& dataFolder) {
+    context = std::make_unique<AppContext>(dataFolder);
+    context->showMessage = [this](const QString& text, const QString& caption) { messages.push_back({text, caption}); };
+    window = std::make_unique<MainWindow>(*context, skin);
+    window->setExitAction([this] { ++exitCalls; });
+    StartupOptions options;
+    options.splashPauseMilliseconds = 0;
+    options.bindProcessor = false;
+    options.downloadBrandWords = false;
+    runStartup(*context, skin, *window, options);
+}
+
+bool waitUntil(const std::function<bool()>& condition, int milliseconds) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition() && timer.elapsed() < milliseconds) {
+        QTest::qWait(20);
+    }
+    return condition();
+}
+
+void whenModalOpensImpl(std::function<bool(QWidget*)> tryAction) {
+    auto* poll = new QTimer;
+    poll->setInterval(10);
+    auto attempts = std::make_shared<int>(0);
+    QObject::connect(poll, &QTimer::timeout, [poll, attempts, tryAction] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if ((modal && tryAction(modal)) || ++*attempts > 1000) {
+            poll->stop();
+            poll->deleteLater();
+        }
+    });
+    poll->start();
+}
+
+} // namespace fenwright::ui::testing

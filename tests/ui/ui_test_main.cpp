@@ -1,0 +1,14 @@
+#include "ui/web_setup.h"
+
+#include <QApplication>
+#include <gtest/gtest.h>
+
+// The windows need one QApplication for the whole run; the browsers send every simulator name to loopback.
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    fenwright::ui::applyResolveToWebEngine({"*.sim.test:1:127.0.0.1"});
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication application(argc, argv);
+    return RUN_ALL_TESTS();
+}
