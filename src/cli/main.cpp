@@ -2,6 +2,7 @@
 #include "cli/cli_output.h"
 #include "cli/collect_command.h"
 #include "cli/commands.h"
+#include "cli/exchange_drain.h"
 
 #include <cstdio>
 #include <exception>
@@ -39,7 +40,9 @@ int main(int argc, char** argv) {
         return fenwright::cli::kExitRan;
     }
     try {
-        return runCommand(fenwright::cli::parseArgs(arguments));
+        const int status = runCommand(fenwright::cli::parseArgs(arguments));
+        fenwright::cli::drainExchanges();
+        return status;
     } catch (const fenwright::cli::UsageError& error) {
         fenwright::cli::printError(error.message);
         return fenwright::cli::kExitUsage;

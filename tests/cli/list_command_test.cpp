@@ -1,0 +1,117 @@
+#include "app/settings_io.h"
+#include "cli_fixture.h"
+#include "support/temp_dir.h"
+
+#include <algorithm>
+#include <fstream>
+
+namespace fenwright::cli::testing {
+namespace {
+
+using itemlist::ItemRow;
+
+class ListCommand : public CliEndToEnd {
+protected:
+    std::vector<std::string> names() const {
+        std::vector<std::string> result;
+        for (const ItemRow& row : listRows()) {
+            result.push_back(row.name);
+        }
+        return result;
+    }
+};
+
+TEST_F(ListCommand, ListWrittenAndReadBackIsUnchanged) {
+    const std::vector<ItemRow> rows{{"连衣裙 新款", "", "http://item.test/item.htm?id=1", "1"},
+                                    {"茶杯", "9.90", "http://item.test/item.htm?id=2", "2"}};
+    writeList(rows);
+    const std::string before = testsupport::TempDir::readFile(listFile());
+
+    const testsupport::ProcessResult show = cli({"list", "show"});
+    ASSERT_EQ(show.exitCode, 0) << show.err;
+    EXPECT_EQ(show.out, utf8(u8"连衣裙 新款||1||||http://item.test/item.htm?id=1\n"
+                             u8"茶杯||2||9.90||http://item.test/item.htm?id=2\n宝贝数：2\n"));
+
+    const testsupport::ProcessResult dedupe = cli({"list", "dedupe"});
+    ASSERT_EQ(dedupe.exitCode, 0) << dedupe.err;
+    EXPECT_EQ(testsupport::TempDir::readFile(listFile()), before);
+    EXPECT_EQ(listRows(), rows);
+}
+
+TEST_F(ListCommand, DedupeOfABAAKeepsAB) {
+    writeList({{"A", "1", "a1", "1"}, {"B", "2", "b", "2"}, {"A", "3", "a3", "3"}, {"A", "4", "a4", "4"}});
+    const testsupport::ProcessResult result = cli({"list", "dedupe"});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(messages(result.out), (std::vector<std::string>{utf8(u8"  去除重复后，余2  个宝贝")}));
+    EXPECT_EQ(listRows(), (std::vector<ItemRow>{{"A", "1", "a1", "1"}, {"B", "2", "b", "2"}}));
+}
+
+TEST_F(ListCommand, MinimumCommissionOfOnePointNineKeepsOneAndAbove) {
+    writeList({{"a", "1.5", "x", "1"},
+               {"b", "1", "x", "2"},
+               {"c", "0.5", "x", "3"},
+               {"d", "", "x", "4"},
+               {"e", "12", "x", "5"}});
+    const testsupport::ProcessResult result = cli({"list", "min-commission", "1.9"});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(messages(result.out), (std::vector<std::string>{utf8(u8"  去除低佣金宝贝后，余3  个宝贝")}));
+    EXPECT_EQ(names(), (std::vector<std::string>{"a", "b", "e"}));
+}
+
+TEST_F(ListCommand, ExportXlsxWritesAWorkbookWithoutTouchingTheList) {
+    writeList({{"茶杯", "9.90", "x", "2"}});
+    const std::filesystem::path out = sim.dataDir() / "list.xlsx";
+    const testsupport::ProcessResult result = cli({"list", "export-xlsx", out.string()});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(testsupport::TempDir::readFile(out).substr(0, 2), "PK");
+    EXPECT_EQ(listRows().size(), 1u);
+}
+
+TEST_F(ListCommand, ListFileInUtf8IsReadAsUtf8) {
+    std::ofstream(listFile(), std::ios::binary) << utf8(u8"连衣裙||7||1.5||http://x/7\r\n");
+    const testsupport::ProcessResult result = cli({"list", "show"});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.out, utf8(u8"连衣裙||7||1.5||http://x/7\n宝贝数：1\n"));
+}
+
+struct UsageCase {
+    const char* name;
+    std::vector<std::string> arguments;
+};
+
+TEST_F(ListCommand, BadUsageAndUnreadableFilesExitWithTwoAndOneLine) {
+    const UsageCase cases[] = {
+        {"no command", {}},
+        {"unknown command", {"collectall"}},
+        {"unknown option", {"list", "show", "--colour"}},
+        {"option without value", {"list", "show", "--list"}},
+        {"missing list file", {"list", "show", "--list", "/nonexistent/list.txt"}},
+        {"list file is a folder", {"list", "dedupe", "--list", sim.dataDir().string()}},
+        {"unknown list command", {"list", "sort"}},
+        {"min-commission without N", {"list", "min-commission"}},
+        {"add without mode", {"add", "http://x"}},
+        {"add with unknown mode", {"add", "--mode", "all", "http://x"}},
+        {"shop mode with two addresses", {"add", "--mode", "shop", "http://a/", "http://b/"}},
+        {"pages not a range", {"add", "--mode", "shop", "--pages", "ten", "http://a/"}},
+        {"add without address", {"add", "--mode", "single"}},
+    };
+    for (const UsageCase& c : cases) {
+        const testsupport::ProcessResult result = cli(c.arguments);
+        EXPECT_EQ(result.exitCode, 2) << c.name;
+        EXPECT_TRUE(result.err.starts_with("fenwright-cli: ")) << c.name << ": " << result.err;
+        EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << c.name << ": " << result.err;
+    }
+    EXPECT_TRUE(sim.server().requests().empty());
+}
+
+TEST_F(ListCommand, AMissingSettingsFileIsCreatedFresh) {
+    testsupport::TempDir folder("fenwright-cli-fresh");
+    writeList({});
+    const testsupport::ProcessResult result = sim.run(
+        FENWRIGHT_CLI_PATH, {"list", "show", "--data-dir", folder.path().string(), "--list", listFile().string()});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(testsupport::TempDir::readFile(folder.path() / "options" / "options.ini"), app::freshSettingsText());
+}
+
+} // namespace
+} // namespace fenwright::cli::testing
