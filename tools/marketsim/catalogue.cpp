@@ -140,10 +140,10 @@ int Catalogue::shopWithPages(int pages) const {
     return 0;
 }
 
-std::vector<Item> Catalogue::itemsOfShop(int shopIndex) const {
+std::shared_ptr<const std::vector<Item>> Catalogue::cachedItems(int shopIndex) const {
     const Shop* owner = shop(shopIndex);
     if (owner == nullptr) {
-        return {};
+        return nullptr;
     }
     std::lock_guard lock(m_cacheLock);
     auto& cached = m_itemCache[shopIndex];
@@ -155,18 +155,23 @@ std::vector<Item> Catalogue::itemsOfShop(int shopIndex) const {
         }
         cached = std::move(items);
     }
-    return *cached;
+    return cached;
+}
+
+std::vector<Item> Catalogue::itemsOfShop(int shopIndex) const {
+    const auto items = cachedItems(shopIndex);
+    return items ? *items : std::vector<Item>();
 }
 
 std::vector<Item> Catalogue::listingPage(int shopIndex, int page) const {
-    const std::vector<Item> items = itemsOfShop(shopIndex);
+    const auto items = cachedItems(shopIndex);
     const std::size_t first = static_cast<std::size_t>(std::max(page - 1, 0)) * kItemsPerListingPage;
-    if (page < 1 || first >= items.size()) {
+    if (!items || page < 1 || first >= items->size()) {
         return {};
     }
-    const std::size_t last = std::min(items.size(), first + kItemsPerListingPage);
-    return std::vector<Item>(items.begin() + static_cast<std::ptrdiff_t>(first),
-                             items.begin() + static_cast<std::ptrdiff_t>(last));
+    const std::size_t last = std::min(items->size(), first + kItemsPerListingPage);
+    return std::vector<Item>(items->begin() + static_cast<std::ptrdiff_t>(first),
+                             items->begin() + static_cast<std::ptrdiff_t>(last));
 }
 
 std::optional<Item> Catalogue::item(std::uint64_t itemId) const {

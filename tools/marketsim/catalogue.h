@@ -95,6 +95,8 @@ public:
 
 private:
     Item makeItem(const Shop& shop, int position) const;
+    // The shop's items, generated on first use and shared afterwards; nullptr for an unknown shop.
+    std::shared_ptr<const std::vector<Item>> cachedItems(int shopIndex) const;
 
     std::uint64_t m_seed;
     std::uint64_t m_idBase;
