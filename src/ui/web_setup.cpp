@@ -26,7 +26,8 @@ QByteArray hostResolverSwitch(const std::vector<std::string>& resolveEntries) {
             rules.append(rule);
         }
     }
-    return rules.isEmpty() ? QByteArray() : "--host-resolver-rules=" + rules.join(',');
+    // Quoted: the flags variable is split at blanks outside quotes.
+    return rules.isEmpty() ? QByteArray() : "--host-resolver-rules=\"" + rules.join(',') + '"';
 }
 
 void applyResolveToWebEngine(const std::vector<std::string>& resolveEntries) {

@@ -12,7 +12,8 @@ namespace fenwright::ui {
 // The Chromium switch that sends the names of "host:port:address" entries to their addresses, as the
 // transports' resolve setting does; empty when there is no well-formed entry.
 QByteArray hostResolverSwitch(const std::vector<std::string>& resolveEntries);
-// Adds the resolve switch to QTWEBENGINE_CHROMIUM_FLAGS; must run before the QApplication exists.
+// Adds the resolve switch to QTWEBENGINE_CHROMIUM_FLAGS (Chromium takes its switches from there, not from the
+// program's arguments); must run before the QApplication exists.
 void applyResolveToWebEngine(const std::vector<std::string>& resolveEntries);
 
 // The one in-memory browser profile every view shares, so a login in one window shows in the others. Its
