@@ -98,6 +98,7 @@ QWidget* ConfigTab::buildPictureGroup() {
     row->addWidget(addCheck(app::CheckBox::download, u8q(u8"下载描述图片("), group));
     row->addWidget(new QLabel(u8q(u8"描述图片下载失败处理方式："), group));
     m_failure = new QComboBox(group);
+    m_failure->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     m_failure->addItems({u8q(u8"保持不变"), u8q(u8"删除图片"), u8q(u8"重新下载 仍失败删除")});
     row->addWidget(m_failure);
     row->addWidget(new QLabel(u8q(u8"建议选择带删除的选项）"), group));
