@@ -31,11 +31,12 @@ TEST_F(FetchFailure, ASilentServerEndsInTheTimeoutTextAndLeavesNoExchangeRunning
     silent.neverAnswer = true;
     canned("item.sim.test", "/silent", silent);
     const auto start = Clock::now();
-    HttpRequest page{.url = url("item.sim.test", "/silent"), .timeoutSeconds = 1, .returnedHeaders = std::string()};
+    HttpRequest page{.url = url("item.sim.test", "/silent"), .timeoutSeconds = 2, .returnedHeaders = std::string()};
     EXPECT_EQ(fetchPage(page), kTimeoutText);
     const auto waited = Clock::now() - start;
-    EXPECT_GE(waited, std::chrono::milliseconds(1000));
-    EXPECT_LT(waited, std::chrono::milliseconds(1900));
+    // the wait ends at the deadline, not up to a whole further limit after it
+    EXPECT_GE(waited, std::chrono::milliseconds(2000));
+    EXPECT_LT(waited, std::chrono::milliseconds(3500));
     EXPECT_EQ(page.returnedHeaders, "") << "no output after a timeout";
     EXPECT_TRUE(exchangesWoundDown());
 

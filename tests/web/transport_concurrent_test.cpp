@@ -1,5 +1,6 @@
 #include "fetch_sim.h"
 
+#include <atomic>
 #include <thread>
 
 // Many exchanges at once through both worker operations and the shared jar.
@@ -39,6 +40,35 @@ TEST_F(ConcurrentFetch, TwoThreadsOfTwoHundredRequestsEachGetTheirOwnAnswers) {
     EXPECT_EQ(server().requests().size(), 2u * kRequestsPerThread);
     EXPECT_TRUE(exchangesWoundDown());
     EXPECT_NE(CookieJar::instance().cookiesFor(url("item.sim.test", "/")).find("visit7=1"), std::string::npos);
+}
+
+TEST_F(ConcurrentFetch, DeadlinesAbortExchangesInFlight) {
+    marketsim::CannedResponse silent;
+    silent.neverAnswer = true;
+    canned("item.sim.test", "/silent", silent);
+    // answers right at the deadline, so completion and abort race each other
+    marketsim::CannedResponse late = body("late");
+    late.delay = std::chrono::milliseconds(1000);
+    canned("item.sim.test", "/late", late);
+    std::vector<std::thread> threads;
+    std::atomic<int> unexpected{0};
+    for (int thread = 0; thread < 4; ++thread) {
+        threads.emplace_back([&, thread] {
+            for (int round = 0; round < 2; ++round) {
+                const std::string silentBody = fetchPage({.url = url("item.sim.test", "/silent"), .timeoutSeconds = 1});
+                unexpected += silentBody == kTimeoutText ? 0 : 1;
+                const std::string lateBody =
+                    thread % 2 == 0 ? fetchPage({.url = url("item.sim.test", "/late"), .timeoutSeconds = 1})
+                                    : fetchPageEx({.url = url("item.sim.test", "/late"), .timeoutSeconds = 1});
+                unexpected += (lateBody == "late" || lateBody == kTimeoutText || lateBody.empty()) ? 0 : 1;
+            }
+        });
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    EXPECT_EQ(unexpected, 0);
+    EXPECT_TRUE(exchangesWoundDown());
 }
 
 } // namespace
