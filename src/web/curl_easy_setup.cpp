@@ -11,8 +11,6 @@
 namespace fenwright::web {
 namespace {
 
-constexpr long kMaxRedirects = 10;
-
 std::size_t writeBodyCallback(char* data, std::size_t size, std::size_t count, void* userData) {
     static_cast<TransportResult*>(userData)->body.append(data, size * count);
     return size * count;
@@ -68,8 +66,8 @@ void CurlEasy::configure(const TransportRequest& request) {
     if (request.useJar) {
         curl_easy_setopt(m_easy, CURLOPT_COOKIEFILE, "");
     }
-    curl_easy_setopt(m_easy, CURLOPT_FOLLOWLOCATION, request.followRedirects ? 1L : 0L);
-    curl_easy_setopt(m_easy, CURLOPT_MAXREDIRS, kMaxRedirects);
+    // redirects are followed by the exchange, hop by hop
+    curl_easy_setopt(m_easy, CURLOPT_FOLLOWLOCATION, 0L);
 
     if (request.sendBody) {
         curl_easy_setopt(m_easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));

@@ -2,6 +2,7 @@
 
 #include "web/curl_easy_setup.h"
 #include "web/fetch_wait_slices.h"
+#include "web/transport_redirect.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -55,27 +56,44 @@ bool driveTransfer(ExchangeState& state, CURLM* multi) {
     return false;
 }
 
+// One hop on the exchange's multi handle; the address a redirect points to goes into location.
+TransportResult performHop(ExchangeState& state, CURLM* multi, const TransportRequest& request, std::string& location) {
+    TransportResult result;
+    CurlEasy easy(request, result);
+    if (easy.handle() == nullptr || curl_multi_add_handle(multi, easy.handle()) != CURLM_OK) {
+        return result;
+    }
+    result.completed = driveTransfer(state, multi);
+    curl_easy_getinfo(easy.handle(), CURLINFO_RESPONSE_CODE, &result.status);
+    char* redirect = nullptr;
+    curl_easy_getinfo(easy.handle(), CURLINFO_REDIRECT_URL, &redirect);
+    location = redirect != nullptr ? redirect : "";
+    curl_multi_remove_handle(multi, easy.handle());
+    return result;
+}
+
 void runWorker(std::shared_ptr<ExchangeState> state, TransportRequest request) {
     TransportResult result;
-    {
-        CurlEasy easy(request, result);
-        CURLM* multi = curl_multi_init();
-        if (easy.handle() != nullptr && multi != nullptr && curl_multi_add_handle(multi, easy.handle()) == CURLM_OK) {
-            {
-                std::lock_guard lock(state->mutex);
-                state->multi = multi;
-            }
-            result.completed = driveTransfer(*state, multi);
-            {
-                std::lock_guard lock(state->mutex);
-                state->multi = nullptr;
-            }
-            curl_easy_getinfo(easy.handle(), CURLINFO_RESPONSE_CODE, &result.status);
-            curl_multi_remove_handle(multi, easy.handle());
+    if (CURLM* multi = curl_multi_init()) {
+        {
+            std::lock_guard lock(state->mutex);
+            state->multi = multi;
         }
-        if (multi != nullptr) {
-            curl_multi_cleanup(multi);
+        std::string location;
+        result = performHop(*state, multi, request, location);
+        for (int hop = 0; hop < kMaxRedirects && result.completed && !state->aborted; ++hop) {
+            std::optional<TransportRequest> next = redirectedRequest(request, result.status, location);
+            if (!next) {
+                break;
+            }
+            request = std::move(*next);
+            result = performHop(*state, multi, request, location);
         }
+        {
+            std::lock_guard lock(state->mutex);
+            state->multi = nullptr;
+        }
+        curl_multi_cleanup(multi);
     }
     {
         std::lock_guard lock(state->mutex);

@@ -209,4 +209,22 @@ TEST_F(FetchWire, ResponsesComeBackUndecoded) {
     EXPECT_EQ(headerValue(requestsTo("/cat2.aspx").at(0), "Accept-Encoding"), "<none>");
 }
 
+TEST_F(FetchWire, APostRedirectedToAGetCarriesNoBodyLines) {
+    marketsim::CannedResponse moved;
+    moved.status = 302;
+    moved.headers = {{"Location", url("publish.sim.test", "/done")}};
+    canned("publish.sim.test", "/post", moved);
+    canned("publish.sim.test", "/done", body("done"));
+    EXPECT_EQ(fetchPage({.url = url("publish.sim.test", "/post"),
+                         .method = 1,
+                         .postData = "a=1",
+                         .cookies = "s=1",
+                         .timeoutSeconds = 5}),
+              "done");
+    const auto followed = requestsTo("/done");
+    ASSERT_EQ(followed.size(), 1u);
+    EXPECT_EQ(followed[0].method, "GET");
+    EXPECT_EQ(headerValue(followed[0], "Content-Length"), "<none>");
+}
+
 } // namespace
