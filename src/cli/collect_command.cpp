@@ -6,8 +6,7 @@
 #include "cli/cli_output.h"
 #include "cli/list_session.h"
 #include "collect/collection_job.h"
-#include "collect/credentials_file.h"
-#include "collect/staged_pipeline.h"
+#include "collect/job_factory.h"
 #include "web/encoding.h"
 
 #include <charconv>
@@ -102,21 +101,11 @@ int runCollectCommand(const CliArgs& args) {
     app::loadSettings(profile, settings);
     const package::PackageLayout layout = layoutOf(args, settings);
 
-    const auto credentialsFile = setup.dataFolder / "options" / collect::kCredentialsFileName;
-    collect::ensureSourceSettingsFile(credentialsFile);
-    collect::SourceSettings source = collect::loadSourceSettings(credentialsFile);
-
     SummaryKeeper keeper;
-    collect::JobConfig config;
-    config.list = &session.list();
-    config.pipeline = std::make_shared<collect::StagedPipeline>(
-        setup.hosts, collect::ItemSource(setup.hosts, source.itemSourceAddress), &settings);
+    collect::JobConfig config = collect::makeJobConfig(session.list(), setup.hosts, setup.dataFolder, settings);
     config.logLine = [&session](std::string_view message) { session.log().logLine(message); };
     config.observer = &keeper;
-    config.credentials = std::move(source.apiCredentials);
     config.layout = [layout] { return layout; };
-    config.mallItemHost = setup.hosts.mallItem;
-    config.desktopFolder = collect::desktopFolder();
     collect::CollectionJob job(std::move(config));
 
     if (const std::optional<std::string> out = args.option("out")) {

@@ -1,0 +1,29 @@
+#include "collect/job_factory.h"
+
+#include "app/settings_state.h"
+#include "collect/credentials_file.h"
+#include "collect/staged_pipeline.h"
+
+#include <memory>
+#include <utility>
+
+namespace fenwright::collect {
+
+JobConfig makeJobConfig(itemlist::ItemList& list, const app::Hosts& hosts, const std::filesystem::path& dataFolder,
+                        const app::SettingsState& settings) {
+    const auto credentialsFile = dataFolder / "options" / kCredentialsFileName;
+    ensureSourceSettingsFile(credentialsFile);
+    SourceSettings source = loadSourceSettings(credentialsFile);
+
+    JobConfig config;
+    config.list = &list;
+    config.pipeline = std::make_shared<StagedPipeline>(hosts, ItemSource(hosts, source.itemSourceAddress), &settings);
+    config.credentials = std::move(source.apiCredentials);
+    // the layout is held application-wide and changes only at load and at "保存配置"
+    config.layout = [&settings] { return package::layoutFromNumber(settings.packageLayout()); };
+    config.mallItemHost = hosts.mallItem;
+    config.desktopFolder = desktopFolder();
+    return config;
+}
+
+} // namespace fenwright::collect
