@@ -1,6 +1,7 @@
 #include "ui/app_context.h"
 
 #include "app/settings_io.h"
+#include "itemlist/desktop_open.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -13,6 +14,7 @@ AppContext::AppContext(std::filesystem::path folder)
       hosts(app::loadHosts(settingsFile)), pages(app::loadPages(settingsFile)),
       showMessage([](const QString& text, const QString& caption) {
           QMessageBox::information(QApplication::activeWindow(), caption, text);
-      }) {}
+      }),
+      openWithDesktop(itemlist::openWithDesktop) {}
 
 } // namespace fenwright::ui

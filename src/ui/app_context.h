@@ -20,6 +20,8 @@ namespace fenwright::ui {
 
 // Shows a message box; tests record the texts instead.
 using MessagePresenter = std::function<void(const QString& text, const QString& caption)>;
+// Opens a file or folder with the desktop's default program; tests record the targets instead.
+using DesktopOpener = std::function<bool(const std::filesystem::path& target)>;
 
 // The core state the desktop program holds for its whole run; the windows are views over it.
 struct AppContext {
@@ -35,6 +37,7 @@ struct AppContext {
     itemlist::ItemList items;
     itemlist::AddressBox addressBox;
     MessagePresenter showMessage;
+    DesktopOpener openWithDesktop;
     // Declared last: they wait for their threads, which use the members above, when destroyed.
     itemlist::WebPageSource pageSource;
     itemlist::IntakeRunner intake{items, log, pageSource};

@@ -241,17 +241,21 @@ void CollectTab::changePath() {
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return;
     }
-    QString path = dialog.selectedFiles().front();
-    if (!path.contains('.')) {
-        path += QStringLiteral(".csv");
+    emit pathChosen(dialog.selectedFiles().front());
+}
+
+void CollectTab::showJobRunning(bool running) {
+    m_generate->setEnabled(!running);
+    m_pause->setEnabled(running);
+    m_stop->setEnabled(running);
+    for (QPushButton* idleOnly :
+         {m_add, m_changePath, button(u8q(u8"导入列表")), button(u8q(u8"删除")), button(u8q(u8"清空"))}) {
+        idleOnly->setEnabled(!running);
     }
-    const QString fileName = path.mid(path.lastIndexOf('/') + 1);
-    if (fileName.left(fileName.lastIndexOf('.')).isEmpty()) {
-        m_context.showMessage(u8q(u8"请检查文件名是否正确！"), u8q(u8"提示"));
-        m_path->clear();
-        return;
+    m_view->setEnabled(!running);
+    if (!running) {
+        m_pause->setText(u8q(u8"暂停"));
     }
-    m_path->setText(path);
 }
 
 } // namespace fenwright::ui

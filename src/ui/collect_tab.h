@@ -44,11 +44,15 @@ public:
 
     // Shows the core address box (label and text) after a mode switch.
     void showAddressBox();
+    // The control states of a running job (true) or of no job (false); "暂停" gets its caption back when idle.
+    void showJobRunning(bool running);
 
 signals:
     // "添加到列表" with the input copied out of the address box; the main window runs the intake.
     void addRequested();
     void multiAddressRequested();
+    // "更改" with the path picked in the file dialog; the collection job applies its path rules.
+    void pathChosen(const QString& path);
 
 private:
     QWidget* buildAddressRows();

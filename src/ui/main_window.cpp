@@ -6,8 +6,10 @@
 #include "ui/exit_confirmation.h"
 #include "ui/function_bar.h"
 #include "ui/icons.h"
+#include "ui/job_controller.h"
 #include "ui/login_window.h"
 #include "ui/multi_address_dialog.h"
+#include "ui/page_address.h"
 #include "ui/page_range_dialog.h"
 #include "ui/qt_text.h"
 #include "ui/tray_controller.h"
@@ -50,9 +52,14 @@ MainWindow::MainWindow(AppContext& context, Skin& skin, QWidget* parent)
     statusBar()->addWidget(m_statusNote, 1);
     setFixedWidth(900);
     m_tray = new TrayController(this, m_systemMenu, this);
+    m_job = new JobController(
+        m_context, *m_collect, [this] { openLoginWindow(); }, this);
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow() {
+    // the job's workers report to the controller and change the list the tab shows: it ends first
+    delete m_job;
+}
 
 void MainWindow::buildMenus() {
     m_functionMenu = menuBar()->addMenu(u8q(u8"功能菜单"));
@@ -171,16 +178,9 @@ void MainWindow::runFunctionItem(int index) {
     }
 }
 
-QUrl MainWindow::pageUrl(const std::string& setting, app::PageKey key) const {
-    if (!setting.empty()) {
-        return QUrl::fromUserInput(toQString(setting));
-    }
-    return QUrl(QStringLiteral("qrc:/resources/") + QString::fromLatin1(app::bundledPageFile(key)));
-}
-
 void MainWindow::loadPages() {
-    m_help->load(pageUrl(m_context.pages.help, app::PageKey::help));
-    m_side->load(pageUrl(m_context.pages.sidePanel, app::PageKey::sidePanel));
+    m_help->load(pageAddress(m_context.pages.help, app::PageKey::help));
+    m_side->load(pageAddress(m_context.pages.sidePanel, app::PageKey::sidePanel));
 }
 
 void MainWindow::setExitAction(std::function<void()> exitAction) {

@@ -19,6 +19,7 @@ class CollectTab;
 class ColourSliders;
 class ConfigTab;
 class FunctionBar;
+class JobController;
 class TrayController;
 
 // The main window "Brivola淘宝店铺Fenwright V3.63": function bar, mode banner, the tabs "采集", "配置" and
@@ -49,6 +50,7 @@ public:
     QLabel* bannerText() const { return m_bannerText; }
     QTabWidget* tabs() const { return m_tabs; }
     CollectTab* collectTab() const { return m_collect; }
+    JobController* jobController() const { return m_job; }
     ConfigTab* configTab() const { return m_config; }
     QWebEngineView* helpView() const { return m_help; }
     QWebEngineView* sidePanel() const { return m_side; }
@@ -69,7 +71,6 @@ private:
     QWidget* buildHeader();
     QWidget* buildBody();
     void showBanner(int pictureIndex, const QString& text);
-    QUrl pageUrl(const std::string& setting, app::PageKey key) const;
 
     AppContext& m_context;
     Skin& m_skin;
@@ -79,6 +80,7 @@ private:
     QLabel* m_bannerText = nullptr;
     QTabWidget* m_tabs = nullptr;
     CollectTab* m_collect = nullptr;
+    JobController* m_job = nullptr;
     ConfigTab* m_config = nullptr;
     QWebEngineView* m_help = nullptr;
     QWebEngineView* m_side = nullptr;

@@ -1,0 +1,58 @@
+#include "ui/completion_window.h"
+
+#include "ui/app_context.h"
+#include "ui/page_address.h"
+#include "ui/page_window.h"
+#include "ui/qt_text.h"
+#include "web/encoding.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <filesystem>
+
+namespace fenwright::ui {
+
+CompletionWindow::CompletionWindow(AppContext& context, const collect::JobSummary& summary, QWidget* parent)
+    : QDialog(parent), m_context(context), m_packageFolder(summary.packageFolder) {
+    setAttribute(Qt::WA_DeleteOnClose);
+    setModal(false);
+    setWindowTitle(u8q(u8"复制完成！"));
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(new QLabel(u8q(u8"复制已经完成："), this));
+    m_total = new QLabel(u8q(u8"下载总数： ") + QString::number(summary.total), this);
+    m_succeeded = new QLabel(u8q(u8"成功下载： ") + QString::number(summary.succeeded), this);
+    m_failed = new QLabel(u8q(u8"下载失败： ") + QString::number(summary.failed), this);
+    for (QLabel* label : {m_total, m_succeeded, m_failed}) {
+        layout->addWidget(label);
+    }
+    m_openFolder = new QPushButton(u8q(u8"打开生成数据包的文件夹"), this);
+    m_failureHelp = new QPushButton(u8q(u8"点击查看为什么会失败！"), this);
+    m_tutorial = new QPushButton(u8q(u8"查看上传教程及解决上传中的问题"), this);
+    for (QPushButton* button : {m_openFolder, m_failureHelp, m_tutorial}) {
+        button->setAutoDefault(false);
+        layout->addWidget(button);
+    }
+    m_failureHelp->setVisible(summary.failed != 0);
+
+    connect(m_openFolder, &QPushButton::clicked, this,
+            [this] { m_context.openWithDesktop(std::filesystem::u8path(web::gbkToUtf8(m_packageFolder))); });
+    connect(m_failureHelp, &QPushButton::clicked, this, [this] {
+        openPage(m_failureHelp->text(), pageAddress(m_context.pages.failureHelp, app::PageKey::failureHelp));
+    });
+    connect(m_tutorial, &QPushButton::clicked, this, [this] {
+        openPage(m_tutorial->text(), pageAddress(m_context.pages.uploadTutorial, app::PageKey::uploadTutorial));
+    });
+}
+
+PageWindow* CompletionWindow::pageWindow() const {
+    return m_page.data();
+}
+
+void CompletionWindow::openPage(const QString& caption, const QUrl& address) {
+    // parented to the main window, so the page stays open when this window is closed
+    m_page = new PageWindow(caption, address, parentWidget());
+    m_page->show();
+}
+
+} // namespace fenwright::ui

@@ -1,0 +1,184 @@
+#include "ui/job_controller.h"
+
+#include "app/settings_state.h"
+#include "collect/job_factory.h"
+#include "collect/package_path.h"
+#include "ui/collect_tab.h"
+#include "ui/completion_window.h"
+#include "ui/item_list_model.h"
+#include "ui/qt_text.h"
+
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTableView>
+#include <utility>
+
+namespace fenwright::ui {
+
+namespace {
+
+const char8_t* const kStopCaption = u8"是否将已完成的宝贝生成数据包！";
+const char8_t* const kStopText = u8"点< 是 >---中止并将已完成的宝贝生成数据包！\r\n\r\n点< 否 >---直接中止！\r\n\r\n"
+                                 u8"点<取消>---不中止返回继续处理！";
+
+} // namespace
+
+JobController::JobController(AppContext& context, CollectTab& tab, std::function<void()> openLoginWindow,
+                             QObject* parent)
+    : QObject(parent), m_context(context), m_tab(tab), m_openLoginWindow(std::move(openLoginWindow)) {
+    connect(m_tab.generateButton(), &QPushButton::clicked, this, &JobController::generate);
+    connect(m_tab.pauseButton(), &QPushButton::clicked, this, &JobController::togglePause);
+    connect(m_tab.stopButton(), &QPushButton::clicked, this, &JobController::stop);
+    connect(m_tab.completionButton(), &QPushButton::clicked, this, &JobController::openCompletionWindow);
+    connect(&m_tab, &CollectTab::pathChosen, this, &JobController::changePath);
+}
+
+JobController::~JobController() {
+    joinStopper();
+    m_job.reset();
+}
+
+void JobController::joinStopper() {
+    if (m_stopper.joinable()) {
+        m_stopper.join();
+    }
+}
+
+collect::CollectionJob& JobController::job() {
+    // made at first use: reading the credentials file belongs to the first job, not to start-up
+    if (!m_job) {
+        collect::JobConfig config =
+            collect::makeJobConfig(m_context.items, m_context.hosts, m_context.dataFolder, m_context.settings);
+        config.logLine = [this](std::string_view message) { m_context.log.logLine(message); };
+        config.observer = this;
+        m_job = std::make_unique<collect::CollectionJob>(std::move(config));
+    }
+    return *m_job;
+}
+
+CompletionWindow* JobController::completionWindow() const {
+    return m_completion.data();
+}
+
+bool JobController::syncPathBox() {
+    // a path typed into the box counts like one chosen through "更改"; an emptied box is no path at all
+    const QString shown = m_tab.pathBox()->text();
+    if (!shown.isEmpty() && toGbk(shown) == job().pathBoxText()) {
+        return true;
+    }
+    return changePath(shown);
+}
+
+void JobController::generate() {
+    if (job().isRunning()) {
+        return;
+    }
+    if (m_context.items.rowCount() != 0 && !syncPathBox()) {
+        return;
+    }
+    const collect::PrepareResult prepared = job().prepare(m_context.settings.savePath());
+    m_tab.pathBox()->setText(toQString(job().pathBoxText()));
+    if (!prepared.ready) {
+        if (!prepared.message.empty()) {
+            m_context.showMessage(toQString(prepared.message), u8q(u8"提示"));
+        }
+        return;
+    }
+    if (m_context.settings.isChecked(app::CheckBox::sssx) && m_openLoginWindow) {
+        m_openLoginWindow();
+    }
+    if (job().start(m_wizardOptions)) {
+        m_tab.showJobRunning(true);
+    }
+}
+
+void JobController::togglePause() {
+    if (m_tab.pauseButton()->text() == u8q(u8"暂停")) {
+        job().pause();
+        m_tab.pauseButton()->setText(u8q(u8"继续"));
+    } else {
+        job().resume();
+        m_tab.pauseButton()->setText(u8q(u8"暂停"));
+    }
+}
+
+void JobController::stop() {
+    QMessageBox question(QMessageBox::Question, u8q(kStopCaption), u8q(kStopText),
+                         QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, m_tab.window());
+    question.button(QMessageBox::Yes)->setText(u8q(u8"是"));
+    question.button(QMessageBox::No)->setText(u8q(u8"否"));
+    question.button(QMessageBox::Cancel)->setText(u8q(u8"取消"));
+    const int answer = question.exec();
+    if (!job().isRunning() || answer == QMessageBox::Cancel) {
+        return;
+    }
+    if (answer == QMessageBox::No) {
+        job().stop(false);
+        m_tab.showJobRunning(false);
+        return;
+    }
+    // the package write can take a while; the controls go idle when the job reports its end
+    m_tab.pauseButton()->setEnabled(false);
+    m_tab.stopButton()->setEnabled(false);
+    joinStopper();
+    m_stopper = std::thread([stopping = &job()] { stopping->stop(true); });
+}
+
+bool JobController::changePath(const QString& chosen) {
+    const collect::PathChoice choice = job().changePath(toGbk(chosen));
+    m_tab.pathBox()->setText(toQString(choice.pathBoxText));
+    if (!choice.accepted) {
+        m_context.showMessage(toQString(choice.message), u8q(u8"提示"));
+    }
+    return choice.accepted;
+}
+
+void JobController::onItemDone(int /*workerIndex*/, int itemNumber, bool succeeded) {
+    if (!succeeded) {
+        return;
+    }
+    QMetaObject::invokeMethod(
+        this,
+        [this, itemNumber] {
+            const QModelIndex row = m_tab.listModel()->index(itemNumber - 1, 0);
+            if (row.isValid()) {
+                m_tab.listView()->scrollTo(row);
+            }
+        },
+        Qt::QueuedConnection);
+}
+
+void JobController::onPathBoxChanged(const std::string& text) {
+    QMetaObject::invokeMethod(
+        this, [this, shown = toQString(text)] { m_tab.pathBox()->setText(shown); }, Qt::QueuedConnection);
+}
+
+void JobController::onJobFinished(const collect::JobSummary& summary) {
+    QMetaObject::invokeMethod(
+        this, [this, summary] { finish(summary); }, Qt::QueuedConnection);
+}
+
+void JobController::finish(const collect::JobSummary& summary) {
+    m_tab.showJobRunning(job().isRunning());
+    m_lastSummary = summary;
+    if (summary.end != collect::JobEnd::StoppedWithoutWriting) {
+        if (summary.packageWritten) {
+            m_tab.completionButton()->click();
+        } else {
+            // no "复制完成！" for a package that is not there: the list kept every item for another run
+            m_context.showMessage(toQString(summary.error), u8q(u8"提示"));
+        }
+    }
+    emit jobEnded(summary);
+}
+
+void JobController::openCompletionWindow() {
+    if (m_completion) {
+        m_completion->close();
+    }
+    m_completion = new CompletionWindow(m_context, m_lastSummary, m_tab.window());
+    m_completion->show();
+}
+
+} // namespace fenwright::ui

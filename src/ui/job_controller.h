@@ -1,0 +1,69 @@
+#pragma once
+
+#include "collect/collection_job.h"
+#include "collect/job_observer.h"
+#include "package/wizard_options.h"
+#include "ui/app_context.h"
+
+#include <QObject>
+#include <QPointer>
+#include <functional>
+#include <memory>
+#include <thread>
+
+namespace fenwright::ui {
+
+class CollectTab;
+class CompletionWindow;
+
+// The desktop side of the collection job: "生成数据包", "暂停"/"继续", "停止", "更改" and the path box, the
+// control states and the completion window. The job reports on its worker threads; every report is replayed
+// on this object's thread.
+class JobController : public QObject, private collect::JobObserver {
+    Q_OBJECT
+public:
+    JobController(AppContext& context, CollectTab& tab, std::function<void()> openLoginWindow,
+                  QObject* parent = nullptr);
+    // Stops a running job without writing and waits for its workers.
+    ~JobController() override;
+
+    void generate();
+    void togglePause();
+    // The Yes/No/Cancel question; 是 writes what is finished (off this thread), 否 ends without writing.
+    void stop();
+    // "更改" with the chosen path; false (and the "提示" message) when refused.
+    bool changePath(const QString& chosen);
+
+    // The options of the last confirmed generation wizard; all off until one is confirmed.
+    void setWizardOptions(const package::WizardOptions& options) { m_wizardOptions = options; }
+    const package::WizardOptions& wizardOptions() const { return m_wizardOptions; }
+
+    collect::CollectionJob& job();
+    // The completion window of the last job, while it is open.
+    CompletionWindow* completionWindow() const;
+
+signals:
+    // The job has ended and the controls are idle again (after the completion window, when there is one).
+    void jobEnded(const collect::JobSummary& summary);
+
+private:
+    void onItemDone(int workerIndex, int itemNumber, bool succeeded) override;
+    void onPathBoxChanged(const std::string& text) override;
+    void onJobFinished(const collect::JobSummary& summary) override;
+    void finish(const collect::JobSummary& summary);
+    void openCompletionWindow();
+    bool syncPathBox();
+    void joinStopper();
+
+    AppContext& m_context;
+    CollectTab& m_tab;
+    std::function<void()> m_openLoginWindow;
+    package::WizardOptions m_wizardOptions;
+    collect::JobSummary m_lastSummary;
+    QPointer<CompletionWindow> m_completion;
+    std::thread m_stopper; // writes the package of "停止" → 是 away from the window's thread
+    // Last: destroyed first, so no worker reports to a half-destroyed controller.
+    std::unique_ptr<collect::CollectionJob> m_job;
+};
+
+} // namespace fenwright::ui
