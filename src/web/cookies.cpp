@@ -98,7 +98,8 @@ void storeCookies(std::string_view domain, std::string_view cookieText) {
         return;
     }
     // stored for the domain and its subdomains, so every host of the site sends them
-    const std::string cookieDomain = "." + std::string(domain);
+    std::string cookieDomain(1, '.');
+    cookieDomain.append(domain);
     for (const std::string& piece : splitText(cookieText, ";")) {
         const std::size_t equals = piece.find('=');
         if (equals != std::string::npos) {

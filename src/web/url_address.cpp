@@ -61,7 +61,7 @@ std::optional<AddressParts> splitAddress(std::string_view address, bool guessSch
     parts.port = port ? std::atoi(port->c_str()) : (parts.scheme == "https" ? 443 : 80);
     parts.path = urlPart(url.get(), CURLUPART_PATH).value_or("/");
     if (parts.path.empty()) {
-        parts.path = "/";
+        parts.path.push_back('/');
     }
     if (const std::optional<std::string> query = urlPart(url.get(), CURLUPART_QUERY)) {
         parts.path += "?" + *query;
