@@ -1,0 +1,391 @@
+#include "app/net_settings.h"
+#include "app/profile_file.h"
+#include "app/settings_io.h"
+#include "marketsim/catalogue.h"
+#include "package/csv_reader.h"
+#include "program_fixture.h"
+#include "support/sim_fixture.h"
+#include "support/temp_dir.h"
+#include "ui/collect_tab.h"
+#include "ui/completion_window.h"
+#include "ui/item_list_model.h"
+#include "ui/job_controller.h"
+#include "ui/login_window.h"
+#include "ui/page_window.h"
+#include "ui/qt_text.h"
+#include "web/encoding.h"
+#include "web/net_config.h"
+
+#include <QFileDialog>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+#include <QWebEngineView>
+#include <algorithm>
+
+namespace fenwright::ui::testing {
+namespace {
+
+using marketsim::Catalogue;
+
+const char8_t* const kPathHint = u8"点‘更改’可设置数据包保存位置及文件名，如不设置，将保存在默认位置！";
+
+marketsim::ServerOptions withLatency(std::chrono::milliseconds latency) {
+    marketsim::ServerOptions options;
+    options.latency = latency;
+    return options;
+}
+
+// The desktop program collecting from marketsim: items go into the list, "生成数据包" runs the real job and the
+// package goes into a save folder named by the "默认保存位置：" setting.
+class CollectionJobWindow : public ProgramFixture {
+protected:
+    explicit CollectionJobWindow(std::chrono::milliseconds latency = std::chrono::milliseconds(0))
+        : sim(withLatency(latency), app::freshSettingsText()) {}
+
+    void SetUp() override {
+        const auto net = app::loadNetSettings(app::ProfileFile(sim.optionsFile()));
+        web::setNetConfig({net.caFile, net.resolve});
+        startProgram(sim.dataDir());
+        context->settings.setSavePath(saveFolder.path().string());
+        context->openWithDesktop = [this](const std::filesystem::path& target) {
+            opened.push_back(target);
+            return true;
+        };
+    }
+    void TearDown() override {
+        if (jobs()->job().isRunning()) {
+            jobs()->job().stop(false);
+        }
+        jobs()->job().wait();
+    }
+
+    CollectTab* tab() const { return window->collectTab(); }
+    JobController* jobs() const { return window->jobController(); }
+
+    // Items of a simulated shop in the list, as "添加到列表" would have put them.
+    std::vector<marketsim::Item> listItems(int shop, std::size_t count) {
+        auto items = Catalogue(1).itemsOfShop(shop);
+        items.resize(std::min(count, items.size()));
+        for (const marketsim::Item& item : items) {
+            appendRow(item.title, std::to_string(item.id));
+        }
+        return items;
+    }
+    void appendRow(const std::string& title, const std::string& id) {
+        context->items.appendRow({title, "1.00", sim.roleUrl("item") + "/item.htm?id=" + id, id});
+    }
+    // The data rows of the one package in the save folder (its three header lines left out); empty when none.
+    std::vector<fenwright::testing::CsvRecord> packageRows() const {
+        const std::vector<std::filesystem::path> files = packageFiles();
+        if (files.size() != 1) {
+            return {};
+        }
+        auto records = fenwright::testing::readCsv(testsupport::TempDir::readFile(files.front()));
+        records.erase(records.begin(), records.begin() + std::min<std::size_t>(3, records.size()));
+        return records;
+    }
+    std::vector<std::filesystem::path> packageFiles() const {
+        std::vector<std::filesystem::path> files;
+        for (const auto& entry : std::filesystem::directory_iterator(saveFolder.path())) {
+            if (entry.path().extension() == ".csv") {
+                files.push_back(entry.path());
+            }
+        }
+        return files;
+    }
+    bool logHas(const char8_t* utf8) const {
+        return context->log.text().find(web::utf8ToGbk(reinterpret_cast<const char*>(utf8))) != std::string::npos;
+    }
+    int countInLog(const char8_t* utf8) const {
+        const std::string text = context->log.text();
+        const std::string needle = web::utf8ToGbk(reinterpret_cast<const char*>(utf8));
+        int count = 0;
+        for (std::size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1)) {
+            ++count;
+        }
+        return count;
+    }
+    bool jobEnded() const { return tab()->generateButton()->isEnabled(); }
+    // Waits until an item has been collected, then pauses the job so it stands still mid-way.
+    void pauseAfterFirstItem() {
+        ASSERT_TRUE(waitUntil([&] { return !context->items.selectedRows().empty(); }, 60000));
+        tab()->pauseButton()->click();
+    }
+    // Clicks "停止" and answers its question with the button of the given caption; the question's texts.
+    void answerStop(const char8_t* answer, QString* caption, QString* text, QMessageBox::Icon* icon) {
+        whenModalOpens<QMessageBox>([=](QMessageBox* box) {
+            *caption = box->windowTitle();
+            *text = box->text();
+            *icon = box->icon();
+            for (QAbstractButton* button : box->buttons()) {
+                if (button->text() == u8q(answer)) {
+                    button->click();
+                }
+            }
+        });
+        tab()->stopButton()->click();
+    }
+
+    testsupport::SimFixture sim;
+    testsupport::TempDir saveFolder{"fenwright-packages"};
+    std::vector<std::filesystem::path> opened;
+};
+
+// The controls of a job, by caption, and whether each is enabled while the job runs; after it every one is
+// enabled except "暂停" and "停止".
+struct ControlState {
+    const char8_t* caption;
+    bool enabledWhileRunning;
+};
+const ControlState kControlStates[] = {
+    {u8"生成数据包", false}, {u8"暂停", true},  {u8"停止", true},  {u8"添加到列表", false}, {u8"导入列表", false},
+    {u8"更改", false},       {u8"删除", false}, {u8"清空", false}, {u8"导出列表", true},    {u8"ItemList", false},
+};
+
+void expectControls(CollectTab* tab, bool running) {
+    for (const ControlState& control : kControlStates) {
+        const QString caption = u8q(control.caption);
+        SCOPED_TRACE(caption.toStdString() + (running ? " running" : " idle"));
+        QWidget* widget = caption == QStringLiteral("ItemList")        ? static_cast<QWidget*>(tab->listView())
+                          : caption == tab->addButton()->text()        ? tab->addButton()
+                          : caption == tab->changePathButton()->text() ? tab->changePathButton()
+                                                                       : tab->button(caption);
+        ASSERT_NE(widget, nullptr);
+        const bool idleEnabled = caption != u8q(u8"暂停") && caption != u8q(u8"停止");
+        EXPECT_EQ(widget->isEnabled(), running ? control.enabledWhileRunning : idleEnabled);
+    }
+}
+
+TEST_F(CollectionJobWindow, GenerateRunsTheJobToTheCompletionWindowAndKeepsOnlyTheFailedItems) {
+    const auto items = listItems(Catalogue::kShopOnePage, 3);
+    appendRow("no such item", "999999999");
+    appendRow("row without id", "");
+    ASSERT_TRUE(waitUntil([&] { return tab()->listModel()->rowCount() == 5; }));
+    expectControls(tab(), false);
+
+    tab()->generateButton()->click();
+    expectControls(tab(), true);
+    EXPECT_TRUE(tab()->pathBox()->text().startsWith(QString::fromStdString(saveFolder.path().string() + "/csv")));
+
+    ASSERT_TRUE(waitUntil([&] { return jobs()->completionWindow() != nullptr; }, 60000));
+    CompletionWindow* done = jobs()->completionWindow();
+    EXPECT_TRUE(done->isVisible());
+    EXPECT_FALSE(done->isModal());
+    EXPECT_EQ(done->windowTitle(), u8q(u8"复制完成！"));
+    EXPECT_EQ(done->totalLabel()->text(), u8q(u8"下载总数： 4"));
+    EXPECT_EQ(done->succeededLabel()->text(), u8q(u8"成功下载： 3"));
+    EXPECT_EQ(done->failedLabel()->text(), u8q(u8"下载失败： 1"));
+    EXPECT_TRUE(done->failureHelpButton()->isVisible());
+    expectControls(tab(), false);
+
+    const auto rows = packageRows();
+    ASSERT_EQ(rows.size(), 3u);
+    for (const marketsim::Item& item : items) {
+        EXPECT_TRUE(std::any_of(rows.begin(), rows.end(), [&](const auto& row) {
+            return std::find(row.begin(), row.end(), item.title) != row.end();
+        })) << item.id;
+    }
+    ASSERT_TRUE(waitUntil([&] { return tab()->listModel()->rowCount() == 1; }));
+    EXPECT_EQ(tab()->listModel()->index(0, 3).data().toString(), QStringLiteral("999999999"));
+    EXPECT_EQ(tab()->countLabel()->text(), QStringLiteral("1"));
+    EXPECT_EQ(tab()->pathBox()->text(), u8q(kPathHint));
+    EXPECT_TRUE(logHas(u8" 文件写成功！"));
+
+    done->openFolderButton()->click();
+    EXPECT_EQ(opened, (std::vector<std::filesystem::path>{saveFolder.path().string() + "/"}));
+    done->failureHelpButton()->click();
+    ASSERT_NE(done->pageWindow(), nullptr);
+    const QUrl failurePage(QStringLiteral("qrc:/resources/failure.html"));
+    EXPECT_TRUE(waitUntil([&] { return done->pageWindow()->browser()->url() == failurePage; }));
+    done->tutorialButton()->click();
+    const QUrl tutorialPage(QStringLiteral("qrc:/resources/upload.html"));
+    EXPECT_TRUE(waitUntil([&] { return done->pageWindow()->browser()->url() == tutorialPage; }));
+}
+
+TEST_F(CollectionJobWindow, AllItemsSucceedingHideTheFailureHelp) {
+    listItems(Catalogue::kShopOnePage, 2);
+    tab()->generateButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return jobs()->completionWindow() != nullptr; }, 60000));
+    EXPECT_EQ(jobs()->completionWindow()->failedLabel()->text(), u8q(u8"下载失败： 0"));
+    EXPECT_FALSE(jobs()->completionWindow()->failureHelpButton()->isVisible());
+    EXPECT_TRUE(jobs()->completionWindow()->openFolderButton()->isVisible());
+    EXPECT_TRUE(jobs()->completionWindow()->tutorialButton()->isVisible());
+}
+
+TEST_F(CollectionJobWindow, StartRefusalsShowTheirMessageAndStartNothing) {
+    const struct {
+        const char* name;
+        std::size_t rows;
+        std::string savePath;
+        const char8_t* message;
+    } cases[] = {
+        {"empty list", 0, "", u8"列表内没有待采集的宝贝，请先粘贴地址点添加到列表后再点开始采集！"},
+        {"missing save folder", 1, "/no/such/folder",
+         u8"下载配置中—默认保存位置 设置错误，请参照此形式设置： D:\\AAAABB"},
+        {"1001 rows", 1001, "", u8"每次采集数量不超过1000个，如超过，请按帮助拆分为几次分别采集！"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        context->items.clear();
+        for (std::size_t row = 0; row < c.rows; ++row) {
+            appendRow("item", std::to_string(row + 1));
+        }
+        context->settings.setSavePath(c.savePath.empty() ? saveFolder.path().string() : c.savePath);
+        messages.clear();
+        tab()->generateButton()->click();
+        EXPECT_EQ(messages, (std::vector<ShownMessage>{{u8q(c.message), u8q(u8"提示")}}));
+        expectControls(tab(), false);
+        EXPECT_FALSE(jobs()->job().isRunning());
+        EXPECT_FALSE(logHas(u8"开始下载"));
+    }
+}
+
+TEST_F(CollectionJobWindow, ChangePathWritesThePackageWhereTheDialogChoseAndARefusedNameStartsNothing) {
+    listItems(Catalogue::kShopOnePage, 1);
+    const QString chosen = QString::fromStdString((saveFolder.path() / "mine").string());
+    whenModalOpens<QFileDialog>([&](QFileDialog* dialog) {
+        dialog->selectFile(chosen);
+        static_cast<QDialog*>(dialog)->accept(); // QFileDialog's own accept() is protected
+    });
+    tab()->changePathButton()->click();
+    EXPECT_EQ(tab()->pathBox()->text(), chosen + QStringLiteral(".csv"));
+
+    tab()->generateButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return jobs()->completionWindow() != nullptr; }, 60000));
+    EXPECT_EQ(packageFiles(), (std::vector<std::filesystem::path>{saveFolder.path() / "mine.csv"}));
+    EXPECT_TRUE(std::filesystem::is_directory(saveFolder.path() / "mine"));
+
+    // a file name without a base name empties the box, and an empty box is no path to start with
+    listItems(Catalogue::kShopOnePage, 1);
+    emit tab()->pathChosen(QString::fromStdString((saveFolder.path() / ".csv").string()));
+    EXPECT_EQ(tab()->pathBox()->text(), QString());
+    tab()->generateButton()->click();
+    const ShownMessage refused{u8q(u8"请检查文件名是否正确！"), u8q(u8"提示")};
+    EXPECT_EQ(messages, (std::vector<ShownMessage>{refused, refused}));
+    EXPECT_FALSE(jobs()->job().isRunning());
+}
+
+TEST_F(CollectionJobWindow, TickedLatestPropertyMatchingShowsTheLoginWindowBeforeTheJobStarts) {
+    listItems(Catalogue::kShopOnePage, 1);
+    context->settings.setChecked(app::CheckBox::sssx, true);
+    bool loginShown = false;
+    bool startedBeforeLogin = true;
+    whenModalOpens<LoginWindow>([&](LoginWindow* login) {
+        loginShown = true;
+        startedBeforeLogin = !tab()->generateButton()->isEnabled() || logHas(u8"开始下载");
+        login->reject();
+    });
+    tab()->generateButton()->click();
+    EXPECT_TRUE(loginShown);
+    EXPECT_FALSE(startedBeforeLogin);
+    EXPECT_TRUE(logHas(u8"  准备开始采集宝贝……"));
+    ASSERT_TRUE(waitUntil([&] { return jobs()->completionWindow() != nullptr; }, 60000));
+    EXPECT_EQ(packageRows().size(), 1u);
+}
+
+// The same with every request answered after a delay, so the job can be caught mid-way.
+class SlowCollectionJobWindow : public CollectionJobWindow {
+protected:
+    SlowCollectionJobWindow() : CollectionJobWindow(std::chrono::milliseconds(40)) {}
+};
+
+TEST_F(SlowCollectionJobWindow, PauseHoldsBackNewItemsUntilContinue) {
+    listItems(Catalogue::kShopTwentyPages, 8);
+    tab()->generateButton()->click();
+    pauseAfterFirstItem();
+    EXPECT_EQ(tab()->pauseButton()->text(), u8q(u8"继续"));
+    EXPECT_TRUE(jobs()->job().isPaused());
+    // requests already out may still come back; after that nothing new leaves while paused
+    QTest::qWait(600);
+    const std::size_t requests = sim.server().requests().size();
+    const int started = countInLog(u8"开始下载");
+    QTest::qWait(800);
+    EXPECT_EQ(sim.server().requests().size(), requests);
+    EXPECT_EQ(countInLog(u8"开始下载"), started);
+    EXPECT_LT(started, 8);
+    expectControls(tab(), true);
+
+    tab()->pauseButton()->click();
+    EXPECT_EQ(tab()->pauseButton()->text(), u8q(u8"暂停"));
+    ASSERT_TRUE(waitUntil([&] { return jobs()->completionWindow() != nullptr; }, 60000));
+    EXPECT_EQ(jobs()->completionWindow()->succeededLabel()->text(), u8q(u8"成功下载： 8"));
+    EXPECT_EQ(packageRows().size(), 8u);
+}
+
+TEST_F(SlowCollectionJobWindow, StopAsksAndItsAnswersWriteStopOrGoOn) {
+    const struct {
+        const char* name;
+        const char8_t* answer;
+        bool stops;
+        bool writes;
+    } cases[] = {
+        {"cancel goes on", u8"取消", false, true},
+        {"yes writes what is finished", u8"是", true, true},
+        {"no writes nothing", u8"否", true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const auto& file : packageFiles()) {
+            std::filesystem::remove(file);
+        }
+        context->items.clear();
+        listItems(Catalogue::kShopTwentyPages, 6);
+        ASSERT_TRUE(waitUntil([&] { return tab()->listModel()->rowCount() == 6; }));
+        tab()->generateButton()->click();
+        pauseAfterFirstItem();
+        const QString pathShown = tab()->pathBox()->text();
+
+        QString caption;
+        QString text;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        answerStop(c.answer, &caption, &text, &icon);
+        EXPECT_EQ(caption, u8q(u8"是否将已完成的宝贝生成数据包！"));
+        EXPECT_EQ(text, u8q(u8"点< 是 >---中止并将已完成的宝贝生成数据包！\r\n\r\n点< 否 >---直接中止！\r\n\r\n"
+                            u8"点<取消>---不中止返回继续处理！"));
+        EXPECT_EQ(icon, QMessageBox::Question);
+        if (!c.stops) {
+            EXPECT_TRUE(jobs()->job().isRunning());
+            tab()->pauseButton()->click();
+        }
+        if (!c.writes) {
+            expectControls(tab(), false);
+            EXPECT_EQ(tab()->pauseButton()->text(), u8q(u8"暂停"));
+            QTest::qWait(300);
+            EXPECT_TRUE(packageFiles().empty());
+            EXPECT_EQ(tab()->pathBox()->text(), pathShown);
+            EXPECT_EQ(tab()->listModel()->rowCount(), 6);
+            // the successful rows stay selected, in the view as in the list
+            const std::size_t selected = context->items.selectedRows().size();
+            EXPECT_GE(selected, 1u);
+            EXPECT_EQ(static_cast<std::size_t>(tab()->listView()->selectionModel()->selectedRows().size()), selected);
+            EXPECT_EQ(jobs()->completionWindow(), nullptr);
+            continue;
+        }
+        ASSERT_TRUE(waitUntil([&] { return jobs()->completionWindow() != nullptr; }, 60000));
+        CompletionWindow* done = jobs()->completionWindow();
+        const std::size_t written = packageRows().size();
+        EXPECT_EQ(done->totalLabel()->text(), u8q(u8"下载总数： 6"));
+        EXPECT_EQ(done->succeededLabel()->text(), u8q(u8"成功下载： ") + QString::number(written));
+        EXPECT_EQ(done->failedLabel()->text(), u8q(u8"下载失败： ") + QString::number(6 - written));
+        if (c.stops) {
+            // the items finished before the stop, and none of those still in progress
+            EXPECT_GE(written, 1u);
+            EXPECT_LT(written, 6u);
+        } else {
+            EXPECT_EQ(written, 6u);
+        }
+        ASSERT_TRUE(waitUntil([&] { return tab()->listModel()->rowCount() == static_cast<int>(6 - written); }));
+        expectControls(tab(), false);
+        EXPECT_EQ(tab()->pathBox()->text(), u8q(kPathHint));
+        done->close();
+        ASSERT_TRUE(waitUntil([&] { return jobs()->completionWindow() == nullptr; }));
+    }
+}
+
+} // namespace
+} // namespace fenwright::ui::testing
