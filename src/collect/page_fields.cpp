@@ -3,6 +3,7 @@
 #include "web/encoding.h"
 #include "web/gbk_text.h"
 #include "web/markers.h"
+#include "web/page_text.h"
 #include "web/unescape.h"
 
 #include <algorithm>
@@ -33,12 +34,7 @@ std::size_t characterBytes(std::string_view text, std::size_t characters) {
 } // namespace
 
 std::string pageTextFromBytes(std::string bytes) {
-    std::replace(bytes.begin(), bytes.end(), '\0', ' ');
-    // any letter case: a GBK page that declares charset=gbk must not be decoded as UTF-8
-    if (web::containsText(bytes, "charset=\"gbk", true) || web::containsText(bytes, "charset=gbk", true)) {
-        return bytes;
-    }
-    return web::utf8ToGbk(bytes);
+    return web::pageTextFromBody(bytes);
 }
 
 std::string decodeTitleEntities(std::string title) {

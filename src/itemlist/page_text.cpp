@@ -1,9 +1,9 @@
 #include "itemlist/page_text.h"
 
 #include "itemlist/page_source.h"
-#include "web/encoding.h"
 #include "web/gbk_text.h"
 #include "web/markers.h"
+#include "web/page_text.h"
 
 #include <algorithm>
 
@@ -16,11 +16,7 @@ std::string bodyText(std::string_view body) {
 }
 
 std::string pageText(std::string_view body) {
-    std::string text = bodyText(body);
-    if (text.find("charset=\"gbk") == std::string::npos && text.find("charset=GBK") == std::string::npos) {
-        return web::utf8ToGbk(text);
-    }
-    return text;
+    return web::pageTextFromBody(body);
 }
 
 std::string listingPageText(std::string_view body, std::string_view shopHost, PageSource& pages) {

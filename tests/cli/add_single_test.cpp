@@ -26,18 +26,16 @@ TEST_F(AddSingle, TwoAddressesWithAnEmptyLineBetweenThemAddTwoRowsAndCountTheWho
 struct PageFormCase {
     const char* name;
     std::string options;
-    bool readable; // the title survives
 };
 
 TEST_F(AddSingle, EveryItemPageFormGivesItsIdAndTitle) {
     const marketsim::Item item = catalogue().itemsOfShop(marketsim::Catalogue::kShopOnePage)[2];
     const PageFormCase cases[] = {
-        {"GBK declared, itemId in double quotes", "&enc=gbk&form=0", true},
-        {"UTF-8, itemId in single quotes, spaced title", "&enc=utf8&form=1&title=spaced", true},
-        {"GBK, hidden item_id input", "&enc=gbk&form=2", true},
-        {"UTF-8, J_itemId input", "&enc=utf8&form=3", true},
-        // Declared in lower case, the GBK page is converted as UTF-8: the id survives, the title does not.
-        {"gbk in lower case", "&enc=gbk-lower&form=0", false},
+        {"GBK declared, itemId in double quotes", "&enc=gbk&form=0"},
+        {"UTF-8, itemId in single quotes, spaced title", "&enc=utf8&form=1&title=spaced"},
+        {"GBK, hidden item_id input", "&enc=gbk&form=2"},
+        {"UTF-8, J_itemId input", "&enc=utf8&form=3"},
+        {"gbk declared in lower case", "&enc=gbk-lower&form=0"},
     };
     std::vector<std::string> addresses{"add", "--mode", "single"};
     for (const PageFormCase& c : cases) {
@@ -51,7 +49,7 @@ TEST_F(AddSingle, EveryItemPageFormGivesItsIdAndTitle) {
     ASSERT_EQ(rows.size(), std::size(cases));
     for (std::size_t i = 0; i < rows.size(); ++i) {
         EXPECT_EQ(rows[i].id, std::to_string(item.id)) << cases[i].name;
-        EXPECT_EQ(rows[i].name == item.title + "-淘宝网", cases[i].readable) << cases[i].name;
+        EXPECT_EQ(rows[i].name, item.title + "-淘宝网") << cases[i].name;
     }
 }
 

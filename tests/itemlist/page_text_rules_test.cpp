@@ -49,14 +49,15 @@ TEST(PageText, CharsetDeclarationDecidesTheConversion) {
     const TextCase cases[] = {
         {"GBK declared", "<meta charset=GBK><title>连衣裙</title>", "<meta charset=GBK><title>连衣裙</title>"},
         {"gbk quoted", "<meta charset=\"gbk\"><title>连衣裙</title>", "<meta charset=\"gbk\"><title>连衣裙</title>"},
+        // decoding these GBK bytes as UTF-8 would garble the title
+        {"gbk in lower case without a quote", "<meta charset=gbk><title>连衣裙</title>",
+         "<meta charset=gbk><title>连衣裙</title>"},
         {"UTF-8 without declaration", utf8Title, "<title>连衣裙</title>"},
         {"zero bytes become blanks", std::string("a\0b", 3) + utf8Title, "a b<title>连衣裙</title>"},
     };
     for (const TextCase& c : cases) {
         EXPECT_EQ(pageText(c.body), c.expected) << c.name;
     }
-    // A GBK page declaring charset=gbk in lower case without a quote is converted as if it were UTF-8.
-    EXPECT_NE(pageText("<meta charset=gbk><title>连衣裙</title>"), "<meta charset=gbk><title>连衣裙</title>");
 }
 
 TEST(PageText, AsynchronousSearchReplacesThePage) {
