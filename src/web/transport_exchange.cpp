@@ -1,40 +1,20 @@
 #include "web/transport_exchange.h"
 
 #include "web/curl_easy_setup.h"
+#include "web/exchange_set.h"
+#include "web/exchange_state.h"
+#include "web/exchange_threads.h"
 #include "web/fetch_wait_slices.h"
 #include "web/transport_redirect.h"
 
-#include <atomic>
-#include <condition_variable>
 #include <curl/curl.h>
 #include <memory>
 #include <mutex>
-#include <system_error>
-#include <thread>
 
 namespace fenwright::web {
 namespace {
 
 constexpr int kPollMilliseconds = 1000;
-
-std::atomic<int> g_liveExchanges{0};
-
-struct ExchangeState {
-    std::mutex mutex;
-    std::condition_variable finished;
-    bool done = false;
-    std::atomic<bool> aborted{false};
-    CURLM* multi = nullptr; // published while the transfer runs, so an abort can wake the poll
-    TransportResult result;
-};
-
-void abortExchange(ExchangeState& state) {
-    std::lock_guard lock(state.mutex);
-    state.aborted = true;
-    if (state.multi != nullptr) {
-        curl_multi_wakeup(state.multi);
-    }
-}
 
 bool driveTransfer(ExchangeState& state, CURLM* multi) {
     int running = 1;
@@ -72,64 +52,87 @@ TransportResult performHop(ExchangeState& state, CURLM* multi, const TransportRe
     return result;
 }
 
-void runWorker(std::shared_ptr<ExchangeState> state, TransportRequest request) {
+TransportResult performExchange(ExchangeState& state, TransportRequest request) {
     TransportResult result;
-    if (CURLM* multi = curl_multi_init()) {
-        {
-            std::lock_guard lock(state->mutex);
-            state->multi = multi;
-        }
-        std::string location;
-        result = performHop(*state, multi, request, location);
-        for (int hop = 0; hop < kMaxRedirects && result.completed && !state->aborted; ++hop) {
-            std::optional<TransportRequest> next = redirectedRequest(request, result.status, location);
-            if (!next) {
-                break;
-            }
-            request = std::move(*next);
-            result = performHop(*state, multi, request, location);
-        }
-        {
-            std::lock_guard lock(state->mutex);
-            state->multi = nullptr;
-        }
-        curl_multi_cleanup(multi);
+    CURLM* multi = curl_multi_init();
+    if (multi == nullptr) {
+        return result;
     }
+    {
+        std::lock_guard lock(state.mutex);
+        state.multi = multi;
+    }
+    std::string location;
+    result = performHop(state, multi, request, location);
+    for (int hop = 0; hop < kMaxRedirects && result.completed && !state.aborted; ++hop) {
+        std::optional<TransportRequest> next = redirectedRequest(request, result.status, location);
+        if (!next) {
+            break;
+        }
+        request = std::move(*next);
+        result = performHop(state, multi, request, location);
+    }
+    {
+        std::lock_guard lock(state.mutex);
+        state.multi = nullptr;
+    }
+    curl_multi_cleanup(multi);
+    return result;
+}
+
+void runWorker(const std::shared_ptr<ExchangeState>& state, TransportRequest& request) {
+    TransportResult result = performExchange(*state, std::move(request));
     {
         std::lock_guard lock(state->mutex);
         state->result = std::move(result);
         state->done = true;
     }
     state->finished.notify_all();
-    --g_liveExchanges;
+    if (state->token) {
+        state->token->remove(state.get());
+    }
 }
 
 } // namespace
 
 std::optional<TransportResult> runExchange(TransportRequest request, WaitOptions options) {
     auto state = std::make_shared<ExchangeState>();
-    ++g_liveExchanges;
-    try {
-        std::thread(runWorker, state, std::move(request)).detach();
-    } catch (const std::system_error&) {
-        --g_liveExchanges;
+    state->token = currentExchangeSet();
+    if (state->token && !state->token->add(state)) {
+        // the caller's token was cancelled: nothing goes out
+        return TransportResult{};
+    }
+    const bool launched = ExchangeThreads::instance().launch(
+        state, [state, request = std::move(request)]() mutable { runWorker(state, request); });
+    if (!launched) {
+        if (state->token) {
+            state->token->remove(state.get());
+        }
         return TransportResult{};
     }
     const auto deadline =
         options.limit ? std::optional(std::chrono::steady_clock::now() + *options.limit) : std::nullopt;
     std::unique_lock lock(state->mutex);
-    const bool done = waitInSlices(
-        lock, state->finished, [&] { return state->done; }, deadline, options.runHook);
-    if (!done) {
+    const bool ended = waitInSlices(
+        lock, state->finished, [&] { return state->done || state->cancelled; }, deadline, options.runHook);
+    if (!ended) {
         lock.unlock();
-        abortExchange(*state);
+        state->abort(false);
         return std::nullopt;
+    }
+    if (!state->done) {
+        // cancelled: the exchange winds down on its own
+        return TransportResult{};
     }
     return std::move(state->result);
 }
 
 int liveExchangeCount() {
-    return g_liveExchanges.load();
+    return ExchangeThreads::instance().liveCount();
+}
+
+bool windDownExchanges(std::chrono::milliseconds limit) {
+    return ExchangeThreads::instance().windDown(limit);
 }
 
 } // namespace fenwright::web

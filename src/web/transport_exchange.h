@@ -14,10 +14,16 @@ struct WaitOptions {
     bool runHook = false;                           // run the wait hook between short wait slices
 };
 
-// The exchange's result, or nullopt when the deadline passed first.
+// The exchange's result, or nullopt when the deadline passed first. Under a cancelled token (CancelScope) the
+// result is an incomplete one at once; a cancel during the wait ends the wait the same way.
 std::optional<TransportResult> runExchange(TransportRequest request, WaitOptions options);
 
 // How many exchange threads are still running (finished or aborted ones count until they have cleaned up).
 int liveExchangeCount();
+
+// For a program's exit path: aborts every exchange still running (their callers get their failure values),
+// then waits at most limit until every exchange thread has cleaned up and ended; requests made meanwhile fail at
+// once. True when none is left.
+bool windDownExchanges(std::chrono::milliseconds limit = std::chrono::milliseconds(3000));
 
 } // namespace fenwright::web
