@@ -3,10 +3,11 @@
 #include "web/cookie_jar.h"
 #include "web/curl_global.h"
 #include "web/net_config.h"
-#include "web/net_config_bundle.h"
+#include "web/net_config_trust.h"
 #include "web/url_address.h"
 
 #include <curl/curl.h>
+#include <openssl/ssl.h>
 
 namespace fenwright::web {
 namespace {
@@ -25,6 +26,12 @@ std::size_t writeHeaderCallback(char* data, std::size_t size, std::size_t count,
     }
     result->headerBlock.append(line);
     return size * count;
+}
+
+// Every TLS context takes the store parsed once for the configuration instead of parsing the bundle itself.
+CURLcode installTrustStoreCallback(CURL*, void* sslContext, void* store) {
+    SSL_CTX_set1_cert_store(static_cast<SSL_CTX*>(sslContext), static_cast<X509_STORE*>(store));
+    return CURLE_OK;
 }
 
 long seconds(std::chrono::milliseconds duration) {
@@ -55,6 +62,8 @@ void CurlEasy::configure(const TransportRequest& request) {
     curl_easy_setopt(m_easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(m_easy, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(m_easy, CURLOPT_NOPROGRESS, 1L);
+    // an aborted exchange does not wait for a name lookup still running
+    curl_easy_setopt(m_easy, CURLOPT_QUICK_EXIT, 1L);
     curl_easy_setopt(m_easy, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_1);
     // bodies come back exactly as the server sent them
     curl_easy_setopt(m_easy, CURLOPT_HTTP_CONTENT_DECODING, 0L);
@@ -118,12 +127,7 @@ void CurlEasy::configureNetwork(const TransportRequest& request) {
         // credentials go out only when the server asks for them
         curl_easy_setopt(m_easy, CURLOPT_HTTPAUTH, CURLAUTH_ANY);
     }
-    curl_easy_setopt(m_easy, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(m_easy, CURLOPT_SSL_VERIFYHOST, 2L);
-    if (const std::shared_ptr<const std::string> bundle = combinedCaBundle()) {
-        curl_blob blob{const_cast<char*>(bundle->data()), bundle->size(), CURL_BLOB_COPY};
-        curl_easy_setopt(m_easy, CURLOPT_CAINFO_BLOB, &blob);
-    }
+    configureTrust();
     for (const std::string& entry : netConfig().resolve) {
         m_resolve = curl_slist_append(m_resolve, entry.c_str());
     }
@@ -137,6 +141,21 @@ void CurlEasy::configureNetwork(const TransportRequest& request) {
         curl_easy_setopt(m_easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
         curl_easy_setopt(m_easy, CURLOPT_LOW_SPEED_TIME, seconds(request.stallTimeout));
     }
+}
+
+void CurlEasy::configureTrust() {
+    curl_easy_setopt(m_easy, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(m_easy, CURLOPT_SSL_VERIFYHOST, 2L);
+    m_trust = currentTrustStore();
+    if (!m_trust || curl_easy_setopt(m_easy, CURLOPT_SSL_CTX_FUNCTION, installTrustStoreCallback) != CURLE_OK) {
+        // libcurl's own CA defaults stay in force
+        m_trust.reset();
+        return;
+    }
+    curl_easy_setopt(m_easy, CURLOPT_SSL_CTX_DATA, m_trust.get());
+    // libcurl loads nothing itself; the store replaces its empty one
+    curl_easy_setopt(m_easy, CURLOPT_CAINFO, nullptr);
+    curl_easy_setopt(m_easy, CURLOPT_CAPATH, nullptr);
 }
 
 } // namespace fenwright::web

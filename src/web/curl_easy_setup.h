@@ -1,6 +1,7 @@
 #pragma once
 
 #include "web/transport_request.h"
+#include "web/trust_store.h"
 
 #include <string>
 
@@ -24,11 +25,13 @@ private:
     void configure(const TransportRequest& request);
     void configureHeaders(const TransportRequest& request);
     void configureNetwork(const TransportRequest& request);
+    void configureTrust();
 
     CURL* m_easy = nullptr;
     bool m_ready = false;
     curl_slist* m_headers = nullptr;
     curl_slist* m_resolve = nullptr;
+    TrustStore m_trust; // held while the handle may make TLS contexts from it
     TransportResult& m_result;
 };
 

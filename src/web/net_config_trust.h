@@ -1,12 +1,11 @@
 #pragma once
 
-#include <memory>
-#include <string>
+#include "web/trust_store.h"
 
-// The trust bundle the transports hand to libcurl: the system's CA certificates followed by the [NET] caFile.
+// The trust store the transports hand to every TLS context: the system's CA certificates and the [NET] caFile.
 namespace fenwright::web {
 
-// Empty pointer when no caFile is configured (libcurl's own defaults then apply).
-std::shared_ptr<const std::string> combinedCaBundle();
+// Made once per configuration (the first call makes the default one); empty pointer when nothing could be loaded.
+TrustStore currentTrustStore();
 
 } // namespace fenwright::web
