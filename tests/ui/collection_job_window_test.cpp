@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
 #include <QWebEngineView>
@@ -268,6 +269,24 @@ TEST_F(CollectionJobWindow, ChangePathWritesThePackageWhereTheDialogChoseAndARef
     const ShownMessage refused{u8q(u8"请检查文件名是否正确！"), u8q(u8"提示")};
     EXPECT_EQ(messages, (std::vector<ShownMessage>{refused, refused}));
     EXPECT_FALSE(jobs()->job().isRunning());
+}
+
+TEST_F(CollectionJobWindow, AFailedWriteIsReportedWithoutACompletionWindowAndTheListKeepsEveryItem) {
+    listItems(Catalogue::kShopOnePage, 2);
+    // a plain file where the package's folder should be: neither the CSV file nor its image folder can be made
+    const auto blocker = saveFolder.writeFile("blocker", "x");
+    jobs()->changePath(QString::fromStdString((blocker / "pack.csv").string()));
+    QSignalSpy ended(jobs(), &JobController::jobEnded);
+
+    tab()->generateButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return !ended.isEmpty(); }, 60000));
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(messages[0].text.startsWith(u8q(u8"数据包写入失败："))) << messages[0].text.toStdString();
+    EXPECT_EQ(messages[0].caption, u8q(u8"提示"));
+    EXPECT_EQ(jobs()->completionWindow(), nullptr);
+    expectControls(tab(), false);
+    QTest::qWait(100);
+    EXPECT_EQ(tab()->listModel()->rowCount(), 2);
 }
 
 TEST_F(CollectionJobWindow, TickedLatestPropertyMatchingShowsTheLoginWindowBeforeTheJobStarts) {
