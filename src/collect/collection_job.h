@@ -71,7 +71,8 @@ public:
     void resume();
     bool isPaused() const;
     // "停止": 是 (writeFinished) writes the rows finished so far, 否 writes nothing. Rows of items still in
-    // progress are lost; no row is appended afterwards. Returns at once; workers leave at their next checkpoint.
+    // progress are lost; no row is appended afterwards. The workers' requests in flight are cancelled, so they
+    // leave within milliseconds. Returns at once (after the package write for 是).
     void stop(bool writeFinished);
 
     // Whether a job is running: from start until its completion or stop has finished (the Running controls).

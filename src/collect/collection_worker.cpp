@@ -3,6 +3,7 @@
 #include "itemlist/item_list.h"
 #include "package/package_writer.h"
 #include "package/row_builder.h"
+#include "web/cancel_scope.h"
 
 #include <exception>
 #include <optional>
@@ -18,6 +19,8 @@ std::string number(int value) {
 } // namespace
 
 void CollectionJob::workerMain(const std::shared_ptr<Run>& run, int workerIndex) {
+    // "停止" cancels this run's requests: one in flight ends at once instead of at its deadline
+    const web::CancelScope cancelScope(run->control.cancelToken());
     CredentialCursor cursor;
     int lastItemNumber = 0;
     const std::string w = number(workerIndex);

@@ -32,17 +32,26 @@ bool JobControl::isPaused() const {
 }
 
 void JobControl::requestStop() {
+    web::CancelToken cancel;
     {
         std::lock_guard lock(m_mutex);
         m_stopped = true;
+        cancel = m_cancel;
     }
     m_changed.notify_all();
+    cancel.cancel();
 }
 
 void JobControl::reset() {
     std::lock_guard lock(m_mutex);
     m_paused = false;
     m_stopped = false;
+    m_cancel = web::CancelToken();
+}
+
+web::CancelToken JobControl::cancelToken() const {
+    std::lock_guard lock(m_mutex);
+    return m_cancel;
 }
 
 } // namespace fenwright::collect
