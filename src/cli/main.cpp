@@ -2,7 +2,7 @@
 #include "cli/cli_output.h"
 #include "cli/collect_command.h"
 #include "cli/commands.h"
-#include "cli/exchange_drain.h"
+#include "web/transport_exchange.h"
 
 #include <cstdio>
 #include <exception>
@@ -39,15 +39,17 @@ int main(int argc, char** argv) {
         std::fputs(kUsage, stdout);
         return fenwright::cli::kExitRan;
     }
+    int status = fenwright::cli::kExitRan;
     try {
-        const int status = runCommand(fenwright::cli::parseArgs(arguments));
-        fenwright::cli::drainExchanges();
-        return status;
+        status = runCommand(fenwright::cli::parseArgs(arguments));
     } catch (const fenwright::cli::UsageError& error) {
         fenwright::cli::printError(error.message);
-        return fenwright::cli::kExitUsage;
+        status = fenwright::cli::kExitUsage;
     } catch (const std::exception& error) {
         fenwright::cli::printError(error.what());
-        return fenwright::cli::kExitFailed;
+        status = fenwright::cli::kExitFailed;
     }
+    // request threads still winding down must end before the process does
+    fenwright::web::windDownExchanges();
+    return status;
 }

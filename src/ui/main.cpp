@@ -9,6 +9,7 @@
 #include "ui/web_setup.h"
 #include "web/fetch_wait.h"
 #include "web/net_config.h"
+#include "web/transport_exchange.h"
 
 #include <QApplication>
 #include <cstdio>
@@ -72,6 +73,7 @@ int main(int argc, char** argv) {
         fenwright::ui::MainWindow window(context, skin);
         fenwright::ui::runStartup(context, skin, window);
         exitCode = QApplication::exec();
+        fenwright::web::windDownExchanges();
         // The exit confirmation ends the program at once, without waiting for an intake, a download or a job.
         std::fflush(nullptr);
         std::_Exit(exitCode);
