@@ -43,9 +43,9 @@ marketsim::ServerOptions withLatency(std::chrono::milliseconds latency) {
 
 // The desktop program collecting from marketsim: items go into the list, "生成数据包" runs the real job and the
 // package goes into a save folder named by the "默认保存位置：" setting.
-class CollectionJobWindow : public ProgramFixture {
+class ConcurrentCollectionJobWindow : public ProgramFixture {
 protected:
-    explicit CollectionJobWindow(std::chrono::milliseconds latency = std::chrono::milliseconds(0))
+    explicit ConcurrentCollectionJobWindow(std::chrono::milliseconds latency = std::chrono::milliseconds(0))
         : sim(withLatency(latency), app::freshSettingsText()) {}
 
     void SetUp() override {
@@ -162,7 +162,7 @@ void expectControls(CollectTab* tab, bool running) {
     }
 }
 
-TEST_F(CollectionJobWindow, GenerateRunsTheJobToTheCompletionWindowAndKeepsOnlyTheFailedItems) {
+TEST_F(ConcurrentCollectionJobWindow, GenerateRunsTheJobToTheCompletionWindowAndKeepsOnlyTheFailedItems) {
     const auto items = listItems(Catalogue::kShopOnePage, 3);
     appendRow("no such item", "999999999");
     appendRow("row without id", "");
@@ -208,7 +208,7 @@ TEST_F(CollectionJobWindow, GenerateRunsTheJobToTheCompletionWindowAndKeepsOnlyT
     EXPECT_TRUE(waitUntil([&] { return done->pageWindow()->browser()->url() == tutorialPage; }));
 }
 
-TEST_F(CollectionJobWindow, AllItemsSucceedingHideTheFailureHelp) {
+TEST_F(ConcurrentCollectionJobWindow, AllItemsSucceedingHideTheFailureHelp) {
     listItems(Catalogue::kShopOnePage, 2);
     tab()->generateButton()->click();
     ASSERT_TRUE(waitUntil([&] { return jobs()->completionWindow() != nullptr; }, 60000));
@@ -218,7 +218,7 @@ TEST_F(CollectionJobWindow, AllItemsSucceedingHideTheFailureHelp) {
     EXPECT_TRUE(jobs()->completionWindow()->tutorialButton()->isVisible());
 }
 
-TEST_F(CollectionJobWindow, StartRefusalsShowTheirMessageAndStartNothing) {
+TEST_F(ConcurrentCollectionJobWindow, StartRefusalsShowTheirMessageAndStartNothing) {
     const struct {
         const char* name;
         std::size_t rows;
@@ -246,7 +246,7 @@ TEST_F(CollectionJobWindow, StartRefusalsShowTheirMessageAndStartNothing) {
     }
 }
 
-TEST_F(CollectionJobWindow, ChangePathWritesThePackageWhereTheDialogChoseAndARefusedNameStartsNothing) {
+TEST_F(ConcurrentCollectionJobWindow, ChangePathWritesThePackageWhereTheDialogChoseAndARefusedNameStartsNothing) {
     listItems(Catalogue::kShopOnePage, 1);
     const QString chosen = QString::fromStdString((saveFolder.path() / "mine").string());
     whenModalOpens<QFileDialog>([&](QFileDialog* dialog) {
@@ -271,7 +271,7 @@ TEST_F(CollectionJobWindow, ChangePathWritesThePackageWhereTheDialogChoseAndARef
     EXPECT_FALSE(jobs()->job().isRunning());
 }
 
-TEST_F(CollectionJobWindow, AFailedWriteIsReportedWithoutACompletionWindowAndTheListKeepsEveryItem) {
+TEST_F(ConcurrentCollectionJobWindow, AFailedWriteIsReportedWithoutACompletionWindowAndTheListKeepsEveryItem) {
     listItems(Catalogue::kShopOnePage, 2);
     // a plain file where the package's folder should be: neither the CSV file nor its image folder can be made
     const auto blocker = saveFolder.writeFile("blocker", "x");
@@ -289,7 +289,7 @@ TEST_F(CollectionJobWindow, AFailedWriteIsReportedWithoutACompletionWindowAndThe
     EXPECT_EQ(tab()->listModel()->rowCount(), 2);
 }
 
-TEST_F(CollectionJobWindow, TickedLatestPropertyMatchingShowsTheLoginWindowBeforeTheJobStarts) {
+TEST_F(ConcurrentCollectionJobWindow, TickedLatestPropertyMatchingShowsTheLoginWindowBeforeTheJobStarts) {
     listItems(Catalogue::kShopOnePage, 1);
     context->settings.setChecked(app::CheckBox::sssx, true);
     bool loginShown = false;
@@ -308,12 +308,12 @@ TEST_F(CollectionJobWindow, TickedLatestPropertyMatchingShowsTheLoginWindowBefor
 }
 
 // The same with every request answered after a delay, so the job can be caught mid-way.
-class SlowCollectionJobWindow : public CollectionJobWindow {
+class ConcurrentSlowCollectionJobWindow : public ConcurrentCollectionJobWindow {
 protected:
-    SlowCollectionJobWindow() : CollectionJobWindow(std::chrono::milliseconds(40)) {}
+    ConcurrentSlowCollectionJobWindow() : ConcurrentCollectionJobWindow(std::chrono::milliseconds(40)) {}
 };
 
-TEST_F(SlowCollectionJobWindow, PauseHoldsBackNewItemsUntilContinue) {
+TEST_F(ConcurrentSlowCollectionJobWindow, PauseHoldsBackNewItemsUntilContinue) {
     listItems(Catalogue::kShopTwentyPages, 8);
     tab()->generateButton()->click();
     pauseAfterFirstItem();
@@ -336,7 +336,7 @@ TEST_F(SlowCollectionJobWindow, PauseHoldsBackNewItemsUntilContinue) {
     EXPECT_EQ(packageRows().size(), 8u);
 }
 
-TEST_F(SlowCollectionJobWindow, StopAsksAndItsAnswersWriteStopOrGoOn) {
+TEST_F(ConcurrentSlowCollectionJobWindow, StopAsksAndItsAnswersWriteStopOrGoOn) {
     const struct {
         const char* name;
         const char8_t* answer;
