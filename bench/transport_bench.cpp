@@ -1,8 +1,14 @@
 // Prints how long an exchange takes to wind down after its caller's deadline (target: under 1 ms), against a
-// loopback listener that accepts connections and never answers.
+// loopback listener that accepts connections and never answers; and what an https exchange costs against the
+// simulator now that the CA certificates are parsed once per configuration, beside what that parse costs.
+#include "marketsim/server.h"
+#include "web/cancel_scope.h"
 #include "web/fetch.h"
+#include "web/net_config.h"
 #include "web/transport_exchange.h"
+#include "web/trust_store.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <atomic>
 #include <chrono>
@@ -31,6 +37,68 @@ int listenOnLoopback(int& port) {
     return fd;
 }
 
+double millisecondsSince(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+void printHttpsFigures() {
+    marketsim::Server server;
+    server.start();
+    marketsim::CannedResponse page;
+    page.body = "page";
+    server.setCanned("item.sim.test", "/page", page);
+    const std::string caFile = server.caFile().string();
+    constexpr int kParses = 5;
+    const auto parsing = Clock::now();
+    for (int parse = 0; parse < kParses; ++parse) {
+        fenwright::web::makeTrustStore(caFile);
+    }
+    const double parseMs = millisecondsSince(parsing) / kParses;
+    fenwright::web::setNetConfig({caFile, server.resolveEntries()});
+
+    constexpr int kRounds = 20;
+    const std::string address = server.baseUrl("item.sim.test", true) + "/page";
+    double worstMs = 0;
+    double totalMs = 0;
+    int failed = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        const auto start = Clock::now();
+        failed += fenwright::web::fetchPage({.url = address}) == "page" ? 0 : 1;
+        const double ms = millisecondsSince(start);
+        worstMs = std::max(worstMs, ms);
+        totalMs += ms;
+    }
+    std::printf("https exchange: mean %.3f ms, worst %.3f ms over %d rounds (%d failed); parsing the CA store, now "
+                "done once per configuration instead of once per exchange: %.3f ms\n",
+                totalMs / kRounds, worstMs, kRounds, failed, parseMs);
+    fenwright::web::setNetConfig({});
+}
+
+// How long a caller waits after its request's token is cancelled (target: under 1 ms).
+void printCancelFigures(const std::string& silentAddress) {
+    constexpr int kRounds = 5;
+    double worstMs = 0;
+    double totalMs = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        const fenwright::web::CancelToken token;
+        Clock::time_point returned;
+        std::thread caller([&] {
+            const fenwright::web::CancelScope scope(token);
+            fenwright::web::fetchPage({.url = silentAddress});
+            returned = Clock::now();
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        const Clock::time_point cancelled = Clock::now();
+        token.cancel();
+        caller.join();
+        const double ms = std::chrono::duration<double, std::milli>(returned - cancelled).count();
+        worstMs = std::max(worstMs, ms);
+        totalMs += ms;
+    }
+    std::printf("cancel to caller back: mean %.3f ms, worst %.3f ms over %d rounds (target < 1 ms)\n",
+                totalMs / kRounds, worstMs, kRounds);
+}
+
 } // namespace
 
 int main() {
@@ -56,6 +124,9 @@ int main() {
     }
     std::printf("exchange wind-down after the deadline: mean %.3f ms, worst %.3f ms over %d rounds (target < 1 ms)\n",
                 totalMs / kRounds, worstMs, kRounds);
+    printCancelFigures(address);
+    fenwright::web::windDownExchanges();
     ::close(listener);
+    printHttpsFigures();
     return 0;
 }
