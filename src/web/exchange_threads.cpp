@@ -2,7 +2,9 @@
 
 #include "web/exchange_state.h"
 
+#include <openssl/crypto.h>
 #include <system_error>
+#include <thread>
 
 namespace fenwright::web {
 
@@ -17,55 +19,43 @@ bool ExchangeThreads::launch(const std::shared_ptr<ExchangeState>& exchange, std
     if (m_windingDown) {
         return false;
     }
-    joinEnded();
-    const auto entry = m_entries.insert(m_entries.end(), Entry{exchange, {}, false});
+    const auto entry = m_running.insert(m_running.end(), exchange);
     try {
-        // the thread marks its end under the lock, so it cannot end before its handle is stored
-        entry->thread = std::thread([this, entry, body = std::move(body)] {
+        std::thread([this, entry, body = std::move(body)]() mutable {
             body();
-            std::lock_guard ending(m_mutex);
-            entry->ended = true;
-            --m_live;
-            m_changed.notify_all();
-        });
+            body = nullptr;
+            // released here rather than at thread exit, so nothing of it is left once the thread counts as ended
+            OPENSSL_thread_stop();
+            end(entry);
+        }).detach();
     } catch (const std::system_error&) {
-        m_entries.erase(entry);
+        m_running.erase(entry);
         return false;
     }
-    ++m_live;
     return true;
+}
+
+void ExchangeThreads::end(Entries::iterator entry) {
+    std::lock_guard lock(m_mutex);
+    m_running.erase(entry);
+    m_changed.notify_all();
 }
 
 int ExchangeThreads::liveCount() const {
     std::lock_guard lock(m_mutex);
-    return m_live;
+    return static_cast<int>(m_running.size());
 }
 
 bool ExchangeThreads::windDown(std::chrono::milliseconds limit) {
     const auto deadline = std::chrono::steady_clock::now() + limit;
     std::unique_lock lock(m_mutex);
     m_windingDown = true;
-    for (const Entry& entry : m_entries) {
-        if (!entry.ended) {
-            entry.exchange->abort(true);
-        }
+    for (const std::shared_ptr<ExchangeState>& exchange : m_running) {
+        exchange->abort(true);
     }
-    m_changed.wait_until(lock, deadline, [this] { return m_live == 0; });
-    // an ended thread may still be releasing its thread-local state (OpenSSL's among it): joined, it has finished
-    joinEnded();
+    m_changed.wait_until(lock, deadline, [this] { return m_running.empty(); });
     m_windingDown = false;
-    return m_live == 0;
-}
-
-void ExchangeThreads::joinEnded() {
-    for (auto entry = m_entries.begin(); entry != m_entries.end();) {
-        if (entry->ended) {
-            entry->thread.join();
-            entry = m_entries.erase(entry);
-        } else {
-            ++entry;
-        }
-    }
+    return m_running.empty();
 }
 
 } // namespace fenwright::web

@@ -6,10 +6,9 @@
 #include <list>
 #include <memory>
 #include <mutex>
-#include <thread>
 
-// The threads of the process's exchanges: each is counted until its exchange has cleaned up and joined once it
-// has ended, so a program can let every one of them finish before it exits.
+// The threads of the process's exchanges: each counts until its exchange has cleaned up (OpenSSL's per-thread
+// state included), so a program can let every one of them wind down before it exits.
 namespace fenwright::web {
 
 struct ExchangeState;
@@ -26,25 +25,20 @@ public:
     bool launch(const std::shared_ptr<ExchangeState>& exchange, std::function<void()> body);
     // Threads whose exchange has not yet cleaned up.
     int liveCount() const;
-    // Aborts every exchange still running, then waits at most limit until each has cleaned up and its thread
-    // has ended; true when none is left. Exchanges started meanwhile fail at once.
+    // Aborts every exchange still running, then waits at most limit until each has cleaned up; true when none
+    // is left. Exchanges started meanwhile fail at once.
     bool windDown(std::chrono::milliseconds limit);
 
 private:
-    struct Entry {
-        std::shared_ptr<ExchangeState> exchange;
-        std::thread thread;
-        bool ended = false;
-    };
+    using Entries = std::list<std::shared_ptr<ExchangeState>>;
 
     ExchangeThreads() = default;
     ~ExchangeThreads() = default;
-    void joinEnded();
+    void end(Entries::iterator entry);
 
     mutable std::mutex m_mutex;
     std::condition_variable m_changed;
-    std::list<Entry> m_entries;
-    int m_live = 0;
+    Entries m_running;
     bool m_windingDown = false;
 };
 
