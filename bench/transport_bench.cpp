@@ -41,6 +41,25 @@ double millisecondsSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
+// Mean and worst time of `rounds` fetchPage calls to address; failures counted apart.
+struct ExchangeTimes {
+    double meanMs = 0;
+    double worstMs = 0;
+    int failed = 0;
+};
+
+ExchangeTimes timeExchanges(const std::string& address, int rounds) {
+    ExchangeTimes times;
+    for (int round = 0; round < rounds; ++round) {
+        const auto start = Clock::now();
+        times.failed += fenwright::web::fetchPage({.url = address}) == "page" ? 0 : 1;
+        const double ms = millisecondsSince(start);
+        times.worstMs = std::max(times.worstMs, ms);
+        times.meanMs += ms / rounds;
+    }
+    return times;
+}
+
 void printHttpsFigures() {
     marketsim::Server server;
     server.start();
@@ -57,20 +76,15 @@ void printHttpsFigures() {
     fenwright::web::setNetConfig({caFile, server.resolveEntries()});
 
     constexpr int kRounds = 20;
-    const std::string address = server.baseUrl("item.sim.test", true) + "/page";
-    double worstMs = 0;
-    double totalMs = 0;
-    int failed = 0;
-    for (int round = 0; round < kRounds; ++round) {
-        const auto start = Clock::now();
-        failed += fenwright::web::fetchPage({.url = address}) == "page" ? 0 : 1;
-        const double ms = millisecondsSince(start);
-        worstMs = std::max(worstMs, ms);
-        totalMs += ms;
+    // the first https exchange parses the store for the new configuration; it is left out of the figures
+    fenwright::web::fetchPage({.url = server.baseUrl("item.sim.test", true) + "/page"});
+    for (const bool https : {false, true}) {
+        const ExchangeTimes times = timeExchanges(server.baseUrl("item.sim.test", https) + "/page", kRounds);
+        std::printf("%s exchange with the simulator: mean %.3f ms, worst %.3f ms over %d rounds (%d failed)\n",
+                    https ? "https" : "http ", times.meanMs, times.worstMs, kRounds, times.failed);
     }
-    std::printf("https exchange: mean %.3f ms, worst %.3f ms over %d rounds (%d failed); parsing the CA store, now "
-                "done once per configuration instead of once per exchange: %.3f ms\n",
-                totalMs / kRounds, worstMs, kRounds, failed, parseMs);
+    std::printf("parsing the CA store, done once per configuration instead of once per https exchange: %.3f ms\n",
+                parseMs);
     fenwright::web::setNetConfig({});
 }
 

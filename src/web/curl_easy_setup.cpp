@@ -127,7 +127,7 @@ void CurlEasy::configureNetwork(const TransportRequest& request) {
         // credentials go out only when the server asks for them
         curl_easy_setopt(m_easy, CURLOPT_HTTPAUTH, CURLAUTH_ANY);
     }
-    configureTrust();
+    configureTrust(https);
     for (const std::string& entry : netConfig().resolve) {
         m_resolve = curl_slist_append(m_resolve, entry.c_str());
     }
@@ -143,19 +143,28 @@ void CurlEasy::configureNetwork(const TransportRequest& request) {
     }
 }
 
-void CurlEasy::configureTrust() {
+void CurlEasy::configureTrust(bool https) {
     curl_easy_setopt(m_easy, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(m_easy, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!https) {
+        // a redirect to https is a hop of its own with a handle of its own
+        return;
+    }
     m_trust = currentTrustStore();
     if (!m_trust || curl_easy_setopt(m_easy, CURLOPT_SSL_CTX_FUNCTION, installTrustStoreCallback) != CURLE_OK) {
         // libcurl's own CA defaults stay in force
         m_trust.reset();
         return;
     }
-    curl_easy_setopt(m_easy, CURLOPT_SSL_CTX_DATA, m_trust.get());
-    // libcurl loads nothing itself; the store replaces its empty one
+    curl_easy_setopt(m_easy, CURLOPT_SSL_CTX_DATA, m_trust->certificates.get());
+    // libcurl loads no system store itself; the shared one replaces its own
     curl_easy_setopt(m_easy, CURLOPT_CAINFO, nullptr);
     curl_easy_setopt(m_easy, CURLOPT_CAPATH, nullptr);
+    if (!m_trust->extraPem.empty()) {
+        // a few certificates, parsed again only to key the TLS sessions to this trust
+        curl_blob blob{const_cast<char*>(m_trust->extraPem.data()), m_trust->extraPem.size(), CURL_BLOB_COPY};
+        curl_easy_setopt(m_easy, CURLOPT_CAINFO_BLOB, &blob);
+    }
 }
 
 } // namespace fenwright::web

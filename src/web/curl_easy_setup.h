@@ -25,13 +25,13 @@ private:
     void configure(const TransportRequest& request);
     void configureHeaders(const TransportRequest& request);
     void configureNetwork(const TransportRequest& request);
-    void configureTrust();
+    void configureTrust(bool https);
 
     CURL* m_easy = nullptr;
     bool m_ready = false;
     curl_slist* m_headers = nullptr;
     curl_slist* m_resolve = nullptr;
-    TrustStore m_trust; // held while the handle may make TLS contexts from it
+    std::shared_ptr<const TrustStore> m_trust; // held while the handle may make TLS contexts from it
     TransportResult& m_result;
 };
 

@@ -2,6 +2,7 @@
 
 #include "web/net_config_trust.h"
 
+#include <cstdint>
 #include <mutex>
 
 namespace fenwright::web {
@@ -10,8 +11,10 @@ namespace {
 struct NetState {
     std::mutex mutex;
     NetConfig config;
-    TrustStore trust;
-    bool trustMade = false;
+    std::uint64_t generation = 1; // counts the configurations set
+    std::mutex trustMutex;        // one parse at a time; held apart from mutex so requests can read the config
+    std::shared_ptr<const TrustStore> trust;
+    std::uint64_t trustGeneration = 0; // the configuration `trust` was made for
 };
 
 NetState& netState() {
@@ -22,13 +25,10 @@ NetState& netState() {
 } // namespace
 
 void setNetConfig(NetConfig config) {
-    // parsed here, once per configuration, not by every exchange
-    TrustStore trust = makeTrustStore(config.caFile);
     NetState& state = netState();
     std::lock_guard lock(state.mutex);
     state.config = std::move(config);
-    state.trust = std::move(trust);
-    state.trustMade = true;
+    ++state.generation;
 }
 
 NetConfig netConfig() {
@@ -37,14 +37,24 @@ NetConfig netConfig() {
     return state.config;
 }
 
-TrustStore currentTrustStore() {
+std::shared_ptr<const TrustStore> currentTrustStore() {
     NetState& state = netState();
-    std::lock_guard lock(state.mutex);
-    if (!state.trustMade) {
-        state.trust = makeTrustStore(state.config.caFile);
-        state.trustMade = true;
+    std::lock_guard parsing(state.trustMutex);
+    std::string caFile;
+    std::uint64_t generation = 0;
+    {
+        std::lock_guard lock(state.mutex);
+        if (state.trustGeneration == state.generation) {
+            return state.trust;
+        }
+        caFile = state.config.caFile;
+        generation = state.generation;
     }
-    return state.trust;
+    std::shared_ptr<const TrustStore> made = makeTrustStore(caFile);
+    std::lock_guard lock(state.mutex);
+    state.trust = made;
+    state.trustGeneration = generation;
+    return made;
 }
 
 } // namespace fenwright::web

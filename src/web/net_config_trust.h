@@ -2,10 +2,13 @@
 
 #include "web/trust_store.h"
 
+#include <memory>
+
 // The trust store the transports hand to every TLS context: the system's CA certificates and the [NET] caFile.
 namespace fenwright::web {
 
-// Made once per configuration (the first call makes the default one); empty pointer when nothing could be loaded.
-TrustStore currentTrustStore();
+// Made at the first call after each configuration (the first https exchange), then shared; empty pointer when
+// nothing could be loaded.
+std::shared_ptr<const TrustStore> currentTrustStore();
 
 } // namespace fenwright::web

@@ -3,6 +3,8 @@
 #include "web/curl_global.h"
 
 #include <curl/curl.h>
+#include <fstream>
+#include <iterator>
 #include <openssl/err.h>
 #include <openssl/x509_vfy.h>
 
@@ -34,22 +36,26 @@ SystemCaPlaces systemCaPlaces() {
 
 } // namespace
 
-TrustStore makeTrustStore(const std::string& extraPemFile) {
-    TrustStore store(X509_STORE_new(), X509_STORE_free);
-    if (!store) {
-        return {};
+std::shared_ptr<const TrustStore> makeTrustStore(const std::string& extraPemFile) {
+    auto trust = std::make_shared<TrustStore>();
+    trust->certificates.reset(X509_STORE_new(), X509_STORE_free);
+    X509_STORE* store = trust->certificates.get();
+    if (store == nullptr) {
+        return nullptr;
     }
     const SystemCaPlaces system = systemCaPlaces();
-    bool loaded = X509_STORE_load_file(store.get(), system.file.c_str()) == 1;
+    bool loaded = X509_STORE_load_file(store, system.file.c_str()) == 1;
     if (!system.folder.empty()) {
-        loaded = X509_STORE_load_path(store.get(), system.folder.c_str()) == 1 || loaded;
+        loaded = X509_STORE_load_path(store, system.folder.c_str()) == 1 || loaded;
     }
-    if (!extraPemFile.empty()) {
-        loaded = X509_STORE_load_file(store.get(), extraPemFile.c_str()) == 1 || loaded;
+    if (!extraPemFile.empty() && X509_STORE_load_file(store, extraPemFile.c_str()) == 1) {
+        loaded = true;
+        std::ifstream in(extraPemFile, std::ios::binary);
+        trust->extraPem.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
     // a missing folder or file leaves errors behind that a later TLS call on this thread would report as its own
     ERR_clear_error();
-    return loaded ? store : TrustStore();
+    return loaded ? trust : nullptr;
 }
 
 } // namespace fenwright::web

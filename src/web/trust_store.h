@@ -9,10 +9,15 @@ struct x509_store_st;
 // and an extra PEM bundle.
 namespace fenwright::web {
 
-using TrustStore = std::shared_ptr<x509_store_st>;
+struct TrustStore {
+    std::shared_ptr<x509_store_st> certificates; // the system store plus the extra bundle
+    // The extra bundle's text. libcurl is given it too: it keys resumable TLS sessions on its CA settings, so a
+    // session verified under another trust is never resumed.
+    std::string extraPem;
+};
 
 // The system store plus the certificates of extraPemFile (none when empty); empty pointer when nothing could be
 // loaded (libcurl's own defaults then apply).
-TrustStore makeTrustStore(const std::string& extraPemFile);
+std::shared_ptr<const TrustStore> makeTrustStore(const std::string& extraPemFile);
 
 } // namespace fenwright::web

@@ -185,6 +185,18 @@ TEST_F(FetchWire, HttpsRefusesACertificateItCannotVerify) {
     EXPECT_TRUE(requestsTo("/secure").empty());
 }
 
+TEST_F(FetchWire, TheTrustedCertificatesFollowEachNewConfiguration) {
+    canned("item.sim.test", "/secure", body("secret page"));
+    const std::string address = url("item.sim.test", "/secure", true);
+    // the store parsed for one configuration must not outlive it, in either direction
+    for (const bool trusted : {true, false, true}) {
+        SCOPED_TRACE(trusted ? "simulator CA configured" : "system store only");
+        useSimulatorCa(trusted);
+        EXPECT_EQ(fetchPageEx({.url = address}), trusted ? "secret page" : "");
+        EXPECT_EQ(fetchPageCom({.url = address}), trusted ? "secret page" : "");
+    }
+}
+
 TEST_F(FetchWire, RedirectsAreFollowedUnlessRefused) {
     marketsim::CannedResponse moved;
     moved.status = 302;
