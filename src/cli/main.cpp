@@ -27,7 +27,7 @@ int runCommand(const fenwright::cli::CliArgs& args) {
         return fenwright::cli::runCollectCommand(args);
     }
     if (args.command.empty()) {
-        throw fenwright::cli::UsageError{"missing command (add or list); see --help"};
+        throw fenwright::cli::UsageError{"missing command (add, list or collect); see --help"};
     }
     throw fenwright::cli::UsageError{"unknown command '" + args.command + "'; see --help"};
 }

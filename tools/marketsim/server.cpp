@@ -62,6 +62,8 @@ void Server::Impl::acceptLoop() {
         if (!state.registerSocket(socket.native_handle())) {
             return;
         }
+        // answers go out in several small writes; without this, delayed ACKs stall every TLS answer by ~40 ms
+        socket.set_option(tcp::no_delay(true), error);
         reapWorkers(false);
         std::lock_guard lock(workersLock);
         Worker& worker = workers.emplace_back();
