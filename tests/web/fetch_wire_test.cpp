@@ -161,6 +161,55 @@ TEST_F(FetchWire, AddressesKeepTheirHostPathAndPort) {
     EXPECT_EQ(headerValue(requestsTo("/p").at(0), "Host"), "item.sim.test:" + port()) << "host lower-cased";
 }
 
+TEST_F(FetchWire, SchemesArePutInFrontByEachOperationsOwnTest) {
+    canned("item.sim.test", "/p", body("p"));
+    const std::string hostAndPath = "item.sim.test:" + port() + "/p";
+    // the odd address goes through the simulator as proxy, so its host "HTTP" is never looked up
+    const std::string loopbackProxy = "127.0.0.1:" + port();
+    struct Case {
+        const char* name;
+        std::function<std::string(std::string& address)> send;
+        std::string address;
+        std::string rewritten;
+        std::string body; // "*" for any
+    };
+    const std::vector<Case> cases = {
+        {"page: the scheme test is case-sensitive",
+         [&](std::string& a) {
+             HttpRequest page{.url = a, .proxy = loopbackProxy, .timeoutSeconds = 5};
+             std::string got = fetchPage(page);
+             a = page.url;
+             return got;
+         },
+         "HTTP://" + hostAndPath, "http://HTTP://" + hostAndPath, "*"},
+        {"com: an address without a scheme",
+         [](std::string& a) {
+             HttpRequestCom com{.url = a};
+             std::string got = fetchPageCom(com);
+             a = com.url;
+             return got;
+         },
+         hostAndPath, "http://" + hostAndPath, "p"},
+        {"com: an address beginning with http is used unchanged",
+         [](std::string& a) {
+             HttpRequestCom com{.url = a};
+             std::string got = fetchPageCom(com);
+             a = com.url;
+             return got;
+         },
+         "http" + hostAndPath, "http" + hostAndPath, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string address = c.address;
+        const std::string got = c.send(address);
+        EXPECT_EQ(address, c.rewritten);
+        if (c.body != "*") {
+            EXPECT_EQ(got, c.body);
+        }
+    }
+}
+
 TEST_F(FetchWire, HttpsHonoursTheWrittenPortInEveryOperation) {
     canned("item.sim.test", "/secure", body("secret page"));
     const std::string address = url("item.sim.test", "/secure", true);
