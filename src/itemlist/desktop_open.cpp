@@ -1,5 +1,8 @@
 #include "itemlist/desktop_open.h"
 
+#include "web/gbk_text.h"
+
+#include <initializer_list>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
@@ -23,6 +26,19 @@ bool openWithDesktop(const std::filesystem::path& target) {
         waitpid(child, &status, 0);
     }).detach();
     return true;
+}
+
+bool isWebAddress(std::string_view text) {
+    for (std::string_view scheme : {std::string_view("http://"), std::string_view("https://")}) {
+        if (text.size() > scheme.size() && web::asciiLower(text.substr(0, scheme.size())) == scheme) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool openWebAddress(std::string_view address) {
+    return isWebAddress(address) && openWithDesktop(std::string(address));
 }
 
 } // namespace fenwright::itemlist
