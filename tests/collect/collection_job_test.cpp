@@ -63,6 +63,32 @@ TEST(ConcurrentCollectionJob, ThreeHundredItemsAreEachCollectedOnce) {
     EXPECT_EQ(occurrences(f.log(), " 文件写成功！"), 1u);
 }
 
+TEST(ConcurrentCollectionJob, OneItemIsCollectedByOneWorkerWithTheExactLogLines) {
+    JobFixture f;
+    f.addRows(1);
+    ASSERT_TRUE(f.job().prepare("").ready);
+    ASSERT_TRUE(f.job().start({}));
+    f.job().wait();
+
+    const auto visits = f.pipeline->visits();
+    ASSERT_EQ(visits.size(), 1u) << "the other worker finds nothing to claim";
+    const std::string w = std::to_string(visits[0].worker);
+    const std::string other = visits[0].worker == 1 ? "2" : "1";
+    const std::vector<std::string> lines = web::splitText(f.log(), "\r\n");
+    ASSERT_EQ(lines.size(), 6u) << f.log();
+    EXPECT_EQ(lines[0], "  准备开始采集宝贝……");
+    EXPECT_EQ(lines[1], "线程：" + w + "  开始下载 第：1/1 个宝贝:宝贝1");
+    EXPECT_EQ(lines[2], " 线程：" + w + " 第：1/1 个宝贝 下载完成！");
+    // whichever worker leaves last writes the package, naming the last item number it took
+    const std::string tail = "/1 个宝贝 下载完成！成功： 1 失败：0 正在写文件...";
+    EXPECT_TRUE(lines[3] == "  线程：" + w + " 第：1" + tail || lines[3] == "  线程：" + other + " 第：0" + tail)
+        << lines[3];
+    EXPECT_EQ(lines[4], " 文件写成功！");
+    EXPECT_EQ(lines[5], " 数据包存放位置" + f.expectedDefaultPath());
+    EXPECT_EQ(packageIds(f.packageBytes()), std::vector<std::string>{"50001"});
+    EXPECT_EQ(f.observer.summaries().size(), 1u);
+}
+
 TEST(ConcurrentCollectionJob, StopYesWritesTheFinishedRowsAndDropsTheItemInProgress) {
     JobFixture f;
     f.addRows(6);
