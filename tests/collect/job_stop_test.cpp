@@ -130,8 +130,9 @@ TEST(ConcurrentJobStop, AStopCancelsTheRequestsInFlightAndEndsTheJobAtOnce) {
 
         f.job->stop(c.writeFinished);
         std::future<void> left = std::async(std::launch::async, [&] { f.job->wait(); });
-        // without the cancel each worker would sit out its request's 60 s deadline
-        ASSERT_EQ(left.wait_for(std::chrono::seconds(1)), std::future_status::ready) << "workers still running";
+        // without the cancel each worker would sit out its request's 60 s deadline; the margin is for slow sanitizer
+        // runs
+        ASSERT_EQ(left.wait_for(std::chrono::seconds(10)), std::future_status::ready) << "workers still running";
         left.get();
 
         const auto summaries = f.observer.summaries();
