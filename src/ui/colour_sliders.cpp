@@ -2,8 +2,10 @@
 
 #include "ui/qt_text.h"
 
+#include <QEvent>
 #include <QGridLayout>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QSlider>
 
 namespace fenwright::ui {
@@ -29,12 +31,20 @@ QSlider* ColourSliders::addSlider(const QString& caption, int maximum, int start
     slider->setRange(1, maximum);
     slider->setValue(start);
     layout->addWidget(slider, row, 1);
-    connect(slider, &QSlider::sliderReleased, this, &ColourSliders::onReleased);
+    // Any release counts, also after a click on the groove, which moves the slider without dragging it.
+    slider->installEventFilter(this);
     return slider;
 }
 
-void ColourSliders::onReleased() {
-    const auto* slider = qobject_cast<QSlider*>(sender());
+bool ColourSliders::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        // The slider tracks the pointer, so its value is final before it sees the release.
+        onReleased(qobject_cast<QSlider*>(watched));
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void ColourSliders::onReleased(const QSlider* slider) {
     if (slider == m_hue) {
         m_values.hue = slider->value() - kHueOffset;
     } else if (slider == m_saturation) {

@@ -21,9 +21,12 @@ public:
     QSlider* brightnessSlider() const { return m_brightness; }
     HsvShift values() const { return m_values; }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     QSlider* addSlider(const QString& caption, int maximum, int start, int row);
-    void onReleased();
+    void onReleased(const QSlider* slider);
 
     Skin& m_skin;
     HsvShift m_values;

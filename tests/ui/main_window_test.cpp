@@ -14,6 +14,7 @@
 #include <QSlider>
 #include <QTabWidget>
 #include <QTest>
+#include <functional>
 
 namespace fenwright::ui::testing {
 namespace {
@@ -99,18 +100,38 @@ TEST_F(MainWindowUse, SettingsAndHelpItemsShowTheirTabsWithoutChangingTheMode) {
     EXPECT_EQ(context->addressBox.collectMode(), itemlist::CollectMode::Shop);
 }
 
-TEST_F(MainWindowUse, SaturationSliderAloneLeavesHueAndBrightnessAtZero) {
-    QSlider* saturation = window->sliders()->saturationSlider();
-    saturation->setSliderDown(true);
-    saturation->setValue(150);
-    saturation->setSliderDown(false);
-    EXPECT_EQ(skin.shift(), (HsvShift{0, 49, 0}));
-
-    QSlider* hue = window->sliders()->hueSlider();
-    hue->setSliderDown(true);
-    hue->setValue(1);
-    hue->setSliderDown(false);
-    EXPECT_EQ(skin.shift(), (HsvShift{-180, 49, 0}));
+TEST_F(MainWindowUse, ReleasingTheMouseOnASliderAppliesItsPositionWithUnmovedSlidersAtZero) {
+    // Each gesture ends in a left-button release on the slider; the handle starts in the middle of each slider.
+    const auto dragHandleLeft = [](QSlider* slider) {
+        const QPoint middle = slider->rect().center();
+        QTest::mousePress(slider, Qt::LeftButton, {}, middle);
+        QTest::mouseMove(slider, {slider->width() / 4, middle.y()});
+        QTest::mouseRelease(slider, Qt::LeftButton, {}, {slider->width() / 4, middle.y()});
+    };
+    const auto clickGrooveRight = [](QSlider* slider) {
+        QTest::mouseClick(slider, Qt::LeftButton, {}, {slider->width() - 3, slider->height() / 2});
+    };
+    const struct {
+        const char* name;
+        QSlider* (ColourSliders::*slider)() const;
+        std::function<void(QSlider*)> gesture;
+        int offset;
+        int HsvShift::*moved;
+    } cases[] = {
+        {"saturation handle dragged", &ColourSliders::saturationSlider, dragHandleLeft, 101, &HsvShift::saturation},
+        {"hue groove clicked", &ColourSliders::hueSlider, clickGrooveRight, 181, &HsvShift::hue},
+        {"brightness groove clicked", &ColourSliders::brightnessSlider, clickGrooveRight, 101, &HsvShift::brightness},
+    };
+    HsvShift expected;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QSlider* slider = (window->sliders()->*c.slider)();
+        const int start = slider->value();
+        c.gesture(slider);
+        ASSERT_NE(slider->value(), start);
+        expected.*c.moved = slider->value() - c.offset;
+        EXPECT_EQ(skin.shift(), expected);
+    }
 }
 
 TEST_F(MainWindowUse, CloseHidesTheWindowWhereATrayShowsTheIcon) {
