@@ -42,11 +42,19 @@ void applyResolveToWebEngine(const std::vector<std::string>& resolveEntries) {
 
 namespace {
 
+void storeInJar(const QNetworkCookie& cookie, const QByteArray& value, std::int64_t expiry) {
+    web::CookieJar::instance().add(cookie.name().toStdString(), value.toStdString(), cookie.domain().toStdString(),
+                                   cookie.path().isEmpty() ? "/" : cookie.path().toStdString(), cookie.isHttpOnly(),
+                                   cookie.isSecure(), expiry);
+}
+
 void copyCookieToJar(const QNetworkCookie& cookie) {
-    const std::int64_t expiry = cookie.isSessionCookie() ? 0 : cookie.expirationDate().toSecsSinceEpoch();
-    web::CookieJar::instance().add(
-        cookie.name().toStdString(), cookie.value().toStdString(), cookie.domain().toStdString(),
-        cookie.path().isEmpty() ? "/" : cookie.path().toStdString(), cookie.isHttpOnly(), cookie.isSecure(), expiry);
+    storeInJar(cookie, cookie.value(), cookie.isSessionCookie() ? 0 : cookie.expirationDate().toSecsSinceEpoch());
+}
+
+void dropCookieFromJar(const QNetworkCookie& cookie) {
+    // The same cookie, already expired, replaces the jar's copy, which then no longer goes out.
+    storeInJar(cookie, {}, 1);
 }
 
 } // namespace
@@ -56,6 +64,8 @@ QWebEngineProfile* sharedWebProfile() {
         // No storage name: the profile keeps its cookies in memory for this run only.
         auto* created = new QWebEngineProfile(QCoreApplication::instance());
         QObject::connect(created->cookieStore(), &QWebEngineCookieStore::cookieAdded, created, &copyCookieToJar);
+        // An overwrite arrives as the old cookie removed, then the new one added.
+        QObject::connect(created->cookieStore(), &QWebEngineCookieStore::cookieRemoved, created, &dropCookieFromJar);
         created->cookieStore()->loadAllCookies();
         return created;
     }();

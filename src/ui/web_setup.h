@@ -17,7 +17,8 @@ QByteArray hostResolverSwitch(const std::vector<std::string>& resolveEntries);
 void applyResolveToWebEngine(const std::vector<std::string>& resolveEntries);
 
 // The one in-memory browser profile every view shares, so a login in one window shows in the others. Its
-// cookies, HttpOnly ones included, are copied into the transports' cookie jar as the pages set them.
+// cookies, HttpOnly ones included, are copied into the transports' cookie jar as the pages set them, and leave it when
+// the browser drops them.
 QWebEngineProfile* sharedWebProfile();
 
 // A page that, beyond the system store, trusts exactly the certificates that chain to the [NET] caFile.
