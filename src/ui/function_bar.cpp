@@ -1,5 +1,7 @@
 #include "ui/function_bar.h"
 
+#include "ui/qt_text.h"
+
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
@@ -132,9 +134,10 @@ void FunctionBar::drawItem(QPainter& painter, int number) const {
     const QRect iconRect(rect.left() + (rect.width() - kIconSize) / 2 + shift, rect.top() + 4 + shift, kIconSize,
                          kIconSize);
     painter.drawPixmap(iconRect, item.icon);
-    QFont captionFont(QStringLiteral("SimSun"));
-    captionFont.setFamilies({QStringLiteral("SimSun"), QStringLiteral("WenQuanYi Micro Hei")});
-    captionFont.setPixelSize(13);
+    // "宋体" 12 point where it is installed (SimSun is its other name), else a CJK face of the desktop.
+    QFont captionFont;
+    captionFont.setFamilies({u8q(u8"宋体"), QStringLiteral("SimSun"), QStringLiteral("WenQuanYi Micro Hei")});
+    captionFont.setPointSize(12);
     painter.setFont(captionFont);
     painter.setPen(m_firstColour);
     const QRect textRect(rect.left() + shift, rect.bottom() - 19 + shift, rect.width(), 18);
