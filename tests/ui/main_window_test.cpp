@@ -5,10 +5,15 @@
 #include "ui/colour_sliders.h"
 #include "ui/config_tab.h"
 #include "ui/function_bar.h"
+#include "ui/item_list_model.h"
+#include "ui/min_commission_dialog.h"
 #include "ui/qt_text.h"
 #include "ui/tray_controller.h"
 
+#include <QAction>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSlider>
@@ -131,6 +136,45 @@ TEST_F(MainWindowUse, ReleasingTheMouseOnASliderAppliesItsPositionWithUnmovedSli
         ASSERT_NE(slider->value(), start);
         expected.*c.moved = slider->value() - c.offset;
         EXPECT_EQ(skin.shift(), expected);
+    }
+}
+
+TEST_F(MainWindowUse, MinimumCommissionWindowKeepsThePreviousMinimumUnlessConfirmed) {
+    for (const char* commission : {"0.5", "1", "1.5", "3"}) {
+        context->items.appendRow({std::string("item ") + commission, commission, "", commission});
+    }
+    QAction* command = nullptr;
+    for (QAction* action : window->collectTab()->listMenu()->actions()) {
+        if (action->text() == u8q(u8"去除佣金低于X元的宝贝")) {
+            command = action;
+        }
+    }
+    ASSERT_NE(command, nullptr);
+    const struct {
+        const char* name;
+        QString typed;
+        bool confirmed;
+        int minimum;
+        int rowsLeft;
+    } cases[] = {
+        {"confirmed 1.9 keeps the whole number", QStringLiteral("1.9"), true, 1, 3},
+        {"closed without 确认 keeps 1", QStringLiteral("5"), false, 1, 3},
+        {"confirmed 3", QStringLiteral("3"), true, 3, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QString caption;
+        whenModalOpens<MinCommissionDialog>([&](MinCommissionDialog* dialog) {
+            caption = dialog->windowTitle();
+            dialog->amountBox()->setText(c.typed);
+            c.confirmed ? dialog->confirmButton()->click() : dialog->reject();
+        });
+        command->trigger();
+        EXPECT_EQ(caption, u8q(u8"输入最低佣金金额，低于的宝贝将去除！"));
+        EXPECT_EQ(window->collectTab()->minimumCommission(), c.minimum);
+        EXPECT_EQ(context->items.rowCount(), static_cast<std::size_t>(c.rowsLeft));
+        EXPECT_TRUE(
+            waitUntil([&] { return window->collectTab()->countLabel()->text() == QString::number(c.rowsLeft); }));
     }
 }
 
