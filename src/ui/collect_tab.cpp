@@ -219,7 +219,7 @@ void CollectTab::exportList() {
 void CollectTab::openInBrowser() {
     const QString address = currentCell(itemlist::kColumnAddress);
     if (!address.isEmpty()) {
-        itemlist::openWithDesktop(address.toStdString());
+        itemlist::openWebAddress(address.toStdString());
     }
 }
 
