@@ -43,6 +43,24 @@ void setPhaseTimeouts(TransportRequest& transport, int milliseconds) {
     transport.stallTimeout = milliseconds > 0 ? std::chrono::milliseconds(milliseconds) : kDefaultReceive;
 }
 
+TransportRequest comObjectTransport(std::string url, std::string verb, std::string body, bool sendBody,
+                                    const std::string& proxy, const std::string& proxyUser,
+                                    const std::string& proxyPassword) {
+    TransportRequest transport;
+    transport.url = std::move(url);
+    transport.verb = std::move(verb);
+    transport.body = std::move(body);
+    transport.sendBody = sendBody;
+    transport.agent = std::string(kComAgent);
+    transport.proxy = proxy;
+    transport.proxyForHttps = true;
+    if (!proxyUser.empty()) {
+        transport.proxyUser = proxyUser;
+        transport.proxyPassword = proxyPassword;
+    }
+    return transport;
+}
+
 std::string responseHeaderText(std::string_view headerBlock) {
     std::string text;
     for (const std::string& line : splitText(headerBlock, "\r\n")) {

@@ -22,6 +22,11 @@ std::vector<std::string> headerListLines(const HeaderList& headers);
 // Resolve/connect and send/receive limits of one phase each; 0 keeps the request object's own defaults
 // (60 s to connect, 30 s without data).
 void setPhaseTimeouts(TransportRequest& transport, int milliseconds);
+// The exchange every request object starts from: address, verb, body, the object's agent and its proxy
+// (used for https too; credentials only when a proxy user is given).
+TransportRequest comObjectTransport(std::string url, std::string verb, std::string body, bool sendBody,
+                                    const std::string& proxy, const std::string& proxyUser,
+                                    const std::string& proxyPassword);
 // The response's header lines without the status line, each ending in CR LF.
 std::string responseHeaderText(std::string_view headerBlock);
 

@@ -7,6 +7,8 @@
 #include "web/transport_headers.h"
 #include "web/url_address.h"
 
+#include <utility>
+
 namespace fenwright::web {
 namespace {
 
@@ -47,18 +49,10 @@ std::string locationOf(std::string_view headerText) {
 }
 
 TransportRequest comTransport(HttpRequestCom& request, const AddressParts& address) {
-    TransportRequest transport;
-    transport.url = address.url;
-    transport.verb = request.method;
-    transport.body = request.postBytes.empty() ? request.postData : request.postBytes;
-    transport.sendBody = !transport.body.empty() || request.method == "POST";
-    transport.agent = std::string(kComAgent);
-    transport.proxy = request.proxy;
-    transport.proxyForHttps = true;
-    if (!request.proxyUser.empty()) {
-        transport.proxyUser = request.proxyUser;
-        transport.proxyPassword = request.proxyPassword;
-    }
+    std::string body = request.postBytes.empty() ? request.postData : request.postBytes;
+    const bool sendBody = !body.empty() || request.method == "POST";
+    TransportRequest transport = comObjectTransport(address.url, request.method, std::move(body), sendBody,
+                                                    request.proxy, request.proxyUser, request.proxyPassword);
     transport.followRedirects = !request.noRedirect;
     if (request.timeoutSeconds != 1) {
         setPhaseTimeouts(transport, (request.timeoutSeconds >= 2 ? request.timeoutSeconds : kComDefaultSeconds) * 1000);

@@ -15,18 +15,9 @@ constexpr std::string_view kBasicAccept = "image/gif, image/x-xbitmap, image/jpe
                                           "application/vnd.ms-powerpoint, application/msword, */*";
 
 TransportRequest comBasicTransport(const HttpRequestComBasic& request, const AddressParts& address) {
-    TransportRequest transport;
-    transport.url = address.url;
-    transport.verb = request.method;
-    transport.body = request.postData;
-    transport.sendBody = !request.postData.empty() || upperVerb(request.method) == "POST";
-    transport.agent = std::string(kComAgent);
-    transport.proxy = request.proxy;
-    transport.proxyForHttps = true;
-    if (!request.proxyUser.empty()) {
-        transport.proxyUser = request.proxyUser;
-        transport.proxyPassword = request.proxyPassword;
-    }
+    TransportRequest transport = comObjectTransport(address.url, request.method, request.postData,
+                                                    !request.postData.empty() || upperVerb(request.method) == "POST",
+                                                    request.proxy, request.proxyUser, request.proxyPassword);
     HeaderList headers;
     setHeader(headers, "Referer", request.referer);
     setHeader(headers, "Accept", kBasicAccept);
