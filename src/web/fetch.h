@@ -1,5 +1,6 @@
 #pragma once
 
+#include "web/fetch_result.h"
 #include "web/fetch_wait.h"
 #include "web/net_config.h"
 
@@ -8,7 +9,8 @@
 #include <string_view>
 
 // The four request operations every page, service, image and upload goes through. Each performs one HTTP
-// exchange and returns the response body as bytes (empty on failure). Members marked in/out are rewritten;
+// exchange; its ...Result form returns a FetchResult (status, failure kind, body, host), the plain form the response
+// body as bytes (empty on failure). Members marked in/out are rewritten;
 // an optional output is written only when the caller engaged it (asked for it) and the exchange gave a result.
 // Every operation may be called from any thread at the same time.
 namespace fenwright::web {
@@ -82,16 +84,28 @@ struct HttpRequestComBasic {
     std::string referer{}; // in/out: empty receives the address
 };
 
-// One exchange on its own thread, bounded by the deadline; kTimeoutText when the deadline passed.
+// One exchange on its own thread, bounded by the deadline.
+[[nodiscard]] FetchResult fetchPageResult(HttpRequest& request);
+[[nodiscard]] FetchResult fetchPageResult(HttpRequest&& request);
+[[nodiscard]] FetchResult fetchPageExResult(HttpRequestEx& request);
+[[nodiscard]] FetchResult fetchPageExResult(HttpRequestEx&& request);
+// One exchange in step with the cookie jar for the site's domain.
+[[nodiscard]] FetchResult fetchPageComResult(HttpRequestCom& request);
+[[nodiscard]] FetchResult fetchPageComResult(HttpRequestCom&& request);
+// One exchange with a fixed header set.
+[[nodiscard]] FetchResult fetchPageComBasicResult(HttpRequestComBasic& request);
+[[nodiscard]] FetchResult fetchPageComBasicResult(HttpRequestComBasic&& request);
+
+// The body of fetchPageResult; kTimeoutText when it timed out.
 std::string fetchPage(HttpRequest& request);
 std::string fetchPage(HttpRequest&& request);
-// One exchange on its own thread, bounded by the deadline; empty bytes when the deadline passed.
+// The body of fetchPageExResult.
 std::string fetchPageEx(HttpRequestEx& request);
 std::string fetchPageEx(HttpRequestEx&& request);
-// One exchange in step with the cookie jar for the site's domain.
+// The body of fetchPageComResult.
 std::string fetchPageCom(HttpRequestCom& request);
 std::string fetchPageCom(HttpRequestCom&& request);
-// One exchange with a fixed header set.
+// The body of fetchPageComBasicResult.
 std::string fetchPageComBasic(HttpRequestComBasic& request);
 std::string fetchPageComBasic(HttpRequestComBasic&& request);
 

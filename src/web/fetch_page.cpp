@@ -2,6 +2,7 @@
 #include "web/cookie_texts.h"
 #include "web/encoding.h"
 #include "web/fetch.h"
+#include "web/fetch_outcome.h"
 #include "web/gbk_text.h"
 #include "web/transport_exchange.h"
 #include "web/transport_headers.h"
@@ -46,9 +47,9 @@ std::string convertedBody(const std::string& body, int conversion) {
 
 } // namespace
 
-std::string fetchPage(HttpRequest& request) {
+FetchResult fetchPageResult(HttpRequest& request) {
     if (trimBlanks(request.url).empty()) {
-        return {};
+        return unsentFetch({});
     }
     if (!request.url.starts_with("http://") && !request.url.starts_with("https://")) {
         request.url.insert(0, "http://");
@@ -59,8 +60,10 @@ std::string fetchPage(HttpRequest& request) {
         const int seconds = request.timeoutSeconds > 0 ? request.timeoutSeconds : kPageDefaultSeconds;
         result = runExchange(pageTransport(request, *address), {std::chrono::seconds(seconds), isUiThread()});
     }
+    FetchResult fetched = fetchOutcome(result, address ? address->host : request.url);
     if (!result) {
-        return std::string(kTimeoutText);
+        // no output after a timeout
+        return fetched;
     }
     if (!result->completed) {
         *result = TransportResult{};
@@ -77,7 +80,17 @@ std::string fetchPage(HttpRequest& request) {
     if (request.returnedCookies) {
         request.returnedCookies = pageCookieText(result->headerBlock);
     }
-    return convertedBody(result->body, request.conversion);
+    fetched.body = convertedBody(fetched.body, request.conversion);
+    return fetched;
+}
+
+FetchResult fetchPageResult(HttpRequest&& request) {
+    return fetchPageResult(request);
+}
+
+std::string fetchPage(HttpRequest& request) {
+    FetchResult fetched = fetchPageResult(request);
+    return fetched.failure == FetchFailure::Timeout ? std::string(kTimeoutText) : std::move(fetched.body);
 }
 
 std::string fetchPage(HttpRequest&& request) {

@@ -2,6 +2,7 @@
 #include "web/cookies.h"
 #include "web/fetch.h"
 #include "web/fetch_com_common.h"
+#include "web/fetch_outcome.h"
 #include "web/gbk_text.h"
 #include "web/transport_exchange.h"
 #include "web/transport_headers.h"
@@ -73,13 +74,13 @@ TransportRequest comTransport(HttpRequestCom& request, const AddressParts& addre
 
 } // namespace
 
-std::string fetchPageCom(HttpRequestCom& request) {
+FetchResult fetchPageComResult(HttpRequestCom& request) {
     if (!request.url.starts_with("http")) {
         request.url.insert(0, "http://");
     }
     const std::optional<AddressParts> address = splitAddress(request.url, false);
     if (!address) {
-        return {};
+        return unsentFetch(request.url);
     }
     request.method = request.method.empty() ? "GET" : upperVerb(request.method);
     const std::string domain = siteDomain(request.url);
@@ -89,8 +90,9 @@ std::string fetchPageCom(HttpRequestCom& request) {
 
     const std::optional<TransportResult> result =
         runExchange(comTransport(request, *address), {std::nullopt, isUiThread()});
+    FetchResult fetched = fetchOutcome(result, address->host);
     if (!result || !result->completed) {
-        return {};
+        return fetched;
     }
     const std::string headerText = responseHeaderText(result->headerBlock);
     std::string responseCookies = comCookieText(headerText);
@@ -106,7 +108,15 @@ std::string fetchPageCom(HttpRequestCom& request) {
         const std::string location = locationOf(headerText);
         request.location = location.empty() ? headerText : location;
     }
-    return result->body;
+    return fetched;
+}
+
+FetchResult fetchPageComResult(HttpRequestCom&& request) {
+    return fetchPageComResult(request);
+}
+
+std::string fetchPageCom(HttpRequestCom& request) {
+    return fetchPageComResult(request).body;
 }
 
 std::string fetchPageCom(HttpRequestCom&& request) {

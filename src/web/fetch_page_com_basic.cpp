@@ -1,6 +1,7 @@
 #include "web/cookie_texts.h"
 #include "web/fetch.h"
 #include "web/fetch_com_common.h"
+#include "web/fetch_outcome.h"
 #include "web/gbk_text.h"
 #include "web/transport_exchange.h"
 #include "web/transport_headers.h"
@@ -33,7 +34,7 @@ TransportRequest comBasicTransport(const HttpRequestComBasic& request, const Add
 
 } // namespace
 
-std::string fetchPageComBasic(HttpRequestComBasic& request) {
+FetchResult fetchPageComBasicResult(HttpRequestComBasic& request) {
     if (request.method.empty()) {
         request.method = "GET";
     }
@@ -42,17 +43,26 @@ std::string fetchPageComBasic(HttpRequestComBasic& request) {
     }
     const std::optional<AddressParts> address = splitAddress(request.url, false);
     if (!address) {
-        return {};
+        return unsentFetch(request.url);
     }
     const std::optional<TransportResult> result =
         runExchange(comBasicTransport(request, *address), {std::nullopt, isUiThread()});
+    FetchResult fetched = fetchOutcome(result, address->host);
     if (!result || !result->completed) {
-        return {};
+        return fetched;
     }
     if (request.returnedCookies) {
         appendBasicCookieText(*request.returnedCookies, responseHeaderText(result->headerBlock));
     }
-    return result->body;
+    return fetched;
+}
+
+FetchResult fetchPageComBasicResult(HttpRequestComBasic&& request) {
+    return fetchPageComBasicResult(request);
+}
+
+std::string fetchPageComBasic(HttpRequestComBasic& request) {
+    return fetchPageComBasicResult(request).body;
 }
 
 std::string fetchPageComBasic(HttpRequestComBasic&& request) {

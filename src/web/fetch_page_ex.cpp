@@ -1,6 +1,7 @@
 #include "web/cookie_jar.h"
 #include "web/cookie_texts.h"
 #include "web/fetch.h"
+#include "web/fetch_outcome.h"
 #include "web/gbk_text.h"
 #include "web/transport_exchange.h"
 #include "web/transport_headers.h"
@@ -46,22 +47,24 @@ TransportRequest pageExTransport(const HttpRequestEx& request, const AddressPart
 
 } // namespace
 
-std::string fetchPageEx(HttpRequestEx& request) {
+FetchResult fetchPageExResult(HttpRequestEx& request) {
     const std::string verb = upperVerb(request.method);
     const bool post = verb == "POST";
-    if (!post && !verb.empty() && verb != "GET") {
-        return {};
-    }
     const std::optional<AddressParts> address = splitAddress(request.url, true);
+    const std::string host = address ? address->host : request.url;
+    if (!post && !verb.empty() && verb != "GET") {
+        return unsentFetch(host);
+    }
     if (!address) {
-        return {};
+        return unsentFetch(host);
     }
     const int seconds = request.timeoutSeconds > 0 ? request.timeoutSeconds : kPageExDefaultSeconds;
     const std::optional<TransportResult> result =
         runExchange(pageExTransport(request, *address, post),
                     {std::chrono::seconds(seconds), request.pumpMessages || isUiThread()});
+    FetchResult fetched = fetchOutcome(result, host);
     if (!result || !result->completed) {
-        return {};
+        return fetched;
     }
     if (request.keepCookies && !trimBlanks(request.cookies).empty()) {
         for (const std::string& cookie : setCookieValues(result->headerBlock)) {
@@ -74,7 +77,15 @@ std::string fetchPageEx(HttpRequestEx& request) {
     if (request.returnedCookies) {
         request.returnedCookies = pageExCookieText(result->headerBlock);
     }
-    return result->body;
+    return fetched;
+}
+
+FetchResult fetchPageExResult(HttpRequestEx&& request) {
+    return fetchPageExResult(request);
+}
+
+std::string fetchPageEx(HttpRequestEx& request) {
+    return fetchPageExResult(request).body;
 }
 
 std::string fetchPageEx(HttpRequestEx&& request) {

@@ -16,24 +16,54 @@ namespace {
 
 constexpr int kPollMilliseconds = 1000;
 
-bool driveTransfer(ExchangeState& state, CURLM* multi) {
+FetchFailure failureOf(CURLcode code) {
+    switch (code) {
+    case CURLE_OK:
+        return FetchFailure::None;
+    case CURLE_COULDNT_CONNECT:
+        return FetchFailure::Refused;
+    case CURLE_OPERATION_TIMEDOUT:
+        return FetchFailure::Timeout;
+    case CURLE_FILESIZE_EXCEEDED:
+        return FetchFailure::TooLarge;
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_ISSUER_ERROR:
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+    case CURLE_SSL_INVALIDCERTSTATUS:
+    case CURLE_SSL_CLIENTCERT:
+        return FetchFailure::Tls;
+    default:
+        return FetchFailure::Other;
+    }
+}
+
+// How the transfer ended: None when it completed; Cancelled when it was aborted.
+FetchFailure driveTransfer(ExchangeState& state, CURLM* multi) {
     int running = 1;
     while (!state.aborted) {
         if (curl_multi_perform(multi, &running) != CURLM_OK) {
-            return false;
+            return FetchFailure::Other;
         }
         if (running == 0) {
             break;
         }
         curl_multi_poll(multi, nullptr, 0, kPollMilliseconds, nullptr);
     }
+    if (running != 0) {
+        // aborted while the transfer was still running
+        return FetchFailure::Cancelled;
+    }
     int queued = 0;
     while (CURLMsg* message = curl_multi_info_read(multi, &queued)) {
         if (message->msg == CURLMSG_DONE) {
-            return message->data.result == CURLE_OK;
+            return failureOf(message->data.result);
         }
     }
-    return false;
+    return FetchFailure::Other;
 }
 
 // One hop on the exchange's multi handle; the address a redirect points to goes into location.
@@ -43,7 +73,8 @@ TransportResult performHop(ExchangeState& state, CURLM* multi, const TransportRe
     if (easy.handle() == nullptr || curl_multi_add_handle(multi, easy.handle()) != CURLM_OK) {
         return result;
     }
-    result.completed = driveTransfer(state, multi);
+    result.failure = driveTransfer(state, multi);
+    result.completed = result.failure == FetchFailure::None;
     curl_easy_getinfo(easy.handle(), CURLINFO_RESPONSE_CODE, &result.status);
     char* redirect = nullptr;
     curl_easy_getinfo(easy.handle(), CURLINFO_REDIRECT_URL, &redirect);
@@ -93,6 +124,12 @@ void runWorker(const std::shared_ptr<ExchangeState>& state, TransportRequest& re
     }
 }
 
+TransportResult cancelledResult() {
+    TransportResult result;
+    result.failure = FetchFailure::Cancelled;
+    return result;
+}
+
 } // namespace
 
 std::optional<TransportResult> runExchange(TransportRequest request, WaitOptions options) {
@@ -100,7 +137,7 @@ std::optional<TransportResult> runExchange(TransportRequest request, WaitOptions
     state->token = currentExchangeSet();
     if (state->token && !state->token->add(state)) {
         // the caller's token was cancelled: nothing goes out
-        return TransportResult{};
+        return cancelledResult();
     }
     const bool launched = ExchangeThreads::instance().launch(
         state, [state, request = std::move(request)]() mutable { runWorker(state, request); });
@@ -108,7 +145,8 @@ std::optional<TransportResult> runExchange(TransportRequest request, WaitOptions
         if (state->token) {
             state->token->remove(state.get());
         }
-        return TransportResult{};
+        // the program is winding down its exchanges
+        return cancelledResult();
     }
     const auto deadline =
         options.limit ? std::optional(std::chrono::steady_clock::now() + *options.limit) : std::nullopt;
@@ -122,7 +160,7 @@ std::optional<TransportResult> runExchange(TransportRequest request, WaitOptions
     }
     if (!state->done) {
         // cancelled: the exchange winds down on its own
-        return TransportResult{};
+        return cancelledResult();
     }
     return std::move(state->result);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "web/fetch_result.h"
+
 #include <chrono>
 #include <string>
 #include <vector>
@@ -27,7 +29,8 @@ struct TransportRequest {
 };
 
 struct TransportResult {
-    bool completed = false; // a whole response arrived
+    bool completed = false;                     // a whole response arrived
+    FetchFailure failure = FetchFailure::Other; // why it did not complete; None when it did
     long status = 0;
     std::string headerBlock; // raw header block of the final response, CR LF line ends, blank line included
     std::string body;
