@@ -16,9 +16,8 @@ std::string getPage(std::string url) {
     }
     web::HttpRequest request;
     request.url = std::move(url);
-    std::string body = web::fetchPage(request);
-    // the time-out text is no page
-    return web::isTimeoutText(body) ? std::string() : body;
+    // a timed-out request has no body, unlike fetchPage's time-out sentence
+    return web::fetchPageResult(request).body;
 }
 
 } // namespace

@@ -36,8 +36,8 @@ void dynamicStage(ItemRecord& record, const StageContext& context) {
     if (request.url.empty()) {
         return;
     }
-    std::string body = web::fetchPage(request);
-    record.dynamicText = web::isTimeoutText(body) ? std::string() : std::move(body);
+    // a timed-out request has no body, unlike fetchPage's time-out sentence
+    record.dynamicText = web::fetchPageResult(request).body;
 }
 
 void basicsStage(ItemRecord& record, const StageContext&) {

@@ -109,7 +109,4 @@ std::string fetchPageCom(HttpRequestCom&& request);
 std::string fetchPageComBasic(HttpRequestComBasic& request);
 std::string fetchPageComBasic(HttpRequestComBasic&& request);
 
-// Whether a fetchPage body is its timeout text.
-bool isTimeoutText(std::string_view body);
-
 } // namespace fenwright::web

@@ -97,8 +97,4 @@ std::string fetchPage(HttpRequest&& request) {
     return fetchPage(request);
 }
 
-bool isTimeoutText(std::string_view body) {
-    return body == kTimeoutText;
-}
-
 } // namespace fenwright::web
