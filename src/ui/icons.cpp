@@ -102,10 +102,22 @@ QPixmap drawPicture(Picture picture, int size, const QColor& colour) {
     return pixmap;
 }
 
-QPixmap functionIcon(int number) {
-    static const Picture kPictures[] = {Picture::Single,   Picture::List, Picture::Shop,
-                                        Picture::Settings, Picture::Help, Picture::Exit};
-    return drawPicture(kPictures[(number - 1) % 6], 32);
+QPixmap functionIcon(FunctionItem item) {
+    switch (item) {
+    case FunctionItem::Single:
+        return drawPicture(Picture::Single, 32);
+    case FunctionItem::List:
+        return drawPicture(Picture::List, 32);
+    case FunctionItem::Shop:
+        return drawPicture(Picture::Shop, 32);
+    case FunctionItem::Settings:
+        return drawPicture(Picture::Settings, 32);
+    case FunctionItem::Help:
+        return drawPicture(Picture::Help, 32);
+    case FunctionItem::Exit:
+        break;
+    }
+    return drawPicture(Picture::Exit, 32);
 }
 
 QIcon programIcon() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/function_item.h"
+
 #include <QIcon>
 #include <QPixmap>
 
@@ -10,8 +12,8 @@ enum class Picture { Single, List, Shop, Settings, Help, Exit };
 
 // A white line drawing on a transparent square of the given size.
 QPixmap drawPicture(Picture picture, int size, const QColor& colour = Qt::white);
-// The function bar icon for item 1 to 6.
-QPixmap functionIcon(int number);
+// The function bar icon of an item.
+QPixmap functionIcon(FunctionItem item);
 // The program's own icon (window, tray).
 QIcon programIcon();
 

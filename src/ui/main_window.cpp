@@ -32,6 +32,18 @@ namespace {
 constexpr int kHeaderHeight = 64;
 constexpr int kSideWidth = 200;
 const QColor kBannerPictureColour(40, 110, 180);
+
+Picture modePicture(itemlist::CollectMode mode) {
+    switch (mode) {
+    case itemlist::CollectMode::Single:
+        return Picture::Single;
+    case itemlist::CollectMode::List:
+        return Picture::List;
+    case itemlist::CollectMode::Shop:
+        break;
+    }
+    return Picture::Shop;
+}
 } // namespace
 
 MainWindow::MainWindow(AppContext& context, Skin& skin, QWidget* parent)
@@ -63,14 +75,14 @@ MainWindow::~MainWindow() {
 
 void MainWindow::buildMenus() {
     m_functionMenu = menuBar()->addMenu(u8q(u8"功能菜单"));
-    const char8_t* items[] = {u8"单个采集", u8"列表采集", u8"店铺采集", u8"下载配置", u8"帮助", u8"退出"};
-    for (int index = 1; index <= 6; ++index) {
-        m_functionMenu->addAction(u8q(items[index - 1]), this, [this, index] {
+    const char8_t* captions[] = {u8"单个采集", u8"列表采集", u8"店铺采集", u8"下载配置", u8"帮助", u8"退出"};
+    for (const FunctionItem item : kFunctionItems) {
+        m_functionMenu->addAction(u8q(captions[barNumber(item) - 1]), this, [this, item] {
             // The bar follows the menu, so its highlight always names the mode shown.
-            if (index <= 5) {
-                m_bar->setSelectedItem(index);
+            if (item != FunctionItem::Exit) {
+                m_bar->setSelectedItem(barNumber(item));
             }
-            runFunctionItem(index);
+            runFunctionItem(item);
         });
     }
     m_systemMenu = new QMenu(u8q(u8"系统菜单"), this);
@@ -139,41 +151,39 @@ QWidget* MainWindow::buildBody() {
     return body;
 }
 
-void MainWindow::showBanner(int pictureIndex, const QString& text) {
-    m_bannerPicture->setPixmap(drawPicture(static_cast<Picture>(pictureIndex), 32, kBannerPictureColour));
+void MainWindow::showBanner(Picture picture, const QString& text) {
+    m_bannerPicture->setPixmap(drawPicture(picture, 32, kBannerPictureColour));
     m_bannerText->setText(text);
 }
 
 void MainWindow::switchMode(itemlist::CollectMode mode) {
     m_context.addressBox.switchMode(mode);
-    showBanner(static_cast<int>(mode), toQString(m_context.addressBox.bannerText()));
+    showBanner(modePicture(mode), toQString(m_context.addressBox.bannerText()));
     m_collect->showAddressBox();
     m_tabs->setCurrentWidget(m_collect);
 }
 
-void MainWindow::runFunctionItem(int index) {
-    switch (index) {
-    case 1:
+void MainWindow::runFunctionItem(FunctionItem item) {
+    switch (item) {
+    case FunctionItem::Single:
         switchMode(itemlist::CollectMode::Single);
         break;
-    case 2:
+    case FunctionItem::List:
         switchMode(itemlist::CollectMode::List);
         break;
-    case 3:
+    case FunctionItem::Shop:
         switchMode(itemlist::CollectMode::Shop);
         break;
-    case 4:
-        showBanner(static_cast<int>(Picture::Settings), u8q(u8"可以对采集的一些信息进行设置"));
+    case FunctionItem::Settings:
+        showBanner(Picture::Settings, u8q(u8"可以对采集的一些信息进行设置"));
         m_tabs->setCurrentWidget(m_config);
         break;
-    case 5:
-        showBanner(static_cast<int>(Picture::Help), QString());
+    case FunctionItem::Help:
+        showBanner(Picture::Help, QString());
         m_tabs->setCurrentWidget(m_help);
         break;
-    case 6:
+    case FunctionItem::Exit:
         requestExit();
-        break;
-    default:
         break;
     }
 }

@@ -2,6 +2,8 @@
 
 #include "itemlist/collect_mode.h"
 #include "ui/app_context.h"
+#include "ui/function_item.h"
+#include "ui/icons.h"
 #include "ui/skin.h"
 
 #include <QMainWindow>
@@ -30,8 +32,8 @@ public:
     MainWindow(AppContext& context, Skin& skin, QWidget* parent = nullptr);
     ~MainWindow() override;
 
-    // The click handler of the function bar and of "功能菜单": 1 to 6.
-    void runFunctionItem(int index);
+    // The click handler of the function bar and of "功能菜单".
+    void runFunctionItem(FunctionItem item);
     void switchMode(itemlist::CollectMode mode);
     // Points the help tab and the side panel at their pages (bundled ones when the settings name none).
     void loadPages();
@@ -70,7 +72,7 @@ private:
     void buildMenus();
     QWidget* buildHeader();
     QWidget* buildBody();
-    void showBanner(int pictureIndex, const QString& text);
+    void showBanner(Picture picture, const QString& text);
 
     AppContext& m_context;
     Skin& m_skin;

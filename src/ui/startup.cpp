@@ -31,13 +31,18 @@ constexpr int kTabHeight = 466;
 void setUpFunctionBar(MainWindow& window) {
     FunctionBar* bar = window.functionBar();
     bar->attach(kItemWidth, kItemHeight, Qt::white, QColor(179, 71, 24));
-    bar->setClickHandler([&window](int index) { window.runFunctionItem(index); });
+    bar->setClickHandler([&window](int number) {
+        if (const std::optional<FunctionItem> item = functionItemAt(number)) {
+            window.runFunctionItem(*item);
+        }
+    });
     const char8_t* captions[] = {u8"单个采集", u8"列表采集", u8"店铺采集", u8"下载配置", u8"使用帮助", u8"退出系统"};
-    for (int number = 1; number <= 6; ++number) {
-        bar->addItem(functionIcon(number), u8q(captions[number - 1]));
+    for (const FunctionItem item : kFunctionItems) {
+        bar->addItem(functionIcon(item), u8q(captions[barNumber(item) - 1]));
     }
-    bar->addSeparator(5);
-    bar->setSelectedItem(1);
+    // the exit item stands apart
+    bar->addSeparator(barNumber(FunctionItem::Help));
+    bar->setSelectedItem(barNumber(FunctionItem::Single));
 }
 
 // The log starts with the first HTML comment of the side panel, read once its page has loaded.

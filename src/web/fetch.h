@@ -19,17 +19,22 @@ namespace fenwright::web {
 inline constexpr std::string_view kTimeoutText =
     "超时返回，指定网站不能访问，或者你的网络出现问题，你可以把参数中的＂超时返回＂的值设置长一些。";
 
+enum class RequestMethod { Get, Post };
+
+// What fetchPage does to the answer's bytes before returning them; a converted body ends at its first NUL.
+enum class BodyConversion { Raw, Utf8ToGbk, Big5ToSimplifiedGbk };
+
 // Parameters of fetchPage, in the order and with the defaults of the operation.
 struct HttpRequest {
-    std::string url{};                            // in/out: receives "http://" in front when it has no scheme
-    int method = 0;                               // 1 sends "POST", any other value "GET"
+    std::string url{}; // in/out: receives "http://" in front when it has no scheme
+    RequestMethod method = RequestMethod::Get;
     std::string proxy{};                          // "host:port" for plain HTTP; empty: direct
     std::string headers{};                        // extra header lines separated by CR LF
     std::string postData{};                       // body bytes (POST only)
     std::string cookies{};                        // explicit Cookie text; empty: the cookie jar's cookies
     int timeoutSeconds = 60;                      // overall deadline; 0 or less also means 60
     std::optional<std::string> returnedHeaders{}; // out: the raw response header block
-    int conversion = 0;                           // 0 raw bytes, 1 UTF-8 to GBK, 2 Big5 to simplified GBK
+    BodyConversion conversion = BodyConversion::Raw;
     std::optional<std::string> returnedCookies{}; // out: "a=1;b=2;"
     bool allowRedirect = true;
 };

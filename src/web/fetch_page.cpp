@@ -14,7 +14,7 @@ namespace {
 constexpr int kPageDefaultSeconds = 60;
 
 TransportRequest pageTransport(const HttpRequest& request, const AddressParts& address) {
-    const bool post = request.method == 1;
+    const bool post = request.method == RequestMethod::Post;
     TransportRequest transport;
     transport.url = address.url;
     transport.verb = post ? "POST" : "GET";
@@ -33,14 +33,17 @@ TransportRequest pageTransport(const HttpRequest& request, const AddressParts& a
     return transport;
 }
 
-std::string convertedBody(const std::string& body, int conversion) {
+std::string convertedBody(const std::string& body, BodyConversion conversion) {
     std::string converted;
-    if (conversion == 1) {
-        converted = utf8ToGbk(body);
-    } else if (conversion == 2) {
-        converted = big5ToSimplifiedGbk(body);
-    } else {
+    switch (conversion) {
+    case BodyConversion::Raw:
         return body;
+    case BodyConversion::Utf8ToGbk:
+        converted = utf8ToGbk(body);
+        break;
+    case BodyConversion::Big5ToSimplifiedGbk:
+        converted = big5ToSimplifiedGbk(body);
+        break;
     }
     return converted.substr(0, converted.find('\0'));
 }

@@ -5,6 +5,7 @@
 #include "ui/colour_sliders.h"
 #include "ui/config_tab.h"
 #include "ui/function_bar.h"
+#include "ui/function_item.h"
 #include "ui/item_list_model.h"
 #include "ui/min_commission_dialog.h"
 #include "ui/qt_text.h"
@@ -29,9 +30,9 @@ protected:
     testsupport::TempDir data{"fenwright-ui"};
     void SetUp() override { startProgram(data.path()); }
 
-    void clickBarItem(int number) {
+    void clickBarItem(FunctionItem item) {
         FunctionBar* bar = window->functionBar();
-        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->itemRect(number).center());
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->itemRect(barNumber(item)).center());
     }
 };
 
@@ -39,11 +40,11 @@ TEST_F(MainWindowUse, FunctionBarCallsItsHandlerOnlyForAnItemNotYetSelected) {
     std::vector<int> calls;
     window->functionBar()->setClickHandler([&](int number) { calls.push_back(number); });
 
-    clickBarItem(6);
-    clickBarItem(6);
-    clickBarItem(2);
-    clickBarItem(1);
-    clickBarItem(1);
+    clickBarItem(FunctionItem::Exit);
+    clickBarItem(FunctionItem::Exit);
+    clickBarItem(FunctionItem::List);
+    clickBarItem(FunctionItem::Single);
+    clickBarItem(FunctionItem::Single);
 
     EXPECT_EQ(calls, (std::vector<int>{6, 2, 1}));
     EXPECT_EQ(window->functionBar()->selectedItem(), 1);
@@ -64,14 +65,14 @@ TEST_F(MainWindowUse, FunctionBarFindsItemsAroundTheSeparator) {
 TEST_F(MainWindowUse, ModeSwitchesSetLabelBannerModeAndHint) {
     const struct {
         const char* name;
-        int item;
+        FunctionItem item;
         const char8_t* label;
         const char8_t* hint;
         const char8_t* mode;
     } cases[] = {
-        {"list", 2, u8"列表地址：", u8"请粘贴店铺分类地址或淘宝联盟搜索结果地址！", u8"列表"},
-        {"shop", 3, u8"店铺地址：", u8"请粘贴店铺地址", u8"店铺"},
-        {"single", 1, u8"宝贝地址：", u8"请粘贴宝贝地址，双击可粘贴多个宝贝地址！", u8"单品"},
+        {"list", FunctionItem::List, u8"列表地址：", u8"请粘贴店铺分类地址或淘宝联盟搜索结果地址！", u8"列表"},
+        {"shop", FunctionItem::Shop, u8"店铺地址：", u8"请粘贴店铺地址", u8"店铺"},
+        {"single", FunctionItem::Single, u8"宝贝地址：", u8"请粘贴宝贝地址，双击可粘贴多个宝贝地址！", u8"单品"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -90,16 +91,16 @@ TEST_F(MainWindowUse, ChoosingTheCurrentModeAgainKeepsTheTypedAddress) {
     QTest::mouseClick(edit, Qt::LeftButton);
     EXPECT_EQ(edit->text(), QString());
     QTest::keyClicks(edit, QStringLiteral("https://item.sim.test/item.htm?id=1"));
-    window->runFunctionItem(1);
+    window->runFunctionItem(FunctionItem::Single);
     EXPECT_EQ(edit->text(), QStringLiteral("https://item.sim.test/item.htm?id=1"));
 }
 
 TEST_F(MainWindowUse, SettingsAndHelpItemsShowTheirTabsWithoutChangingTheMode) {
-    window->runFunctionItem(3);
-    window->runFunctionItem(4);
+    window->runFunctionItem(FunctionItem::Shop);
+    window->runFunctionItem(FunctionItem::Settings);
     EXPECT_EQ(window->tabs()->currentWidget(), static_cast<QWidget*>(window->configTab()));
     EXPECT_EQ(window->bannerText()->text(), u8q(u8"可以对采集的一些信息进行设置"));
-    window->runFunctionItem(5);
+    window->runFunctionItem(FunctionItem::Help);
     EXPECT_EQ(window->tabs()->currentIndex(), 2);
     EXPECT_EQ(window->bannerText()->text(), QString());
     EXPECT_EQ(context->addressBox.collectMode(), itemlist::CollectMode::Shop);

@@ -98,10 +98,10 @@ TEST_F(FetchFailure, AComTimeoutEndsASilentExchange) {
 TEST_F(FetchFailure, ConversionsOfTheBody) {
     canned("mdetail.sim.test", "/utf8", body(utf8(u8"{\"title\":\"宝贝\"}")));
     const std::string address = url("mdetail.sim.test", "/utf8");
-    EXPECT_EQ(fetchPage({.url = address, .conversion = 1}), "{\"title\":\"宝贝\"}");
-    EXPECT_EQ(fetchPage({.url = address, .conversion = 0}), utf8(u8"{\"title\":\"宝贝\"}"));
+    EXPECT_EQ(fetchPage({.url = address, .conversion = BodyConversion::Utf8ToGbk}), "{\"title\":\"宝贝\"}");
+    EXPECT_EQ(fetchPage({.url = address, .conversion = BodyConversion::Raw}), utf8(u8"{\"title\":\"宝贝\"}"));
     canned("mdetail.sim.test", "/zero", body(std::string("ab\0cd", 5)));
-    EXPECT_EQ(fetchPage({.url = url("mdetail.sim.test", "/zero"), .conversion = 1}), "ab");
+    EXPECT_EQ(fetchPage({.url = url("mdetail.sim.test", "/zero"), .conversion = BodyConversion::Utf8ToGbk}), "ab");
     EXPECT_EQ(fetchPage({.url = url("mdetail.sim.test", "/zero")}), std::string("ab\0cd", 5));
 }
 

@@ -162,10 +162,12 @@ TEST_F(FetchResultKinds, TheRequestConversionAppliesToAnErrorPageToo) {
     marketsim::CannedResponse missing = body(utf8(u8"找不到宝贝"));
     missing.status = 404;
     canned("mdetail.sim.test", "/gone", missing);
-    const FetchResult result = fetchPageResult({.url = url("mdetail.sim.test", "/gone"), .conversion = 1});
+    const FetchResult result =
+        fetchPageResult({.url = url("mdetail.sim.test", "/gone"), .conversion = BodyConversion::Utf8ToGbk});
     EXPECT_EQ(result.failure, FetchFailure::HttpError);
     EXPECT_EQ(result.body, "找不到宝贝");
-    EXPECT_EQ(fetchPage({.url = url("mdetail.sim.test", "/gone"), .conversion = 1}), "找不到宝贝")
+    EXPECT_EQ(fetchPage({.url = url("mdetail.sim.test", "/gone"), .conversion = BodyConversion::Utf8ToGbk}),
+              "找不到宝贝")
         << "the plain operation still gives the page";
 }
 

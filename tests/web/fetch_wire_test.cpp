@@ -53,17 +53,21 @@ TEST_F(FetchWire, EachOperationSendsItsHeaderBlock) {
          {kPageAgentLine, kPageAccept, "Referer: {url}", kLanguage, "Cookie: a=1; b=2"},
          ""},
         {"page POST",
-         [](const std::string& a) { return fetchPage({.url = a, .method = 1, .postData = "x=1&y=2"}); },
+         [](const std::string& a) {
+             return fetchPage({.url = a, .method = RequestMethod::Post, .postData = "x=1&y=2"});
+         },
          "POST",
          {kPageAgentLine, kPageAccept, "Referer: {url}", kLanguage, kForm, "Content-Length: 7"},
          "x=1&y=2"},
         {"page POST with cookies",
-         [](const std::string& a) { return fetchPage({.url = a, .method = 1, .postData = "x=1", .cookies = "s=9"}); },
+         [](const std::string& a) {
+             return fetchPage({.url = a, .method = RequestMethod::Post, .postData = "x=1", .cookies = "s=9"});
+         },
          "POST",
          {kPageAgentLine, kPageAccept, "Referer: {url}", kLanguage, kForm, "Content-Length: 3", "Cookie: s=9"},
          "x=1"},
         {"page POST with an empty body drops cookies and body lines",
-         [](const std::string& a) { return fetchPage({.url = a, .method = 1, .cookies = "s=9"}); },
+         [](const std::string& a) { return fetchPage({.url = a, .method = RequestMethod::Post, .cookies = "s=9"}); },
          "POST",
          {kPageAgentLine, kPageAccept, "Referer: {url}", kLanguage},
          ""},
@@ -277,7 +281,7 @@ TEST_F(FetchWire, APostRedirectedToAGetCarriesNoBodyLines) {
     canned("publish.sim.test", "/post", moved);
     canned("publish.sim.test", "/done", body("done"));
     EXPECT_EQ(fetchPage({.url = url("publish.sim.test", "/post"),
-                         .method = 1,
+                         .method = RequestMethod::Post,
                          .postData = "a=1",
                          .cookies = "s=1",
                          .timeoutSeconds = 5}),
