@@ -1,6 +1,7 @@
 #include "marketsim/catalogue.h"
 
 #include "marketsim/roles.h"
+#include "marketsim/showcase.h"
 
 #include <algorithm>
 
@@ -175,6 +176,9 @@ std::vector<Item> Catalogue::listingPage(int shopIndex, int page) const {
 }
 
 std::optional<Item> Catalogue::item(std::uint64_t itemId) const {
+    if (itemId >= kShowcaseIdBase) {
+        return showcaseItem(itemId);
+    }
     if (itemId <= m_idBase) {
         return std::nullopt;
     }

@@ -49,6 +49,7 @@ struct Item {
     std::vector<std::pair<std::string, std::string>> properties; // item property name and value, GBK
     std::vector<Sku> skus;
     std::vector<std::string> images; // paths on the image host ("/imgextra/...jpg"), main image first
+    std::string cascadeData;         // the car models a car part fits, as the page's config.cascadeData; or empty
 };
 
 struct Shop {
@@ -89,6 +90,7 @@ public:
     std::vector<Item> itemsOfShop(int shopIndex) const;
     // One listing page of a shop, pages counted from 1.
     std::vector<Item> listingPage(int shopIndex, int page) const;
+    // A generated item, or one of the showcase items (showcase.h).
     std::optional<Item> item(std::uint64_t itemId) const;
     // Brand words, some of which occur in item titles (GBK).
     const std::vector<std::string>& brandWords() const { return m_brandWords; }

@@ -13,6 +13,7 @@ void registerAllPages(Router& router) {
     registerDetailPages(router);
     registerRelayPages(router);
     registerGatewayPages(router);
+    registerCategoryPages(router);
 }
 
 } // namespace marketsim

@@ -16,5 +16,6 @@ void registerAffiliatePages(Router& router);
 void registerDetailPages(Router& router);
 void registerRelayPages(Router& router);
 void registerGatewayPages(Router& router);
+void registerCategoryPages(Router& router);
 
 } // namespace marketsim

@@ -51,12 +51,14 @@ CannedResponse mobileDetail(const PageRequest& request) {
     const std::string price = low == high ? centsText(low) : centsText(low) + "-" + centsText(high);
     std::string props;
     for (const auto& [name, value] : item->properties) {
-        props += std::string(props.empty() ? "" : ",") + "{\"" + name + "\":\"" + value + "\"}";
+        props += std::string(props.empty() ? "" : ",") + "{\"name\":\"" + name + "\",\"value\":\"" + value + "\"}";
     }
     const std::string gbk = "{\"api\":\"wdetail\",\"v\":\"5.0\",\"ret\":[\"SUCCESS::调用成功\"],\"data\":{"
                             "\"itemInfoModel\":{\"itemId\":\"" +
                             std::to_string(item->id) + "\",\"title\":\"" + item->title + "\"},\"props\":[" + props +
-                            "],\"apiStack\":[{\"name\":\"esi\",\"value\":\"{\\\"price\\\":\\\"" + price + "\\\"}\"}]}}";
+                            "],\"descInfo\":{\"showFullDetailDesc\":\"true\"},\"apiStack\":[{\"name\":\"esi\","
+                            "\"value\":\"{\\\"price\\\":\\\"" +
+                            price + "\\\"}\"}]}}";
     CannedResponse response;
     response.headers = {{"Content-Type", "application/json;charset=UTF-8"}};
     response.body = gbkToUtf8(gbk);

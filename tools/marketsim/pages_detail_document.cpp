@@ -1,6 +1,7 @@
 #include "marketsim/pages_detail_document.h"
 
 #include "marketsim/pages_detail_text.h"
+#include "marketsim/pages_sku_text.h"
 #include "marketsim/roles.h"
 #include "marketsim/router.h"
 
@@ -88,7 +89,8 @@ std::string collectorDetails(const PageRequest& request, const Item& item) {
     if (shop == nullptr) {
         return {};
     }
-    return shop->isMall ? mallDetails(request, item, *shop) : normalDetails(request, item, *shop);
+    return (shop->isMall ? mallDetails(request, item, *shop) : normalDetails(request, item, *shop)) +
+           saleDetails(item, shop->isMall);
 }
 
 std::string itemDocument(const PageRequest& request, const Item& item) {

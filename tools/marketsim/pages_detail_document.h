@@ -19,7 +19,7 @@ std::int64_t promotionCents(std::int64_t cents);
 
 // The parts of an item page the collector reads, for a page body: a normal item's data-catid, current_price,
 // wholeSibUrl and title data; a mall item's mall host name, item%5f category, sellerId, region, reservePrice,
-// quantity and title data; the CCC code where the item has one.
+// quantity and title data; the CCC code where the item has one; the SKUs and sales values (pages_sku_text.h).
 std::string collectorDetails(const PageRequest& request, const Item& item);
 
 // The page of a normal item (title element, data-catid, current_price, wholeSibUrl) or of a mall item
