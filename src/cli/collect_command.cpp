@@ -1,5 +1,7 @@
 #include "cli/collect_command.h"
 
+#include "app/brand_word_download.h"
+#include "app/brand_words.h"
 #include "app/profile_file.h"
 #include "app/settings_io.h"
 #include "app/settings_state.h"
@@ -101,8 +103,14 @@ int runCollectCommand(const CliArgs& args) {
     app::loadSettings(profile, settings);
     const package::PackageLayout layout = layoutOf(args, settings);
 
+    // the desktop program downloads the brand words at start-up; the command line only when they are used
+    app::BrandWordList brandWords;
+    if (options.removeBrandWordsOn) {
+        brandWords.set(app::downloadBrandWords(setup.hosts.vendor));
+    }
     SummaryKeeper keeper;
-    collect::JobConfig config = collect::makeJobConfig(session.list(), setup.hosts, setup.dataFolder, settings);
+    collect::JobConfig config =
+        collect::makeJobConfig(session.list(), setup.hosts, setup.dataFolder, settings, &brandWords);
     config.logLine = [&session](std::string_view message) { session.log().logLine(message); };
     config.observer = &keeper;
     config.layout = [layout] { return layout; };

@@ -48,6 +48,7 @@ void CollectionJob::workerMain(const std::shared_ptr<Run>& run, int workerIndex)
         task.credential = credential;
         task.options = &run->options;
         task.imageFolder = run->location.imageFolder();
+        task.jobLock = &run->jobLock;
         task.logLine = [this, run](std::string_view message) {
             if (!run->control.stopRequested()) {
                 logLine(std::string(message));

@@ -6,6 +6,7 @@
 #include "package/wizard_options.h"
 
 #include <functional>
+#include <mutex>
 #include <string>
 #include <string_view>
 
@@ -20,7 +21,8 @@ struct ItemTask {
     std::string listTitle;
     const ApiCredential* credential = nullptr; // null when no credential is configured
     const package::WizardOptions* options = nullptr;
-    std::string imageFolder; // the package's image folder (GBK path)
+    std::string imageFolder;       // the package's image folder (GBK path)
+    std::mutex* jobLock = nullptr; // the job's lock, also over the category cache files; null outside a job
     // Appends ⟨now⟩ + message + CR LF to the operation log; silent once the job was stopped.
     std::function<void(std::string_view message)> logLine;
 };

@@ -55,22 +55,37 @@ void mobileStage(ItemRecord& record, const StageContext& context) {
     }
 }
 
-void priceStage(ItemRecord& record, const StageContext& context) {
+const package::WizardOptions& wizardOptions(const StageContext& context) {
     static const package::WizardOptions kNoRule;
-    const package::WizardOptions& options = context.task.options != nullptr ? *context.task.options : kNoRule;
-    settlePrice(record, discountOptionOn(context), options, [&](package::PriceRuleNote note) {
-        const char* why = note == package::PriceRuleNote::DivisionByZero ? "除数为0"
-                          : note == package::PriceRuleNote::OutOfRange   ? "结果超出范围"
-                                                                         : "价格不是数字";
-        context.task.logLine("线程：" + number(context.task.workerIndex) + " 第：" + number(context.task.itemNumber) +
-                             " 个宝贝 调整价格未执行（" + why + "），保持原价：" + record.price);
-    });
+    return context.task.options != nullptr ? *context.task.options : kNoRule;
+}
+
+void logPriceNote(const StageContext& context, package::PriceRuleNote note, const std::string& price) {
+    const char* why = note == package::PriceRuleNote::DivisionByZero ? "除数为0"
+                      : note == package::PriceRuleNote::OutOfRange   ? "结果超出范围"
+                                                                     : "价格不是数字";
+    context.task.logLine("线程：" + number(context.task.workerIndex) + " 第：" + number(context.task.itemNumber) +
+                         " 个宝贝 调整价格未执行（" + why + "），保持原价：" + price);
+}
+
+void priceStage(ItemRecord& record, const StageContext& context) {
+    settlePrice(record, discountOptionOn(context), wizardOptions(context),
+                [&](package::PriceRuleNote note) { logPriceNote(context, note, record.price); });
 }
 
 } // namespace
 
 bool discountOptionOn(const StageContext& context) {
     return context.settings != nullptr && context.settings->isChecked(app::CheckBox::zhj);
+}
+
+std::string ruledPrice(const StageContext& context, const std::string& price) {
+    package::PriceRuleNote note = package::PriceRuleNote::None;
+    std::string ruled = package::applyPriceRule(price, wizardOptions(context), &note);
+    if (note != package::PriceRuleNote::None) {
+        logPriceNote(context, note, price);
+    }
+    return ruled;
 }
 
 std::vector<NamedStage> basicStages() {

@@ -37,4 +37,7 @@ std::vector<NamedStage> basicStages();
 // Whether the discount option ("采集折后价") is ticked right now.
 bool discountOptionOn(const StageContext& context);
 
+// The wizard's price rule for this item; a price it has to leave unchanged is logged with the reason.
+std::string ruledPrice(const StageContext& context, const std::string& price);
+
 } // namespace fenwright::collect

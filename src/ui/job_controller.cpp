@@ -48,8 +48,8 @@ void JobController::joinStopper() {
 collect::CollectionJob& JobController::job() {
     // made at first use: reading the credentials file belongs to the first job, not to start-up
     if (!m_job) {
-        collect::JobConfig config =
-            collect::makeJobConfig(m_context.items, m_context.hosts, m_context.dataFolder, m_context.settings);
+        collect::JobConfig config = collect::makeJobConfig(m_context.items, m_context.hosts, m_context.dataFolder,
+                                                           m_context.settings, &m_context.brandWords);
         config.logLine = [this](std::string_view message) { m_context.log.logLine(message); };
         config.observer = this;
         m_job = std::make_unique<collect::CollectionJob>(std::move(config));

@@ -5,7 +5,7 @@
 
 namespace fenwright::web {
 
-std::string gunzipBytes(std::string_view bytes) {
+std::string gunzipBytes(std::string_view bytes, std::size_t maxBytes) {
     std::string output;
     z_stream stream{};
     constexpr int kGzipOnly = 16 + MAX_WBITS;
@@ -21,6 +21,10 @@ std::string gunzipBytes(std::string_view bytes) {
         stream.avail_out = static_cast<uInt>(buffer.size());
         status = inflate(&stream, Z_NO_FLUSH);
         output.append(buffer.data(), buffer.size() - stream.avail_out);
+        if (output.size() >= maxBytes) {
+            output.resize(maxBytes);
+            break;
+        }
         if (status == Z_BUF_ERROR && stream.avail_out != 0) {
             break; // input ran out before the stream ended
         }

@@ -1,6 +1,6 @@
 #include "web/regex_matcher.h"
 
-#include "web/encoding.h"
+#include "web/code_points.h"
 
 #include <boost/regex/icu.hpp>
 #include <exception>
@@ -32,36 +32,12 @@ namespace {
 
 // Matching runs over UTF-32: Boost bounds the work of a runaway expression only over random-access text, and the
 // UTF-16 adaptor is not random access.
-std::u32string toCodePoints(std::u16string_view wide) {
-    std::u32string out;
-    out.reserve(wide.size());
-    for (std::size_t i = 0; i < wide.size(); ++i) {
-        const char32_t unit = wide[i];
-        if ((unit & 0xFC00) == 0xD800 && i + 1 < wide.size() && (wide[i + 1] & 0xFC00) == 0xDC00) {
-            out += 0x10000 + ((unit - 0xD800) << 10) + (wide[++i] - 0xDC00);
-        } else {
-            out += unit;
-        }
-    }
-    return out;
-}
-
 std::string toGbk(std::u32string_view text) {
-    std::u16string wide;
-    wide.reserve(text.size());
-    for (const char32_t point : text) {
-        if (point >= 0x10000) {
-            wide += static_cast<char16_t>(0xD800 + ((point - 0x10000) >> 10));
-            wide += static_cast<char16_t>(0xDC00 + ((point - 0x10000) & 0x3FF));
-        } else {
-            wide += static_cast<char16_t>(point);
-        }
-    }
-    return fromWide(wide, kCodePageGbk);
+    return codePointsToGbk(text);
 }
 
 std::u32string fromGbk(std::string_view text) {
-    return toCodePoints(toWide(text, kCodePageGbk));
+    return gbkToCodePoints(text);
 }
 
 MatchSpans spansOf(const boost::match_results<const char32_t*>& what, const char32_t* begin) {

@@ -1,0 +1,110 @@
+#include "collect/property_stages.h"
+
+#include "app/settings_state.h"
+#include "collect/food_block.h"
+#include "collect/item_properties.h"
+#include "collect/property_assembly.h"
+#include "collect/sale_values.h"
+#include "collect/sku_list.h"
+#include "package/brand_word_removal.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace fenwright::collect {
+namespace {
+
+bool optionOn(const StageContext& context, app::CheckBox box) {
+    return context.settings != nullptr && context.settings->isChecked(box);
+}
+
+bool wizardOn(const StageContext& context, bool package::WizardOptions::*option) {
+    return context.task.options != nullptr && context.task.options->*option;
+}
+
+CategoryLookup lookupOf(const ItemRecord& record, const PropertyResources& resources) {
+    return CategoryLookup(resources.indexes->indexOf(record.categoryData));
+}
+
+void skuStage(ItemRecord& record, const StageContext& context) {
+    buildSkuList(record, discountOptionOn(context),
+                 [&context](const std::string& price) { return ruledPrice(context, price); });
+}
+
+void propertiesStage(ItemRecord& record, const StageContext& context) {
+    readMobileProperties(record);
+    applyCarCascade(record);
+    unescapePropertyQuotes(record);
+    if (wizardOn(context, &package::WizardOptions::brandToOtherOn)) {
+        brandToOther(record);
+    }
+    buildFoodBlock(record);
+}
+
+void assemblyStage(ItemRecord& record, const StageContext& context) {
+    assembleProperties(record, {optionOn(context, app::CheckBox::xsby), optionOn(context, app::CheckBox::bmby)});
+    const ItemTask& task = context.task;
+    task.logLine("线程：" + std::to_string(task.workerIndex) + "  获取成功 第：" + std::to_string(task.itemNumber) +
+                 "/" + std::to_string(task.total) + " 个宝贝   基本信息！");
+}
+
+NamedStage categoryDataStage(const PropertyResources& resources) {
+    return {"categoryData", [resources](ItemRecord& record, const StageContext& context) {
+                if (!resources.categories) {
+                    return;
+                }
+                std::mutex unshared;
+                std::mutex& lock = context.task.jobLock != nullptr ? *context.task.jobLock : unshared;
+                record.categoryData = resources.categories->obtain(record.cid, record.itemId,
+                                                                   optionOn(context, app::CheckBox::sssx), lock);
+            }};
+}
+
+NamedStage titleWordsStage(const PropertyResources& resources) {
+    return {"titleWords", [resources](ItemRecord& record, const StageContext& context) {
+                if (!wizardOn(context, &package::WizardOptions::removeBrandWordsOn)) {
+                    return;
+                }
+                const auto downloaded = resources.brandWords != nullptr
+                                            ? resources.brandWords->words()
+                                            : std::make_shared<const std::vector<std::string>>();
+                const auto index = resources.indexes->indexOf(record.categoryData);
+                record.title = package::removeBrandWords(record.title, package::brandWordsOf(*downloaded, *index));
+            }};
+}
+
+void insertAfter(std::vector<NamedStage>& stages, const std::string& name, std::vector<NamedStage> added) {
+    auto at = std::find_if(stages.begin(), stages.end(), [&](const NamedStage& stage) { return stage.name == name; });
+    if (at != stages.end()) {
+        ++at;
+    }
+    stages.insert(at, std::make_move_iterator(added.begin()), std::make_move_iterator(added.end()));
+}
+
+} // namespace
+
+std::vector<NamedStage> collectStages(PropertyResources resources) {
+    std::vector<NamedStage> stages = basicStages();
+    insertAfter(stages, "dynamic", {{"skus", skuStage}});
+    insertAfter(stages, "price",
+                {{"properties", propertiesStage},
+                 categoryDataStage(resources),
+                 {"saleValues",
+                  [resources](ItemRecord& record, const StageContext& context) {
+                      readSaleValues(record, lookupOf(record, resources), optionOn(context, app::CheckBox::zly));
+                  }},
+                 {"propertyIds",
+                  [resources](ItemRecord& record, const StageContext&) {
+                      convertPropertiesToIds(record, lookupOf(record, resources), resources.randomPid);
+                  }},
+                 {"assembly", assemblyStage}});
+    stages.push_back({"standardValues", [resources](ItemRecord& record, const StageContext& context) {
+                          if (optionOn(context, app::CheckBox::zdyzbb)) {
+                              sellerValuesToStandard(record, lookupOf(record, resources));
+                          }
+                      }});
+    stages.push_back(titleWordsStage(resources));
+    return stages;
+}
+
+} // namespace fenwright::collect

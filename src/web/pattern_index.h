@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// A large JSON-like text searched many times with patterns that begin with a known literal, such as the category
+// property data searched once per property and value. The text is converted and indexed once; each search then
+// tries the pattern only where its literal head occurs. Results are exactly those of RegexMatcher (case ignored,
+// multiline, all matches) over the same text.
+namespace fenwright::web {
+
+// The groups of one match, index 0 the whole match; GBK.
+using PatternMatch = std::vector<std::string>;
+
+// Text escaped so that a pattern matches it literally: every pattern metacharacter gets a backslash, GBK
+// characters are kept whole (a trailing byte 0x5C is not a backslash).
+std::string escapeForPattern(std::string_view text);
+
+class PatternIndex {
+public:
+    explicit PatternIndex(std::string_view gbkText);
+    ~PatternIndex();
+    PatternIndex(const PatternIndex&) = delete;
+    PatternIndex& operator=(const PatternIndex&) = delete;
+
+    // Every match of escapeForPattern(literalHead) + patternTail, in text order. A pattern that does not compile,
+    // or that the engine gives up on, has no match.
+    std::vector<PatternMatch> findAll(std::string_view literalHead, std::string_view patternTail) const;
+    // Whether literal occurs in the text, ignoring case as the patterns do.
+    bool containsLiteral(std::string_view literal) const;
+    // The size of the indexed text in bytes.
+    std::size_t size() const { return m_size; }
+
+private:
+    struct Index;
+    std::unique_ptr<const Index> m_index;
+    std::size_t m_size = 0;
+};
+
+} // namespace fenwright::web
