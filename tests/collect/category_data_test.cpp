@@ -1,0 +1,242 @@
+#include "app/hosts.h"
+#include "app/profile_file.h"
+#include "collect/category_cache.h"
+#include "collect/category_data.h"
+#include "collect/category_sources.h"
+#include "marketsim/category_archive_token.h"
+#include "marketsim/category_document.h"
+#include "marketsim/showcase.h"
+#include "marketsim/zip_writer.h"
+#include "support/sim_fixture.h"
+#include "support/temp_dir.h"
+#include "web/encoding.h"
+#include "web/net_config.h"
+
+#include <fstream>
+#include <gtest/gtest.h>
+#include <set>
+
+// The category property data from the cache file and its three sources, against the simulator.
+namespace fenwright::collect {
+namespace {
+
+constexpr const char* kApiTools = "/apitools/ajax_props.do";
+constexpr const char* kArchive = "/qmtx_api/down.php";
+constexpr const char* kService = "/cat2.aspx";
+constexpr const char* kNotice = "/qmtx_api/mem.php";
+
+std::string cidText(std::uint64_t cid) {
+    return std::to_string(cid);
+}
+
+// The document the simulator serves for a showcase category (UTF-8).
+std::string servedDocument(std::uint64_t cid) {
+    for (const auto& model : marketsim::showcaseCategories()) {
+        if (model.cid == cid) {
+            return marketsim::categoryDocumentJson(model);
+        }
+    }
+    return {};
+}
+
+std::set<std::filesystem::path> filesUnder(const std::filesystem::path& folder) {
+    std::set<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+        files.insert(std::filesystem::relative(entry.path(), folder));
+    }
+    return files;
+}
+
+class CategoryData : public ::testing::Test {
+protected:
+    CategoryData() {
+        web::setNetConfig({sim.server().caFile().string(), sim.server().resolveEntries()});
+        hosts = app::loadHosts(app::ProfileFile(sim.optionsFile()));
+    }
+    ~CategoryData() override { web::setNetConfig({}); }
+
+    std::filesystem::path optionsFolder() const { return sim.dataDir() / "options"; }
+    std::filesystem::path cacheFile(const std::string& cid) const { return optionsFolder() / (cid + ".txt"); }
+    std::string obtain(const std::string& cid, bool newest = false) {
+        sim.server().clearRequests();
+        return CategoryDataSource(hosts, optionsFolder()).obtain(cid, "42", newest, jobLock);
+    }
+    // The paths asked for since the last obtain, in order.
+    std::vector<std::string> askedPaths() {
+        std::vector<std::string> paths;
+        for (const auto& request : sim.server().requests()) {
+            paths.push_back(request.target.substr(0, request.target.find('?')));
+        }
+        return paths;
+    }
+    void writeCache(const std::string& cid, const std::string& content) {
+        std::ofstream(cacheFile(cid), std::ios::binary) << content;
+    }
+
+    testsupport::SimFixture sim;
+    app::Hosts hosts;
+    std::mutex jobLock;
+};
+
+TEST_F(CategoryData, FreshFileOfSevenHundredBytesIsUsedWithoutARequest) {
+    const std::string document = servedDocument(marketsim::kDressCategory);
+    struct Case {
+        const char* name;
+        std::string content;
+        bool newest;
+        std::vector<std::string> asked;
+    };
+    const Case cases[] = {
+        {"fresh and long enough", document, false, {}},
+        {"exactly 700 bytes", std::string(700, 'x'), false, {}},
+        {"699 bytes", std::string(699, 'x'), false, {kApiTools}},
+        {"newest data asked for", document, true, {kApiTools}},
+    };
+    for (const Case& c : cases) {
+        writeCache(cidText(marketsim::kDressCategory), c.content);
+        const std::string data = obtain(cidText(marketsim::kDressCategory), c.newest);
+        EXPECT_EQ(askedPaths(), c.asked) << c.name;
+        EXPECT_EQ(data, web::utf8ToGbk(c.asked.empty() ? c.content : document)) << c.name;
+    }
+}
+
+TEST_F(CategoryData, FileOfThirtyDaysIsFetchedAgain) {
+    const std::string cid = cidText(marketsim::kDressCategory);
+    const std::string stale(900, 's');
+    for (const auto& [age, refetched] : {std::pair{std::chrono::minutes(60 * 24 * 30 - 60), false},
+                                         std::pair{std::chrono::minutes(60 * 24 * 30 + 1), true}}) {
+        writeCache(cid, stale);
+        std::filesystem::last_write_time(cacheFile(cid), std::filesystem::file_time_type::clock::now() - age);
+        const std::string data = obtain(cid);
+        EXPECT_EQ(askedPaths().size(), refetched ? 1u : 0u) << age.count();
+        EXPECT_EQ(data, refetched ? web::utf8ToGbk(servedDocument(marketsim::kDressCategory)) : stale);
+        EXPECT_EQ(testsupport::TempDir::readFile(cacheFile(cid)),
+                  refetched ? servedDocument(marketsim::kDressCategory) : stale);
+    }
+}
+
+TEST_F(CategoryData, UnusableAnswersFallBackThroughArchiveAndService) {
+    struct Case {
+        std::uint64_t cid;
+        std::vector<std::string> asked;
+        bool fromArchive; // else from the category data service, or the short answer itself
+    };
+    const std::vector<std::string> allSources = {kApiTools, kArchive, kService, kNotice};
+    const Case cases[] = {
+        {marketsim::kShort700Category, {kApiTools}, false},
+        {marketsim::kShort699Category, allSources, false},
+        {marketsim::kNoPermissionCategory, allSources, false},
+        {marketsim::kBadGatewayCategory, {kApiTools, kArchive}, true},
+        {marketsim::kLoginPageCategory, allSources, false},
+        {marketsim::kOldBrowserCategory, allSources, false},
+        {marketsim::kHostileArchiveCategory, allSources, false},
+    };
+    for (const Case& c : cases) {
+        const std::string cid = cidText(c.cid);
+        SCOPED_TRACE(cid);
+        const std::string data = obtain(cid);
+        ASSERT_EQ(askedPaths(), c.asked);
+        const std::string cached = testsupport::TempDir::readFile(cacheFile(cid));
+        if (c.asked.size() == 1) {
+            EXPECT_EQ(cached.size(), 700u);
+        } else {
+            EXPECT_EQ(cached, servedDocument(c.cid)) << "from " << (c.fromArchive ? "the archive" : "the service");
+        }
+        EXPECT_EQ(data, web::utf8ToGbk(cached));
+        if (c.asked.size() == 4) {
+            EXPECT_EQ(sim.server().requests().back().target, std::string(kNotice) + "?id=42&cid=99" + cid);
+        }
+    }
+    // the hostile archive's entries named a parent folder, an absolute path, a subfolder and a link
+    std::set<std::filesystem::path> expected;
+    for (const Case& c : cases) {
+        expected.insert(cidText(c.cid) + ".txt");
+    }
+    expected.insert("options.ini");
+    EXPECT_EQ(filesUnder(optionsFolder()), expected);
+    EXPECT_FALSE(std::filesystem::exists(sim.dataDir() / (cidText(marketsim::kHostileArchiveCategory) + ".txt")));
+    EXPECT_FALSE(std::filesystem::exists("/tmp/" + cidText(marketsim::kHostileArchiveCategory) + ".txt"));
+}
+
+TEST_F(CategoryData, CidThatIsNotAllDigitsTouchesNoFileAndAsksNothing) {
+    std::filesystem::create_directories(optionsFolder());
+    const auto before = filesUnder(sim.dataDir());
+    for (const std::string cid : {"", "../x", "..", "12a", "/etc/hostname", "1 2", "１２"}) {
+        EXPECT_EQ(obtain(cid), "") << cid;
+        EXPECT_TRUE(askedPaths().empty()) << cid;
+    }
+    EXPECT_EQ(filesUnder(sim.dataDir()), before);
+}
+
+TEST_F(CategoryData, EmptyVendorHostSkipsTheArchiveAndTheNotice) {
+    hosts.vendor.clear();
+    const std::string data = obtain(cidText(marketsim::kBadGatewayCategory));
+    EXPECT_EQ(askedPaths(), (std::vector<std::string>{kApiTools, kService}));
+    EXPECT_EQ(data, web::utf8ToGbk(servedDocument(marketsim::kBadGatewayCategory)));
+}
+
+TEST(CategoryArchiveToken, ClientAndServiceAgree) {
+    for (const std::string day : {"20240105", "20261216"}) {
+        for (const std::string name : {"50010850.txt.zip", ".txt.zip", "7100002.txt.zip"}) {
+            EXPECT_EQ(archiveToken(name, day), marketsim::archiveTokenOf(name, day));
+            EXPECT_EQ(marketsim::archiveNameOfToken(archiveToken(name, day), day), name);
+        }
+    }
+    EXPECT_NE(archiveToken("50010850.txt.zip", "20240105"), archiveToken("50010850.txt.zip", "20240106"));
+}
+
+TEST(CategoryText, UnusableTexts) {
+    const std::string filler(800, ' ');
+    const struct {
+        std::string content;
+        bool unusable;
+    } cases[] = {
+        {std::string(699, 'x'), true},
+        {std::string(700, 'x'), false},
+        {"Insufficient isv permissions" + filler, true},
+        {"insufficient isv permissions" + filler, false},
+        {"<title>502 Bad Gateway</title>" + filler, true},
+        {"<!-- 登录的错误信息结束 -->" + filler, true},
+        {"低版本浏览器升级提醒" + filler, true},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(isUnusableCategoryText(c.content), c.unusable) << c.content.substr(0, 40);
+    }
+}
+
+TEST(CategoryArchive, OnlyThePlainEntryOfTheCategoryIsExtracted) {
+    using marketsim::ZipEntry;
+    const std::string document(1000, 'd');
+    struct Case {
+        const char* name;
+        std::vector<ZipEntry> entries;
+        bool extracted;
+    };
+    const Case cases[] = {
+        {"the entry", {{"123.txt", document, false}}, true},
+        {"another category", {{"124.txt", document, false}}, false},
+        {"a parent folder", {{"../123.txt", document, false}}, false},
+        {"a subfolder", {{"sub/123.txt", document, false}}, false},
+        {"a link", {{"123.txt", "/etc/hostname", true}}, false},
+        {"too large", {{"123.txt", std::string(kMaxCategoryTextBytes + 1, ' '), false}}, false},
+        {"the plain entry after hostile ones",
+         {{"../123.txt", "x", false}, {"123.txt", "/etc/hostname", true}, {"123.txt", document, false}},
+         true},
+    };
+    for (const Case& c : cases) {
+        testsupport::TempDir folder("category-archive");
+        const std::filesystem::path options = folder.path() / "options";
+        std::filesystem::create_directories(options);
+        const CategoryCache cache(options);
+        EXPECT_EQ(cache.extractArchive("123", marketsim::zipArchive(c.entries)), c.extracted) << c.name;
+        EXPECT_EQ(cache.read("123"), c.extracted ? document : "") << c.name;
+        const auto files = filesUnder(folder.path());
+        EXPECT_EQ(files.size(), c.extracted ? 2u : 1u) << c.name; // options/ and maybe options/123.txt
+    }
+    testsupport::TempDir folder("category-archive");
+    EXPECT_FALSE(CategoryCache(folder.path()).extractArchive("123", "not a zip archive"));
+    EXPECT_TRUE(filesUnder(folder.path()).empty()) << "the temporary .zip is deleted";
+}
+
+} // namespace
+} // namespace fenwright::collect
