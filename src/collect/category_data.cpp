@@ -23,37 +23,45 @@ std::string bounded(std::string utf8) {
 
 } // namespace
 
-std::string fetchCategorySource(const std::string& address) {
+web::FetchResult fetchCategorySource(const std::string& address) {
     web::HttpRequestEx request;
     request.url = address;
-    return web::fetchPageEx(request);
+    return web::fetchPageExResult(request);
 }
 
 CategoryDataSource::CategoryDataSource(app::Hosts hosts, std::filesystem::path optionsFolder, CategoryFetch fetch)
     : m_hosts(std::move(hosts)), m_cache(std::move(optionsFolder)), m_fetch(std::move(fetch)) {}
 
-std::string CategoryDataSource::fetch(const std::string& address) const {
-    return address.empty() ? std::string() : m_fetch(address);
+std::string CategoryDataSource::fetch(const std::string& address, web::FetchResult* lastFailure) const {
+    if (address.empty()) {
+        return {};
+    }
+    web::FetchResult result = m_fetch(address);
+    if (!result.ok() && lastFailure != nullptr) {
+        *lastFailure = result;
+    }
+    return std::move(result.body);
 }
 
 std::string CategoryDataSource::obtain(const std::string& cid, const std::string& itemId, bool newestData,
-                                       std::mutex& jobLock) const {
+                                       std::mutex& jobLock, const CategoryLossNote& onLoss) const {
     if (!isCacheableCid(cid)) {
         return {};
     }
     std::string content;
+    web::FetchResult failure;
     {
         std::lock_guard lock(jobLock);
         content = m_cache.readFresh(cid);
         if (content.size() < kMinCategoryTextBytes || newestData) {
-            content = fetch(apiToolsAddress(m_hosts, cid));
+            content = fetch(apiToolsAddress(m_hosts, cid), &failure);
             if (!content.empty()) {
                 m_cache.write(cid, content);
             }
         }
         if (isUnusableCategoryText(content)) {
             m_cache.remove(cid);
-            const std::string archive = fetch(archiveAddress(m_hosts, cid, utcDayText()));
+            const std::string archive = fetch(archiveAddress(m_hosts, cid, utcDayText()), &failure);
             if (!archive.empty()) {
                 m_cache.extractArchive(cid, archive);
             }
@@ -61,12 +69,15 @@ std::string CategoryDataSource::obtain(const std::string& cid, const std::string
         }
     }
     if (content.empty()) {
-        content = categoryServiceText(fetch(categoryServiceAddress(m_hosts, cid)));
+        content = categoryServiceText(fetch(categoryServiceAddress(m_hosts, cid), &failure));
         if (!content.empty()) {
             std::lock_guard lock(jobLock);
             m_cache.write(cid, content);
         }
-        fetch(notificationAddress(m_hosts, itemId, cid));
+        fetch(notificationAddress(m_hosts, itemId, cid), nullptr);
+        if (content.empty() && !failure.ok() && onLoss) {
+            onLoss(web::describeFailure(failure));
+        }
     }
     return web::utf8ToGbk(bounded(std::move(content)));
 }

@@ -55,8 +55,14 @@ NamedStage categoryDataStage(const PropertyResources& resources) {
                 }
                 std::mutex unshared;
                 std::mutex& lock = context.task.jobLock != nullptr ? *context.task.jobLock : unshared;
-                record.categoryData = resources.categories->obtain(record.cid, record.itemId,
-                                                                   optionOn(context, app::CheckBox::sssx), lock);
+                const ItemTask& task = context.task;
+                record.categoryData = resources.categories->obtain(
+                    record.cid, record.itemId, optionOn(context, app::CheckBox::sssx), lock,
+                    [&task](const std::string& cause) {
+                        task.logLine("线程：" + std::to_string(task.workerIndex) + " 第：" +
+                                     std::to_string(task.itemNumber) +
+                                     " 个宝贝 类目属性数据未取到，属性按自定义处理：" + cause);
+                    });
             }};
 }
 

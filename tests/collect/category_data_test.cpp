@@ -175,6 +175,21 @@ TEST_F(CategoryData, EmptyVendorHostSkipsTheArchiveAndTheNotice) {
     EXPECT_EQ(data, web::utf8ToGbk(servedDocument(marketsim::kBadGatewayCategory)));
 }
 
+TEST_F(CategoryData, LostDataIsNotedWithItsCause) {
+    std::vector<std::string> notes;
+    const auto note = [&](const std::string& cause) { notes.push_back(cause); };
+    CategoryDataSource(hosts, optionsFolder()).obtain(cidText(marketsim::kDressCategory), "42", false, jobLock, note);
+    EXPECT_TRUE(notes.empty()) << "nothing lost";
+    hosts.apiTools = "http://127.0.0.1:1"; // nothing listens there
+    hosts.vendor.clear();
+    hosts.categoryData.clear();
+    const std::string data =
+        CategoryDataSource(hosts, optionsFolder()).obtain(cidText(marketsim::kCarCategory), "42", false, jobLock, note);
+    EXPECT_EQ(data, "");
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_NE(notes[0].find("127.0.0.1"), std::string::npos) << web::gbkToUtf8(notes[0]);
+}
+
 TEST(CategoryArchiveToken, ClientAndServiceAgree) {
     for (const std::string day : {"20240105", "20261216"}) {
         for (const std::string name : {"50010850.txt.zip", ".txt.zip", "7100002.txt.zip"}) {

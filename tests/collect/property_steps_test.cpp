@@ -236,7 +236,12 @@ TEST(CategoryDataSource, HugeAnswerIsCutAtTheBound) {
     app::Hosts hosts;
     hosts.apiTools = "http://apitools.sim.test";
     const std::string huge = "{\"x\":\"" + std::string(kMaxCategoryTextBytes + 5, 'y');
-    CategoryDataSource source(hosts, folder.path(), [&](const std::string&) { return huge; });
+    CategoryDataSource source(hosts, folder.path(), [&](const std::string&) {
+        web::FetchResult result;
+        result.status = 200;
+        result.body = huge;
+        return result;
+    });
     std::mutex lock;
     EXPECT_EQ(source.obtain("123", "1", false, lock).size(), kMaxCategoryTextBytes);
 }
