@@ -94,7 +94,34 @@ PatternIndex::~PatternIndex() = default;
 
 bool PatternIndex::containsLiteral(std::string_view literal) const {
     const std::u32string wanted = foldedText(gbkToCodePoints(literal));
-    return m_index->foldedText.find(wanted) != std::u32string::npos;
+    const Candidates candidates = candidatesOf(wanted);
+    if (candidates.starts == nullptr) {
+        return !candidates.none && m_index->foldedText.find(wanted) != std::u32string::npos;
+    }
+    for (const std::uint32_t tokenStart : *candidates.starts) {
+        if (tokenStart >= candidates.tokenOffset &&
+            m_index->foldedText.compare(tokenStart - candidates.tokenOffset, wanted.size(), wanted) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+PatternIndex::Candidates PatternIndex::candidatesOf(const std::u32string& foldedHead) const {
+    Candidates candidates;
+    for (const InnerToken& token : innerTokens(foldedHead)) {
+        const auto found = m_index->tokens.find(token.text);
+        if (found == m_index->tokens.end()) {
+            candidates.none = true;
+            candidates.starts = nullptr;
+            return candidates;
+        }
+        if (candidates.starts == nullptr || found->second.size() < candidates.starts->size()) {
+            candidates.starts = &found->second;
+            candidates.tokenOffset = token.offset;
+        }
+    }
+    return candidates;
 }
 
 std::vector<PatternMatch> PatternIndex::findAll(std::string_view literalHead, std::string_view patternTail) const {
@@ -111,18 +138,12 @@ std::vector<PatternMatch> PatternIndex::findAll(std::string_view literalHead, st
     }
     const std::u32string head = foldedText(gbkToCodePoints(literalHead));
     // the rarest inner token picks the candidate starts; without one, every position is a candidate
-    const std::vector<std::uint32_t>* candidates = nullptr;
-    std::size_t tokenOffset = 0;
-    for (const InnerToken& token : innerTokens(head)) {
-        const auto found = index.tokens.find(token.text);
-        if (found == index.tokens.end()) {
-            return {};
-        }
-        if (candidates == nullptr || found->second.size() < candidates->size()) {
-            candidates = &found->second;
-            tokenOffset = token.offset;
-        }
+    const Candidates found = candidatesOf(head);
+    if (found.none) {
+        return {};
     }
+    const std::vector<std::uint32_t>* candidates = found.starts;
+    const std::size_t tokenOffset = found.tokenOffset;
     const char32_t* begin = index.text.data();
     const char32_t* end = begin + index.text.size();
     const auto baseFlags = boost::match_default | boost::match_not_dot_newline;

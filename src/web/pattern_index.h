@@ -36,6 +36,15 @@ public:
 
 private:
     struct Index;
+    // Where a folded literal can start: the positions of its rarest inner token (a stretch between two of its
+    // quotes), or every position when it has none; `none` when some inner token never occurs.
+    struct Candidates {
+        const std::vector<std::uint32_t>* starts = nullptr;
+        std::size_t tokenOffset = 0;
+        bool none = false;
+    };
+    Candidates candidatesOf(const std::u32string& foldedHead) const;
+
     std::unique_ptr<const Index> m_index;
     std::size_t m_size = 0;
 };
