@@ -15,6 +15,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <set>
+#include <thread>
 
 // The category property data from the cache file and its three sources, against the simulator.
 namespace fenwright::collect {
@@ -77,6 +78,9 @@ protected:
     app::Hosts hosts;
     std::mutex jobLock;
 };
+
+// Suites whose threads matter are named Concurrent*.
+class ConcurrentCategoryData : public CategoryData {};
 
 TEST_F(CategoryData, FreshFileOfSevenHundredBytesIsUsedWithoutARequest) {
     const std::string document = servedDocument(marketsim::kDressCategory);
@@ -188,6 +192,21 @@ TEST_F(CategoryData, LostDataIsNotedWithItsCause) {
     EXPECT_EQ(data, "");
     ASSERT_EQ(notes.size(), 1u);
     EXPECT_NE(notes[0].find("127.0.0.1"), std::string::npos) << web::gbkToUtf8(notes[0]);
+}
+
+// Both workers share the cache file: asked for the same stale category at once, each gets the whole document.
+TEST_F(ConcurrentCategoryData, WorkersShareTheCacheFile) {
+    const std::string cid = cidText(marketsim::kCarCategory);
+    const CategoryDataSource source(hosts, optionsFolder());
+    std::string first;
+    std::string second;
+    std::thread other([&] { second = source.obtain(cid, "1", true, jobLock); });
+    first = source.obtain(cid, "2", true, jobLock);
+    other.join();
+    const std::string expected = web::utf8ToGbk(servedDocument(marketsim::kCarCategory));
+    EXPECT_EQ(first, expected);
+    EXPECT_EQ(second, expected);
+    EXPECT_EQ(testsupport::TempDir::readFile(cacheFile(cid)), servedDocument(marketsim::kCarCategory));
 }
 
 TEST(CategoryArchiveToken, ClientAndServiceAgree) {

@@ -5,6 +5,7 @@
 #include "app/settings_state.h"
 #include "collect/job_factory.h"
 #include "collect/job_fixture.h"
+#include "marketsim/roles.h"
 #include "marketsim/showcase.h"
 #include "package/csv_reader.h"
 #include "support/sim_fixture.h"
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 #include <map>
 #include <regex>
+#include <set>
 
 // The seven property columns of the showcase items, collected from the simulator by fenwright-cli and by the job.
 namespace fenwright::collect {
@@ -201,6 +203,58 @@ TEST_F(PropertyEndToEnd, CommandLineBrandSwitchesRewriteTitleAndBrand) {
     EXPECT_EQ(withRandomPid(byId[idOf(ShowcaseItemId::dress)].at(21)),
               kDressSales + "20000:3246379;20021:105255;20021:3267776;P:573570674;P:573570674;");
     EXPECT_EQ(byId[idOf(ShowcaseItemId::dress)].at(32), "纯色,other/其他;型号;AB-01,长袖,");
+}
+
+// A category id from a page is a file name only when it is all digits: otherwise the item completes without
+// category data, nothing is asked and no file is touched.
+TEST_F(PropertyEndToEnd, ItemWithAnUnsafeOrEmptyCidCompletesWithoutCategoryData) {
+    setOptions({{"zhj", "2"}});
+    for (const std::string cid : {"../x", ""}) {
+        SCOPED_TRACE(cid);
+        marketsim::CannedResponse page;
+        page.headers = {{"Content-Type", "text/html; charset=GBK"}};
+        page.body = "<html><head><meta charset=\"gbk\"><title>Cid item-淘宝网</title></head><body>"
+                    "<div id=\"J_Title\" data-catid=\"" +
+                    cid + "\"></div></body></html>";
+        sim.server().setCanned(marketsim::hostOfRole("item"), "/item.htm", page);
+        writeList({ShowcaseItemId::dress});
+        sim.server().clearRequests();
+        const auto rows = collectByCli("5");
+        ASSERT_EQ(rows.size(), 4u);
+        EXPECT_EQ(rows[3].at(1), cid);
+        // every property of the mobile document but the model (which joins the brand) becomes free text
+        EXPECT_EQ(withRandomPid(rows[3].at(21)),
+                  "P:573570674;P:573570674;P:573570674;P:573570674;P:573570674;P:573570674;");
+        EXPECT_EQ(rows[3].at(32).substr(0, rows[3].at(32).find(',')), "纯色");
+        for (const auto& request : sim.server().requests()) {
+            EXPECT_NE(request.host, marketsim::hostOfRole("apiTools"));
+            EXPECT_NE(request.host, marketsim::hostOfRole("categoryData"));
+        }
+        std::set<std::string> files;
+        for (const auto& entry : std::filesystem::directory_iterator(sim.dataDir() / "options")) {
+            files.insert(entry.path().filename().string());
+        }
+        EXPECT_EQ(files, (std::set<std::string>{"credentials.ini", "options.ini"}));
+        EXPECT_FALSE(std::filesystem::exists(sim.dataDir() / "x.txt"));
+    }
+}
+
+TEST_F(PropertyEndToEnd, TitleOfOnlyBrandWordsFailsTheItem) {
+    setOptions({{"zhj", "2"}});
+    marketsim::CannedResponse page;
+    page.headers = {{"Content-Type", "text/html; charset=GBK"}};
+    page.body = "<html><head><meta charset=\"gbk\"><title>森语NIKE-淘宝网</title></head><body>"
+                "<div id=\"J_Title\" data-catid=\"7000001\"></div></body></html>";
+    sim.server().setCanned(marketsim::hostOfRole("item"), "/item.htm", page);
+    writeList({ShowcaseItemId::dress});
+    const auto result =
+        sim.run(FENWRIGHT_CLI_PATH, {"--data-dir", sim.dataDir().string(), "collect", "--list", listFile().string(),
+                                     "--out", outPath().string(), "--remove-brand-words"});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_NE(result.out.find(web::gbkToUtf8("下载失败： 1")), std::string::npos) << result.out;
+    EXPECT_EQ(testing::readCsv(testsupport::TempDir::readFile(outPath())).size(), 3u) << "the header only";
+    EXPECT_NE(testsupport::TempDir::readFile(listFile()).find(idOf(ShowcaseItemId::dress)), std::string::npos)
+        << "the failed item stays in the list";
 }
 
 // The job in-process, as the desktop program runs it, with seller values turned into standard values.
