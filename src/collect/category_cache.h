@@ -16,7 +16,7 @@ bool isUnusableCategoryText(std::string_view content);
 inline constexpr std::size_t kMinCategoryTextBytes = 700;
 inline constexpr auto kCategoryCacheLifetime = std::chrono::hours(24 * 30);
 // The most of a category document that is kept; a longer one is cut there (its later properties are not found).
-inline constexpr std::size_t kMaxCategoryTextBytes = 16u << 20;
+inline constexpr std::size_t kMaxCategoryTextBytes = 8u << 20;
 
 // The cache files "<cid>.txt" of the options folder and the temporary "<cid>.zip" of an archive. Every call is
 // made under the job's lock; a cid that is not cacheable touches no file. Nothing is written outside the folder.
