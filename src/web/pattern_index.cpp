@@ -30,8 +30,18 @@ std::u32string foldedText(std::u32string_view text) {
 // whole stretch between two quotes of the text, which is what the index holds.
 struct InnerToken {
     std::size_t offset = 0; // in the literal, after its opening quote
-    std::u32string text;
+    std::uint64_t hash = 0;
 };
+
+// FNV-1a over the code points: tokens are kept by hash alone, since every candidate is compared in full anyway
+// (a collision only adds candidates).
+std::uint64_t tokenHash(std::u32string_view token) {
+    std::uint64_t hash = 14695981039346656037ULL;
+    for (const char32_t point : token) {
+        hash = (hash ^ point) * 1099511628211ULL;
+    }
+    return hash;
+}
 
 std::vector<InnerToken> innerTokens(std::u32string_view literal) {
     std::vector<InnerToken> tokens;
@@ -41,7 +51,7 @@ std::vector<InnerToken> innerTokens(std::u32string_view literal) {
         if (next == std::u32string_view::npos) {
             break;
         }
-        tokens.push_back({quote + 1, std::u32string(literal.substr(quote + 1, next - quote - 1))});
+        tokens.push_back({quote + 1, tokenHash(literal.substr(quote + 1, next - quote - 1))});
         quote = next;
     }
     return tokens;
@@ -68,8 +78,8 @@ std::string escapeForPattern(std::string_view text) {
 struct PatternIndex::Index {
     std::u32string text;
     std::u32string foldedText;
-    // each stretch between two consecutive quotes, folded, with the positions where it starts
-    std::unordered_map<std::u32string, std::vector<std::uint32_t>> tokens;
+    // each stretch between two consecutive quotes, folded and hashed, with the positions where it starts
+    std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> tokens;
 };
 
 PatternIndex::PatternIndex(std::string_view gbkText) : m_size(gbkText.size()) {
@@ -83,7 +93,7 @@ PatternIndex::PatternIndex(std::string_view gbkText) : m_size(gbkText.size()) {
         if (next == std::u32string_view::npos) {
             break;
         }
-        index->tokens[std::u32string(text.substr(quote + 1, next - quote - 1))].push_back(
+        index->tokens[tokenHash(text.substr(quote + 1, next - quote - 1))].push_back(
             static_cast<std::uint32_t>(quote + 1));
         quote = next;
     }
@@ -110,7 +120,7 @@ bool PatternIndex::containsLiteral(std::string_view literal) const {
 PatternIndex::Candidates PatternIndex::candidatesOf(const std::u32string& foldedHead) const {
     Candidates candidates;
     for (const InnerToken& token : innerTokens(foldedHead)) {
-        const auto found = m_index->tokens.find(token.text);
+        const auto found = m_index->tokens.find(token.hash);
         if (found == m_index->tokens.end()) {
             candidates.none = true;
             candidates.starts = nullptr;
