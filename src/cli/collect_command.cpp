@@ -74,15 +74,15 @@ package::WizardOptions wizardOptionsOf(const CliArgs& args) {
     return options;
 }
 
-package::PackageLayout layoutOf(const CliArgs& args, const app::SettingsState& settings) {
+model::PackageLayout layoutOf(const CliArgs& args, const app::SettingsState& settings) {
     const std::optional<std::string> layout = args.option("layout");
     if (!layout) {
-        return package::layoutFromNumber(settings.packageLayout());
+        return model::layoutFromNumber(settings.packageLayout());
     }
     if (*layout != "4" && *layout != "5") {
         throw UsageError{"--layout takes 4 or 5"};
     }
-    return package::layoutFromNumber(*layout == "4" ? 4 : 5);
+    return model::layoutFromNumber(*layout == "4" ? 4 : 5);
 }
 
 void printSummary(const collect::JobSummary& summary) {
@@ -101,7 +101,7 @@ int runCollectCommand(const CliArgs& args) {
     app::ProfileFile profile(app::settingsFilePath(setup.dataFolder));
     app::SettingsState settings;
     app::loadSettings(profile, settings);
-    const package::PackageLayout layout = layoutOf(args, settings);
+    const model::PackageLayout layout = layoutOf(args, settings);
 
     // the desktop program downloads the brand words at start-up; the command line only when they are used
     app::BrandWordList brandWords;

@@ -24,7 +24,7 @@ CollectionJob::CollectionJob(JobConfig config) : m_config(std::move(config)) {
         m_config.unixSeconds = [] { return web::unixTimeText(true); };
     }
     if (!m_config.layout) {
-        m_config.layout = [] { return package::PackageLayout::Assistant5; };
+        m_config.layout = [] { return model::PackageLayout::Assistant5; };
     }
 }
 

@@ -5,7 +5,7 @@
 #include "collect/job_control.h"
 #include "collect/job_observer.h"
 #include "collect/package_path.h"
-#include "package/package_layout.h"
+#include "model/package_layout.h"
 #include "package/wizard_options.h"
 
 #include <functional>
@@ -35,7 +35,7 @@ struct JobConfig {
     // The package-level description transforms; identity until they exist.
     std::function<std::string(std::string rowsText, FinishKind kind)> finishRows;
     // The layout in force, read when a row is built and when the package is written.
-    std::function<package::PackageLayout()> layout;
+    std::function<model::PackageLayout()> layout;
     std::string mallItemHost;
     std::string desktopFolder;
     // Unix seconds for the default file name; the Beijing-epoch clock unless a test fixes it.

@@ -59,7 +59,7 @@ void CollectionJob::workerMain(const std::shared_ptr<Run>& run, int workerIndex)
         if (m_config.observer != nullptr) {
             m_config.observer->onItemStarted(workerIndex, n, run->total);
         }
-        ItemRecord record;
+        model::ItemRecord record;
         try {
             record = m_config.pipeline->collectItem(task, run->control);
         } catch (const std::exception&) {

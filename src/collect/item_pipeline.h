@@ -1,8 +1,8 @@
 #pragma once
 
 #include "collect/api_credential.h"
-#include "collect/item_record.h"
 #include "collect/job_control.h"
+#include "model/item_record.h"
 #include "package/wizard_options.h"
 
 #include <functional>
@@ -33,7 +33,7 @@ struct ItemTask {
 class ItemPipeline {
 public:
     virtual ~ItemPipeline() = default;
-    virtual ItemRecord collectItem(const ItemTask& task, JobControl& control) = 0;
+    virtual model::ItemRecord collectItem(const ItemTask& task, JobControl& control) = 0;
 };
 
 } // namespace fenwright::collect

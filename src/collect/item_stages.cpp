@@ -15,7 +15,7 @@ std::string number(int value) {
     return std::to_string(value);
 }
 
-void pageStage(ItemRecord& record, const StageContext& context) {
+void pageStage(model::ItemRecord& record, const StageContext& context) {
     const ItemTask& task = context.task;
     startRecord(record, task.itemId);
     record.pageText = pageTextFromBytes(context.source.fetchItemPage(task.itemId, task.credential));
@@ -28,7 +28,7 @@ void pageStage(ItemRecord& record, const StageContext& context) {
     record.qualification = extractQualification(record.pageText);
 }
 
-void dynamicStage(ItemRecord& record, const StageContext& context) {
+void dynamicStage(model::ItemRecord& record, const StageContext& context) {
     if (!wantsDynamicData(record, discountOptionOn(context))) {
         return;
     }
@@ -40,7 +40,7 @@ void dynamicStage(ItemRecord& record, const StageContext& context) {
     record.dynamicText = web::fetchPageResult(request).body;
 }
 
-void basicsStage(ItemRecord& record, const StageContext&) {
+void basicsStage(model::ItemRecord& record, const StageContext&) {
     if (record.isMall) {
         readMallBasics(record);
     } else {
@@ -48,7 +48,7 @@ void basicsStage(ItemRecord& record, const StageContext&) {
     }
 }
 
-void mobileStage(ItemRecord& record, const StageContext& context) {
+void mobileStage(model::ItemRecord& record, const StageContext& context) {
     web::HttpRequestEx request = mobileDetailRequest(record, context.hosts);
     if (!request.url.empty()) {
         record.mobileDetailText = web::utf8ToGbk(web::fetchPageEx(request));
@@ -68,7 +68,7 @@ void logPriceNote(const StageContext& context, package::PriceRuleNote note, cons
                          " 个宝贝 调整价格未执行（" + why + "），保持原价：" + price);
 }
 
-void priceStage(ItemRecord& record, const StageContext& context) {
+void priceStage(model::ItemRecord& record, const StageContext& context) {
     settlePrice(record, discountOptionOn(context), wizardOptions(context),
                 [&](package::PriceRuleNote note) { logPriceNote(context, note, record.price); });
 }

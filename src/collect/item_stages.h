@@ -23,7 +23,7 @@ struct StageContext {
     const app::SettingsState* settings; // read live; null means every option unticked
 };
 
-using ItemStage = std::function<void(ItemRecord& record, const StageContext& context)>;
+using ItemStage = std::function<void(model::ItemRecord& record, const StageContext& context)>;
 
 struct NamedStage {
     std::string name;

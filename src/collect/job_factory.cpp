@@ -26,7 +26,7 @@ JobConfig makeJobConfig(itemlist::ItemList& list, const app::Hosts& hosts, const
                                                        collectStages(std::move(resources)));
     config.credentials = std::move(source.apiCredentials);
     // the layout is held application-wide and changes only at load and at "保存配置"
-    config.layout = [&settings] { return package::layoutFromNumber(settings.packageLayout()); };
+    config.layout = [&settings] { return model::layoutFromNumber(settings.packageLayout()); };
     config.mallItemHost = hosts.mallItem;
     config.desktopFolder = desktopFolder();
     return config;

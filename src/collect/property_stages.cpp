@@ -22,16 +22,16 @@ bool wizardOn(const StageContext& context, bool package::WizardOptions::*option)
     return context.task.options != nullptr && context.task.options->*option;
 }
 
-CategoryLookup lookupOf(const ItemRecord& record, const PropertyResources& resources) {
+CategoryLookup lookupOf(const model::ItemRecord& record, const PropertyResources& resources) {
     return CategoryLookup(resources.indexes->indexOf(record.categoryData));
 }
 
-void skuStage(ItemRecord& record, const StageContext& context) {
+void skuStage(model::ItemRecord& record, const StageContext& context) {
     buildSkuList(record, discountOptionOn(context),
                  [&context](const std::string& price) { return ruledPrice(context, price); });
 }
 
-void propertiesStage(ItemRecord& record, const StageContext& context) {
+void propertiesStage(model::ItemRecord& record, const StageContext& context) {
     readMobileProperties(record);
     applyCarCascade(record);
     unescapePropertyQuotes(record);
@@ -41,7 +41,7 @@ void propertiesStage(ItemRecord& record, const StageContext& context) {
     buildFoodBlock(record);
 }
 
-void assemblyStage(ItemRecord& record, const StageContext& context) {
+void assemblyStage(model::ItemRecord& record, const StageContext& context) {
     assembleProperties(record, {optionOn(context, app::CheckBox::xsby), optionOn(context, app::CheckBox::bmby)});
     const ItemTask& task = context.task;
     task.logLine("线程：" + std::to_string(task.workerIndex) + "  获取成功 第：" + std::to_string(task.itemNumber) +
@@ -49,7 +49,7 @@ void assemblyStage(ItemRecord& record, const StageContext& context) {
 }
 
 NamedStage categoryDataStage(const PropertyResources& resources) {
-    return {"categoryData", [resources](ItemRecord& record, const StageContext& context) {
+    return {"categoryData", [resources](model::ItemRecord& record, const StageContext& context) {
                 if (!resources.categories) {
                     return;
                 }
@@ -67,7 +67,7 @@ NamedStage categoryDataStage(const PropertyResources& resources) {
 }
 
 NamedStage titleWordsStage(const PropertyResources& resources) {
-    return {"titleWords", [resources](ItemRecord& record, const StageContext& context) {
+    return {"titleWords", [resources](model::ItemRecord& record, const StageContext& context) {
                 if (!wizardOn(context, &package::WizardOptions::removeBrandWordsOn)) {
                     return;
                 }
@@ -96,15 +96,15 @@ std::vector<NamedStage> collectStages(PropertyResources resources) {
                 {{"properties", propertiesStage},
                  categoryDataStage(resources),
                  {"saleValues",
-                  [resources](ItemRecord& record, const StageContext& context) {
+                  [resources](model::ItemRecord& record, const StageContext& context) {
                       readSaleValues(record, lookupOf(record, resources), optionOn(context, app::CheckBox::zly));
                   }},
                  {"propertyIds",
-                  [resources](ItemRecord& record, const StageContext&) {
+                  [resources](model::ItemRecord& record, const StageContext&) {
                       convertPropertiesToIds(record, lookupOf(record, resources), resources.randomPid);
                   }},
                  {"assembly", assemblyStage}});
-    stages.push_back({"standardValues", [resources](ItemRecord& record, const StageContext& context) {
+    stages.push_back({"standardValues", [resources](model::ItemRecord& record, const StageContext& context) {
                           if (optionOn(context, app::CheckBox::zdyzbb)) {
                               sellerValuesToStandard(record, lookupOf(record, resources));
                           }

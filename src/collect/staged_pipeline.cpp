@@ -8,8 +8,8 @@ StagedPipeline::StagedPipeline(app::Hosts hosts, ItemSource source, const app::S
                                std::vector<NamedStage> stages)
     : m_hosts(std::move(hosts)), m_source(std::move(source)), m_settings(settings), m_stages(std::move(stages)) {}
 
-ItemRecord StagedPipeline::collectItem(const ItemTask& task, JobControl& control) {
-    ItemRecord record;
+model::ItemRecord StagedPipeline::collectItem(const ItemTask& task, JobControl& control) {
+    model::ItemRecord record;
     record.itemId = task.itemId;
     const StageContext context{task, control, m_hosts, m_source, m_settings};
     for (const NamedStage& stage : m_stages) {

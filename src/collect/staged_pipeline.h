@@ -16,7 +16,7 @@ public:
     StagedPipeline(app::Hosts hosts, ItemSource source, const app::SettingsState* settings,
                    std::vector<NamedStage> stages = basicStages());
 
-    ItemRecord collectItem(const ItemTask& task, JobControl& control) override;
+    model::ItemRecord collectItem(const ItemTask& task, JobControl& control) override;
 
 private:
     app::Hosts m_hosts;

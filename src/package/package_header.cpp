@@ -105,8 +105,8 @@ std::string joinLine(const std::array<std::string_view, N>& names) {
 
 } // namespace
 
-std::string packageHeader(PackageLayout layout) {
-    if (layout == PackageLayout::Assistant4) {
+std::string packageHeader(model::PackageLayout layout) {
+    if (layout == model::PackageLayout::Assistant4) {
         // Taobao Assistant 4.X expects a blank after the last title
         return joinLine(kTitles4) + " \r\n";
     }

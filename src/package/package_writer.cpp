@@ -34,7 +34,7 @@ bool writeAll(int fd, const std::string& bytes) {
 
 } // namespace
 
-std::string packageContent(const std::string& rowsText, PackageLayout layout) {
+std::string packageContent(const std::string& rowsText, model::PackageLayout layout) {
     std::string content = packageHeader(layout);
     content.reserve(content.size() + rowsText.size());
     std::size_t from = 0;
@@ -47,7 +47,8 @@ std::string packageContent(const std::string& rowsText, PackageLayout layout) {
     return content;
 }
 
-PackageWriteResult writePackage(const std::string& rowsText, PackageLayout layout, const std::string& packagePath) {
+PackageWriteResult writePackage(const std::string& rowsText, model::PackageLayout layout,
+                                const std::string& packagePath) {
     static std::atomic<unsigned> counter{0};
     const std::string target = web::gbkToUtf8(packagePath);
     if (target.empty()) {

@@ -37,7 +37,7 @@ std::string joinFields(std::initializer_list<Field> fields) {
     return row;
 }
 
-std::string row5(const collect::ItemRecord& r, const std::string& inputValues, const std::string& propAlias) {
+std::string row5(const model::ItemRecord& r, const std::string& inputValues, const std::string& propAlias) {
     return joinFields({
         {kQuoted, r.title},
         {kBare, r.cid},
@@ -93,7 +93,7 @@ std::string row5(const collect::ItemRecord& r, const std::string& inputValues, c
     });
 }
 
-std::string row4(const collect::ItemRecord& r, const std::string& inputValues, const std::string& propAlias,
+std::string row4(const model::ItemRecord& r, const std::string& inputValues, const std::string& propAlias,
                  std::string_view mallItemHost) {
     const std::string aliasField = propAlias + ";";
     const std::string link = plainHttpAddress(mallItemHost) + "/item.htm?id=" + r.itemId + "&";
@@ -167,10 +167,10 @@ std::string plainHttpAddress(std::string_view host) {
     return "http://" + std::string(host);
 }
 
-std::string buildRow(const collect::ItemRecord& record, PackageLayout layout, std::string_view mallItemHost) {
+std::string buildRow(const model::ItemRecord& record, model::PackageLayout layout, std::string_view mallItemHost) {
     const std::string inputValues = replaceAliasEntities(record.inputValues);
     const std::string propAlias = replaceAliasEntities(record.propAlias);
-    if (layout == PackageLayout::Assistant4) {
+    if (layout == model::PackageLayout::Assistant4) {
         return row4(record, inputValues, propAlias, mallItemHost);
     }
     return row5(record, inputValues, propAlias);

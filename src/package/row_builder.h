@@ -1,7 +1,7 @@
 #pragma once
 
-#include "collect/item_record.h"
-#include "package/package_layout.h"
+#include "model/item_record.h"
+#include "model/package_layout.h"
 
 #include <string>
 #include <string_view>
@@ -13,7 +13,7 @@ inline constexpr std::string_view kQuotePlaceholder = "|*|";
 
 // The CSV row of one item in the given layout, quoted fields enclosed in the placeholder, ending in CR LF.
 // `mallItemHost` is the mall item host setting; the 4.X link column always points there over plain http.
-std::string buildRow(const collect::ItemRecord& record, PackageLayout layout, std::string_view mallItemHost);
+std::string buildRow(const model::ItemRecord& record, model::PackageLayout layout, std::string_view mallItemHost);
 
 // The entity replacements of `propAlias` and `inputValues`: "&quot;" to two apostrophes, "&lt;" and "&gt;".
 std::string replaceAliasEntities(std::string text);

@@ -223,7 +223,7 @@ TEST_F(CollectEndToEnd, ListWithoutIdsWritesTheHeaderOnly) {
     writeList({}, {"a||||1.00||http://x", "b||||2.00||http://y"});
     const auto result = collect({"--layout", "4"});
     ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
-    EXPECT_EQ(testsupport::TempDir::readFile(outPath()), package::packageHeader(package::PackageLayout::Assistant4));
+    EXPECT_EQ(testsupport::TempDir::readFile(outPath()), package::packageHeader(model::PackageLayout::Assistant4));
     EXPECT_NE(result.out.find(web::gbkToUtf8("下载总数： 0")), std::string::npos);
 }
 

@@ -12,7 +12,7 @@
 namespace fenwright::collect {
 namespace {
 
-using package::PackageLayout;
+using model::PackageLayout;
 
 std::vector<std::string> packageIds(const std::string& bytes) {
     std::vector<std::string> ids;

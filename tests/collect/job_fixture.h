@@ -18,7 +18,7 @@ namespace fenwright::collect {
 // id is in `held` waits until released, so tests can stop or pause a job at a known point.
 class FakePipeline : public ItemPipeline {
 public:
-    ItemRecord collectItem(const ItemTask& task, JobControl& control) override;
+    model::ItemRecord collectItem(const ItemTask& task, JobControl& control) override;
 
     void hold(const std::string& id);
     void release(const std::string& id);

@@ -45,7 +45,7 @@ public:
         config.list = &list;
         config.pipeline = std::make_shared<StagedPipeline>(hosts, ItemSource(hosts, ""), nullptr);
         config.observer = &observer;
-        config.layout = [] { return package::PackageLayout::Assistant5; };
+        config.layout = [] { return model::PackageLayout::Assistant5; };
         config.mallItemHost = hosts.mallItem;
         config.desktopFolder = web::utf8ToGbk(desktop.path().string());
         config.unixSeconds = [] { return std::string("1500000000"); };

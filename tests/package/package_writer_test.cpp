@@ -36,28 +36,28 @@ protected:
 TEST_F(PackageWriterTest, TurnsPlaceholdersIntoQuotesAfterTheHeader) {
     const fs::path path = m_dir / "csv1500000000.csv";
     const std::string rows = "|*|a\"\"b|*|,1,|*||*|\r\n|*|x|**|\r\n";
-    const PackageWriteResult result = writePackage(rows, PackageLayout::Assistant4, path.string());
+    const PackageWriteResult result = writePackage(rows, model::PackageLayout::Assistant4, path.string());
     ASSERT_TRUE(result.written) << result.error;
-    EXPECT_EQ(readFile(path), packageHeader(PackageLayout::Assistant4) + "\"a\"\"b\",1,\"\"\r\n\"x|**|\r\n");
+    EXPECT_EQ(readFile(path), packageHeader(model::PackageLayout::Assistant4) + "\"a\"\"b\",1,\"\"\r\n\"x|**|\r\n");
     EXPECT_EQ(entryCount(), 1u) << "no temporary file is left beside the package";
 }
 
 TEST_F(PackageWriterTest, NoRowsGivesTheHeaderOnly) {
     const fs::path path = m_dir / "empty.csv";
-    ASSERT_TRUE(writePackage("", PackageLayout::Assistant5, path.string()).written);
-    EXPECT_EQ(readFile(path), packageHeader(PackageLayout::Assistant5));
+    ASSERT_TRUE(writePackage("", model::PackageLayout::Assistant5, path.string()).written);
+    EXPECT_EQ(readFile(path), packageHeader(model::PackageLayout::Assistant5));
 }
 
 TEST_F(PackageWriterTest, ReplacesAnOlderFileWhole) {
     const fs::path path = m_dir / "again.csv";
     std::ofstream(path) << std::string(10000, 'x');
-    ASSERT_TRUE(writePackage("", PackageLayout::Assistant4, path.string()).written);
-    EXPECT_EQ(readFile(path), packageHeader(PackageLayout::Assistant4));
+    ASSERT_TRUE(writePackage("", model::PackageLayout::Assistant4, path.string()).written);
+    EXPECT_EQ(readFile(path), packageHeader(model::PackageLayout::Assistant4));
 }
 
 TEST_F(PackageWriterTest, GbkFileNameIsWrittenAsUtf8OnDisk) {
     const std::string gbkPath = m_dir.string() + "/数据包.csv";
-    ASSERT_TRUE(writePackage("", PackageLayout::Assistant4, gbkPath).written);
+    ASSERT_TRUE(writePackage("", model::PackageLayout::Assistant4, gbkPath).written);
     EXPECT_TRUE(fs::exists(m_dir / fs::u8path(u8"数据包.csv")));
 }
 
@@ -65,7 +65,8 @@ TEST_F(PackageWriterTest, UnwritableTargetsReportAFailure) {
     std::ofstream(m_dir / "plainfile") << "x";
     const fs::path targets[] = {m_dir / "missing" / "p.csv", m_dir / "plainfile" / "p.csv", m_dir};
     for (const fs::path& target : targets) {
-        const PackageWriteResult result = writePackage("|*|a|*|\r\n", PackageLayout::Assistant5, target.string());
+        const PackageWriteResult result =
+            writePackage("|*|a|*|\r\n", model::PackageLayout::Assistant5, target.string());
         EXPECT_FALSE(result.written) << target;
         EXPECT_FALSE(result.error.empty()) << target;
     }

@@ -7,8 +7,8 @@
 namespace fenwright::package {
 namespace {
 
-collect::ItemRecord sampleRecord() {
-    collect::ItemRecord r;
+model::ItemRecord sampleRecord() {
+    model::ItemRecord r;
     r.itemId = "520000000001";
     r.num_id = r.itemId;
     r.outer_id = "t" + r.itemId;
@@ -38,7 +38,7 @@ collect::ItemRecord sampleRecord() {
 }
 
 // Rows are read back from the file form, so quoting, placeholders and the doubled quotes are checked together.
-testing::CsvRecord readRow(const collect::ItemRecord& record, PackageLayout layout) {
+testing::CsvRecord readRow(const model::ItemRecord& record, model::PackageLayout layout) {
     const std::string row = buildRow(record, layout, "https://mall.sim.test:8443");
     EXPECT_EQ(row.substr(row.size() - 2), "\r\n");
     const auto records = testing::readCsv(packageContent(row, layout));
@@ -46,7 +46,7 @@ testing::CsvRecord readRow(const collect::ItemRecord& record, PackageLayout layo
 }
 
 TEST(BuildRow, FiveLayoutFieldByField) {
-    const testing::CsvRecord f = readRow(sampleRecord(), PackageLayout::Assistant5);
+    const testing::CsvRecord f = readRow(sampleRecord(), model::PackageLayout::Assistant5);
     ASSERT_EQ(f.size(), 51u);
     const struct {
         int column;
@@ -110,7 +110,7 @@ TEST(BuildRow, FiveLayoutFieldByField) {
 }
 
 TEST(BuildRow, FourLayoutFieldByField) {
-    const testing::CsvRecord f = readRow(sampleRecord(), PackageLayout::Assistant4);
+    const testing::CsvRecord f = readRow(sampleRecord(), model::PackageLayout::Assistant4);
     ASSERT_EQ(f.size(), 46u);
     const struct {
         int column;
@@ -169,18 +169,18 @@ TEST(BuildRow, FourLayoutFieldByField) {
 }
 
 TEST(BuildRow, QuotedAndBareFormsOfAnAlmostEmptyRecord) {
-    collect::ItemRecord r;
+    model::ItemRecord r;
     r.itemId = "7";
     r.num_id = "7";
     r.title = "t";
     const struct {
-        PackageLayout layout;
+        model::PackageLayout layout;
         const char* expected;
     } cases[] = {
-        {PackageLayout::Assistant5,
+        {model::PackageLayout::Assistant5,
          "|*|t|*|,,|*||*|,1,|*||*|,|*||*|,1,,0,,,,,,,0,,1,0,|*||*|,|*||*|,|*||*|,0,0,|*||*|,,,0,|*||*|,|*||*|,|*||*|,"
          "|*||*|,|*||*|,|*||*|,|*||*|,0,7,0,2,,1,0,0,,|*||*|,,,|*||*|,|*||*|,|*||*|,|*||*|\r\n"},
-        {PackageLayout::Assistant4,
+        {model::PackageLayout::Assistant4,
          "|*|t|*|,,|*||*|,0,|*||*|,|*||*|,|*|1|*|,,0,,,,,,,,,0,,1,0,1,|*||*|,,|*||*|,,|*||*|,,,0,0,|*||*|,,,0,|*||*|,"
          "|*||*|,|*||*|,|*||*|,|*||*|,|*||*|,|*|;|*|,0,|*|7|*|,7,|*|http://m/item.htm?id=7&|*|\r\n"},
     };

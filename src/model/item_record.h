@@ -2,7 +2,7 @@
 
 #include <string>
 
-namespace fenwright::collect {
+namespace fenwright::model {
 
 // Everything collected for one item. Column fields carry the Taobao Assistant 5.X column keys; the 4.X row
 // is filled from the same fields. All texts are GBK. An item succeeds when `title` is not empty.
@@ -53,4 +53,4 @@ struct ItemRecord {
     std::string categoryData;
 };
 
-} // namespace fenwright::collect
+} // namespace fenwright::model
