@@ -1,6 +1,7 @@
 #pragma once
 
 #include "collect/api_credential.h"
+#include "collect/finish_rows.h"
 #include "collect/item_pipeline.h"
 #include "collect/job_control.h"
 #include "collect/job_observer.h"
@@ -22,9 +23,6 @@ class ItemList;
 
 namespace fenwright::collect {
 
-// Which package-level finishing runs: after the last worker, or after "停止" → 是.
-enum class FinishKind { Normal, Stopped };
-
 struct JobConfig {
     itemlist::ItemList* list = nullptr;
     std::shared_ptr<ItemPipeline> pipeline;
@@ -32,8 +30,8 @@ struct JobConfig {
     std::function<void(std::string_view message)> logLine;
     JobObserver* observer = nullptr;
     std::vector<ApiCredential> credentials;
-    // The package-level description transforms; identity until they exist.
-    std::function<std::string(std::string rowsText, FinishKind kind)> finishRows;
+    // The package-level description passes over the kept records (finish_rows.h); none until they exist.
+    FinishRows finishRows;
     // The layout in force, read when a row is built and when the package is written.
     std::function<model::PackageLayout()> layout;
     std::string mallItemHost;
@@ -48,9 +46,10 @@ struct PrepareResult {
     std::string message;
 };
 
-// The collection job: two workers claim item numbers under `jobLock`, run the item pipeline and append one row
-// per successful item; the last worker writes the package. Front ends call prepare (the checks, the path, the
-// rows without id), show the login window and the wizard, then start; pause/resume and stop act cooperatively.
+// The collection job: two workers claim item numbers under `jobLock`, run the item pipeline and keep the record
+// of every successful item; the last worker writes the package from the kept records. Front ends call prepare (the
+// checks, the path, the rows without id), show the login window and the wizard, then start; pause/resume and stop act
+// cooperatively.
 class CollectionJob {
 public:
     explicit CollectionJob(JobConfig config);

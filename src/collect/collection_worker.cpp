@@ -2,11 +2,11 @@
 #include "collect/job_run.h"
 #include "itemlist/item_list.h"
 #include "package/package_writer.h"
-#include "package/row_builder.h"
 #include "web/cancel_scope.h"
 
 #include <exception>
 #include <optional>
+#include <utility>
 
 // The worker loop, the completion and the stop command of CollectionJob.
 namespace fenwright::collect {
@@ -68,10 +68,10 @@ void CollectionJob::workerMain(const std::shared_ptr<Run>& run, int workerIndex)
         }
         bool appended = false;
         if (!record.title.empty()) {
-            const std::string csvRow = package::buildRow(record, m_config.layout(), m_config.mallItemHost);
+            model::dropWorkingDocuments(record);
             std::lock_guard lock(run->jobLock);
             if (!run->sealed) {
-                run->rowsText += csvRow;
+                run->keptRecords.push_back(std::move(record));
                 ++run->succeededCount;
                 run->succeededRows.push_back(static_cast<std::size_t>(n - 1));
                 // selected under the lock, so no selection lands after the completion deleted the rows
@@ -110,14 +110,19 @@ void CollectionJob::complete(Run& run, FinishKind kind, int workerIndex, int las
     summary.failed = run.total - run.succeededCount;
     summary.packagePath = run.location.packagePath;
     summary.packageFolder = run.location.packageFolder;
-    std::string rows = m_config.finishRows ? m_config.finishRows(std::move(run.rowsText), kind) : run.rowsText;
+    if (m_config.finishRows) {
+        FinishContext context;
+        context.kind = kind;
+        context.logLine = [this](std::string_view message) { logLine(std::string(message)); };
+        m_config.finishRows(run.keptRecords, context);
+    }
     if (kind == FinishKind::Normal) {
         logLine("  线程：" + number(workerIndex) + " 第：" + number(lastItemNumber) + "/" + number(run.total) +
                 " 个宝贝 下载完成！成功： " + number(summary.succeeded) + " 失败：" + number(summary.failed) +
                 " 正在写文件...");
     }
     const package::PackageWriteResult written =
-        package::writePackage(rows, m_config.layout(), run.location.packagePath);
+        package::writePackage(run.keptRecords, m_config.layout(), m_config.mallItemHost, run.location.packagePath);
     summary.packageWritten = written.written;
     if (written.written) {
         logLine(" 文件写成功！");

@@ -17,8 +17,8 @@ constexpr std::size_t kTitleDataFrom = 4999;
 constexpr std::size_t kMaxCityCharacters = 50;
 
 constexpr std::pair<std::string_view, std::string_view> kTitleEntities[] = {
-    {"&amp;", "&"},   {"&apos;", "'"},  {"&lt;", "<"},    {"&gt;", ">"},      {"&middot;", "·"},
-    {"&rsquo;", "’"}, {"&mdash;", "—"}, {"&lsquo;", "‘"}, {"&quot;", "\"\""}, {"&ldquo;", "“"},
+    {"&amp;", "&"},   {"&apos;", "'"},  {"&lt;", "<"},    {"&gt;", ">"},     {"&middot;", "·"},
+    {"&rsquo;", "’"}, {"&mdash;", "—"}, {"&lsquo;", "‘"}, {"&quot;", "\""},  {"&ldquo;", "“"},
     {"&rdquo;", "”"}, {"&deg;", "°"},   {"&Omega;", "Ω"}, {"&plusmn;", "±"},
 };
 

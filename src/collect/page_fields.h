@@ -13,7 +13,7 @@ namespace fenwright::collect {
 std::string pageTextFromBytes(std::string bytes);
 
 // The title from "<title>…-淘宝网</title>", else from the "title":"…" data after the first 4999 bytes, with
-// the page's entities decoded ("&quot;" becomes a doubled quote for the CSV field).
+// the page's entities decoded ("&quot;" becomes one double quote: the package writer alone escapes).
 std::string extractTitle(std::string_view pageText);
 std::string decodeTitleEntities(std::string title);
 

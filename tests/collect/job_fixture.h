@@ -14,8 +14,9 @@
 
 namespace fenwright::collect {
 
-// A stand-in item source: the item's title is its list title, ids listed in `failing` fail, and an item whose
-// id is in `held` waits until released, so tests can stop or pause a job at a known point.
+// A stand-in item source: the item's title is its list title, its description <p class="d">id</p>, ids listed in
+// `failing` fail, and an item whose id is in `held` waits until released, so tests can stop or pause a job at a
+// known point.
 class FakePipeline : public ItemPipeline {
 public:
     model::ItemRecord collectItem(const ItemTask& task, JobControl& control) override;
@@ -73,8 +74,9 @@ public:
     RecordingObserver observer;
     testsupport::TempDir desktop{"fenwright-desktop"};
     std::vector<ApiCredential> credentials;
+    FinishRows finishRows;
 
-    // Builds the job; call after setting credentials.
+    // Builds the job; call after setting credentials or finishRows.
     void makeJob();
 
 private:

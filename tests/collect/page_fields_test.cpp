@@ -35,7 +35,8 @@ TEST(Title, BothFormsAndTheEntityTableInOrder) {
         std::string page;
         std::string expected;
     } cases[] = {
-        {"title element", "<title>新款&amp;lt;连衣裙&quot;-淘宝网</title>", "新款<连衣裙\"\""},
+        {"title element", "<title>新款&amp;lt;连衣裙&quot;-淘宝网</title>", "新款<连衣裙\""},
+        {"raw quote and comma kept as they are", "<title>A \"B\" C, D-淘宝网</title>", "A \"B\" C, D"},
         {"data form after byte 4999", "<title>x</title>" + padding + "\"title\":\"夏装&middot;T恤\"", "夏装·T恤"},
         {"data form inside the skipped head is ignored", "\"title\":\"head\"" + padding, ""},
         {"no markers", "<html></html>", ""},
