@@ -85,6 +85,11 @@ SettingsControls SettingsState::controls() const {
     return m_controls;
 }
 
+SettingsSnapshot SettingsState::snapshot() const {
+    std::lock_guard lock(m_mutex);
+    return {m_controls, m_downloadDescImages, m_failureMode, m_packageLayout};
+}
+
 bool SettingsState::downloadDescImages() const {
     std::lock_guard lock(m_mutex);
     return m_downloadDescImages;

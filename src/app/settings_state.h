@@ -38,9 +38,17 @@ struct SettingsControls {
     bool isChecked(CheckBox box) const { return checked[static_cast<std::size_t>(box)]; }
 };
 
-// The live settings: the controls of the configuration tab, which collection workers read from their own
-// threads while the user-interface thread changes them, and three application-wide values that only
-// loadSettings and saveSettings change. Every getter returns a copy taken under the lock.
+// The controls and the three application-wide values in one copy taken under one lock: what a job starts with.
+struct SettingsSnapshot {
+    SettingsControls controls;
+    bool downloadDescImages = true;
+    int failureMode = 0;
+    int packageLayout = 5;
+};
+
+// The live settings: the controls of the configuration tab, which the user-interface thread changes while other
+// threads read them (a collection job takes one snapshot when it starts), and three application-wide values that
+// only loadSettings and saveSettings change. Every getter returns a copy taken under the lock.
 class SettingsState {
 public:
     using Observer = std::function<void(const SettingsControls&)>;
@@ -58,6 +66,7 @@ public:
     int layoutChoice() const;
     void setLayoutChoice(int layout);
     SettingsControls controls() const;
+    SettingsSnapshot snapshot() const;
 
     bool downloadDescImages() const;
     int failureMode() const; // 0 before any valid value

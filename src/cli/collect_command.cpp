@@ -9,6 +9,7 @@
 #include "cli/list_session.h"
 #include "collect/collection_job.h"
 #include "collect/job_factory.h"
+#include "collect/job_settings.h"
 #include "web/encoding.h"
 
 #include <charconv>
@@ -16,6 +17,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <utility>
 
 namespace fenwright::cli {
 namespace {
@@ -109,11 +111,9 @@ int runCollectCommand(const CliArgs& args) {
         brandWords.set(app::downloadBrandWords(setup.hosts.vendor));
     }
     SummaryKeeper keeper;
-    collect::JobConfig config =
-        collect::makeJobConfig(session.list(), setup.hosts, setup.dataFolder, settings, &brandWords);
+    collect::JobConfig config = collect::makeJobConfig(session.list(), setup.hosts, setup.dataFolder, &brandWords);
     config.logLine = [&session](std::string_view message) { session.log().logLine(message); };
     config.observer = &keeper;
-    config.layout = [layout] { return layout; };
     collect::CollectionJob job(std::move(config));
 
     if (const std::optional<std::string> out = args.option("out")) {
@@ -128,7 +128,9 @@ int runCollectCommand(const CliArgs& args) {
         printGbkError(prepared.message);
         return kExitFailed;
     }
-    job.start(options);
+    collect::JobSettings jobSettings = collect::takeJobSettings(settings, setup.hosts, setup.dataFolder, options);
+    jobSettings.layout = layout;
+    job.start(std::move(jobSettings));
     job.wait();
     const std::optional<collect::JobSummary> summary = keeper.summary();
     if (!summary) {

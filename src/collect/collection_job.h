@@ -1,13 +1,11 @@
 #pragma once
 
-#include "collect/api_credential.h"
 #include "collect/finish_rows.h"
 #include "collect/item_pipeline.h"
 #include "collect/job_control.h"
 #include "collect/job_observer.h"
+#include "collect/job_settings.h"
 #include "collect/package_path.h"
-#include "model/package_layout.h"
-#include "package/wizard_options.h"
 
 #include <functional>
 #include <memory>
@@ -29,12 +27,8 @@ struct JobConfig {
     // Appends ⟨now⟩ + message + CR LF to the operation log.
     std::function<void(std::string_view message)> logLine;
     JobObserver* observer = nullptr;
-    std::vector<ApiCredential> credentials;
     // The package-level description passes over the kept records (finish_rows.h); none until they exist.
     FinishRows finishRows;
-    // The layout in force, read when a row is built and when the package is written.
-    std::function<model::PackageLayout()> layout;
-    std::string mallItemHost;
     std::string desktopFolder;
     // Unix seconds for the default file name; the Beijing-epoch clock unless a test fixes it.
     std::function<std::string()> unixSeconds;
@@ -48,8 +42,8 @@ struct PrepareResult {
 
 // The collection job: two workers claim item numbers under `jobLock`, run the item pipeline and keep the record
 // of every successful item; the last worker writes the package from the kept records. Front ends call prepare (the
-// checks, the path, the rows without id), show the login window and the wizard, then start; pause/resume and stop act
-// cooperatively.
+// checks, the path, the rows without id), show the login window and the wizard, then start with the run's settings
+// snapshot; pause/resume and stop act cooperatively.
 class CollectionJob {
 public:
     explicit CollectionJob(JobConfig config);
@@ -63,8 +57,9 @@ public:
 
     // Start steps up to the wizard: validation, the package path, removal of rows without id, the first log line.
     PrepareResult prepare(const std::string& savePathSetting);
-    // Starts both workers with the wizard's options; false when a job is still running or nothing was prepared.
-    bool start(const package::WizardOptions& options);
+    // Starts both workers on `settings`, which the run alone reads from then on; false when a job is still running
+    // or nothing was prepared.
+    bool start(JobSettings settings);
 
     void pause();
     void resume();

@@ -25,7 +25,7 @@ void CollectionJob::workerMain(const std::shared_ptr<Run>& run, int workerIndex)
     int lastItemNumber = 0;
     const std::string w = number(workerIndex);
     for (;;) {
-        const ApiCredential* credential = cursor.next(m_config.credentials);
+        const ApiCredential* credential = cursor.next(run->settings.credentials);
         if (!run->control.checkpoint()) {
             break;
         }
@@ -46,7 +46,7 @@ void CollectionJob::workerMain(const std::shared_ptr<Run>& run, int workerIndex)
         task.itemId = row ? row->id : std::string();
         task.listTitle = row ? row->name : std::string();
         task.credential = credential;
-        task.options = &run->options;
+        task.settings = &run->settings;
         task.imageFolder = run->location.imageFolder();
         task.jobLock = &run->jobLock;
         task.logLine = [this, run](std::string_view message) {
@@ -111,9 +111,8 @@ void CollectionJob::complete(Run& run, FinishKind kind, int workerIndex, int las
     summary.packagePath = run.location.packagePath;
     summary.packageFolder = run.location.packageFolder;
     if (m_config.finishRows) {
-        FinishContext context;
-        context.kind = kind;
-        context.logLine = [this](std::string_view message) { logLine(std::string(message)); };
+        const FinishContext context{kind, run.settings,
+                                    [this](std::string_view message) { logLine(std::string(message)); }};
         m_config.finishRows(run.keptRecords, context);
     }
     if (kind == FinishKind::Normal) {
@@ -121,8 +120,8 @@ void CollectionJob::complete(Run& run, FinishKind kind, int workerIndex, int las
                 " 个宝贝 下载完成！成功： " + number(summary.succeeded) + " 失败：" + number(summary.failed) +
                 " 正在写文件...");
     }
-    const package::PackageWriteResult written =
-        package::writePackage(run.keptRecords, m_config.layout(), m_config.mallItemHost, run.location.packagePath);
+    const package::PackageWriteResult written = package::writePackage(
+        run.keptRecords, run.settings.layout, run.settings.hosts.mallItem, run.location.packagePath);
     summary.packageWritten = written.written;
     if (written.written) {
         logLine(" 文件写成功！");

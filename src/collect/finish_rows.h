@@ -1,5 +1,6 @@
 #pragma once
 
+#include "collect/job_settings.h"
 #include "model/item_record.h"
 
 #include <functional>
@@ -24,7 +25,8 @@ enum class FinishKind { Normal, Stopped };
 
 // What the passes may use besides the records.
 struct FinishContext {
-    FinishKind kind = FinishKind::Normal;
+    FinishKind kind;
+    const JobSettings& settings; // the job's snapshot: the check boxes, hyperlink mode, wizard options
     // Appends ⟨now⟩ + message + CR LF to the operation log.
     std::function<void(std::string_view message)> logLine;
 };

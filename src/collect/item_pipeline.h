@@ -2,8 +2,8 @@
 
 #include "collect/api_credential.h"
 #include "collect/job_control.h"
+#include "collect/job_settings.h"
 #include "model/item_record.h"
-#include "package/wizard_options.h"
 
 #include <functional>
 #include <mutex>
@@ -20,9 +20,9 @@ struct ItemTask {
     std::string itemId;
     std::string listTitle;
     const ApiCredential* credential = nullptr; // null when no credential is configured
-    const package::WizardOptions* options = nullptr;
-    std::string imageFolder;       // the package's image folder (GBK path)
-    std::mutex* jobLock = nullptr; // the job's lock, also over the category cache files; null outside a job
+    const JobSettings* settings = nullptr;     // the run's snapshot; the job always sets it
+    std::string imageFolder;                   // the package's image folder (GBK path)
+    std::mutex* jobLock = nullptr;             // the job's lock, also over the category cache files; null outside a job
     // Appends ⟨now⟩ + message + CR LF to the operation log; silent once the job was stopped.
     std::function<void(std::string_view message)> logLine;
 };

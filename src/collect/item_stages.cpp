@@ -1,6 +1,5 @@
 #include "collect/item_stages.h"
 
-#include "app/settings_state.h"
 #include "collect/host_address.h"
 #include "collect/item_documents.h"
 #include "collect/item_price.h"
@@ -55,11 +54,6 @@ void mobileStage(model::ItemRecord& record, const StageContext& context) {
     }
 }
 
-const package::WizardOptions& wizardOptions(const StageContext& context) {
-    static const package::WizardOptions kNoRule;
-    return context.task.options != nullptr ? *context.task.options : kNoRule;
-}
-
 void logPriceNote(const StageContext& context, package::PriceRuleNote note, const std::string& price) {
     const char* why = note == package::PriceRuleNote::DivisionByZero ? "除数为0"
                       : note == package::PriceRuleNote::OutOfRange   ? "结果超出范围"
@@ -69,19 +63,19 @@ void logPriceNote(const StageContext& context, package::PriceRuleNote note, cons
 }
 
 void priceStage(model::ItemRecord& record, const StageContext& context) {
-    settlePrice(record, discountOptionOn(context), wizardOptions(context),
+    settlePrice(record, discountOptionOn(context), context.settings.wizard,
                 [&](package::PriceRuleNote note) { logPriceNote(context, note, record.price); });
 }
 
 } // namespace
 
 bool discountOptionOn(const StageContext& context) {
-    return context.settings != nullptr && context.settings->isChecked(app::CheckBox::zhj);
+    return context.settings.controls.isChecked(app::CheckBox::zhj);
 }
 
 std::string ruledPrice(const StageContext& context, const std::string& price) {
     package::PriceRuleNote note = package::PriceRuleNote::None;
-    std::string ruled = package::applyPriceRule(price, wizardOptions(context), &note);
+    std::string ruled = package::applyPriceRule(price, context.settings.wizard, &note);
     if (note != package::PriceRuleNote::None) {
         logPriceNote(context, note, price);
     }

@@ -12,7 +12,7 @@ namespace fenwright::collect {
 // request returns, so it holds the run, not the job's current state.
 struct CollectionJob::Run {
     JobControl control;
-    package::WizardOptions options;
+    JobSettings settings; // set before the workers start, only read afterwards
     PackageLocation location;
 
     std::mutex jobLock;

@@ -15,11 +15,11 @@ namespace fenwright::collect {
 namespace {
 
 bool optionOn(const StageContext& context, app::CheckBox box) {
-    return context.settings != nullptr && context.settings->isChecked(box);
+    return context.settings.controls.isChecked(box);
 }
 
 bool wizardOn(const StageContext& context, bool package::WizardOptions::*option) {
-    return context.task.options != nullptr && context.task.options->*option;
+    return context.settings.wizard.*option;
 }
 
 CategoryLookup lookupOf(const model::ItemRecord& record, const PropertyResources& resources) {

@@ -168,11 +168,11 @@ TEST(ConcurrentCollectionJob, PausedWorkersStartNoItemUntilResumed) {
 
 TEST(ConcurrentCollectionJob, EachWorkerCyclesThroughTheCredentials) {
     JobFixture f;
-    f.credentials = {{"key1", "s1"}, {"key2", "s2"}};
-    f.makeJob();
     f.addRows(9);
+    JobSettings settings;
+    settings.credentials = {{"key1", "s1"}, {"key2", "s2"}};
     ASSERT_TRUE(f.job().prepare("").ready);
-    ASSERT_TRUE(f.job().start({}));
+    ASSERT_TRUE(f.job().start(settings));
     f.job().wait();
     std::map<int, std::vector<std::string>> keysPerWorker;
     for (const auto& visit : f.pipeline->visits()) {

@@ -32,6 +32,7 @@ public:
         int itemNumber;
         std::string id;
         std::string credentialKey;
+        bool discountOption; // as the item's task saw the settings
     };
     std::vector<Visit> visits() const;
 
@@ -73,10 +74,9 @@ public:
     std::shared_ptr<FakePipeline> pipeline = std::make_shared<FakePipeline>();
     RecordingObserver observer;
     testsupport::TempDir desktop{"fenwright-desktop"};
-    std::vector<ApiCredential> credentials;
     FinishRows finishRows;
 
-    // Builds the job; call after setting credentials or finishRows.
+    // Builds the job; call after setting finishRows.
     void makeJob();
 
 private:
