@@ -28,7 +28,7 @@ void pageStage(model::ItemRecord& record, const StageContext& context) {
 }
 
 void dynamicStage(model::ItemRecord& record, const StageContext& context) {
-    if (!wantsDynamicData(record, discountOptionOn(context))) {
+    if (!wantsDynamicData(record, context.settings.options.collectDiscountPrice)) {
         return;
     }
     web::HttpRequest request = dynamicDataRequest(record, context.hosts);
@@ -63,15 +63,11 @@ void logPriceNote(const StageContext& context, package::PriceRuleNote note, cons
 }
 
 void priceStage(model::ItemRecord& record, const StageContext& context) {
-    settlePrice(record, discountOptionOn(context), context.settings.wizard,
+    settlePrice(record, context.settings.options.collectDiscountPrice, context.settings.wizard,
                 [&](package::PriceRuleNote note) { logPriceNote(context, note, record.price); });
 }
 
 } // namespace
-
-bool discountOptionOn(const StageContext& context) {
-    return context.settings.controls.isChecked(app::CheckBox::zhj);
-}
 
 std::string ruledPrice(const StageContext& context, const std::string& price) {
     package::PriceRuleNote note = package::PriceRuleNote::None;

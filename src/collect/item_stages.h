@@ -32,9 +32,6 @@ struct NamedStage {
 // stages (SKUs, properties, descriptions, images, title words) are inserted by name.
 std::vector<NamedStage> basicStages();
 
-// Whether the job runs with the discount option ("采集折后价").
-bool discountOptionOn(const StageContext& context);
-
 // The wizard's price rule for this item; a price it has to leave unchanged is logged with the reason.
 std::string ruledPrice(const StageContext& context, const std::string& price);
 

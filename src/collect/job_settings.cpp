@@ -15,9 +15,11 @@ JobSettings takeJobSettings(const app::SettingsState& settings, const app::Hosts
     const app::SettingsSnapshot snapshot = settings.snapshot();
     JobSettings job;
     job.layout = model::layoutFromNumber(snapshot.packageLayout);
-    job.controls = snapshot.controls;
-    job.downloadDescImages = snapshot.downloadDescImages;
+    job.options = snapshot.controls.checks;
+    job.options.downloadDescImages = snapshot.downloadDescImages;
     job.failureMode = snapshot.failureMode;
+    job.hyperlinkMode = snapshot.controls.hyperlinkMode;
+    job.replacementLink = snapshot.controls.replacementLink;
     job.wizard = std::move(wizard);
     job.hosts = hosts;
     job.credentials = std::move(source.apiCredentials);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/check_boxes.h"
+#include "app/failure_mode.h"
 #include "app/hosts.h"
 #include "app/settings_state.h"
 #include "collect/api_credential.h"
@@ -16,11 +18,14 @@ namespace fenwright::collect {
 // configuration tab may be changed and saved meanwhile and takes effect for the next job. Every stage, the
 // completion and the package writer read this one copy (StageContext::settings, FinishContext::settings).
 struct JobSettings {
-    // The layout held application-wide: the one loaded or saved last, not the radio button's unsaved state.
+    // The layout held application-wide: the one loaded or saved last, not the radio buttons' unsaved state.
     model::PackageLayout layout = model::PackageLayout::Assistant5;
-    app::SettingsControls controls; // the configuration tab's check boxes, radio buttons and boxes
-    bool downloadDescImages = true; // held application-wide like the layout
-    int failureMode = 0;            // held application-wide like the layout
+    // The check boxes by name. downloadDescImages is, like the layout and the failure mode, the value held
+    // application-wide; the others are the boxes as ticked when the job started.
+    app::CheckBoxes options;
+    app::FailureMode failureMode = app::FailureMode::none;
+    int hyperlinkMode = 2; // the "qcl" radio group: 0 none ticked, 1 keep, 2 remove, 3 replace
+    std::string replacementLink;
     package::WizardOptions wizard;
     app::Hosts hosts;
     std::vector<ApiCredential> credentials;

@@ -1,6 +1,5 @@
 #include "collect/property_stages.h"
 
-#include "app/settings_state.h"
 #include "collect/food_block.h"
 #include "collect/item_properties.h"
 #include "collect/property_assembly.h"
@@ -14,10 +13,6 @@
 namespace fenwright::collect {
 namespace {
 
-bool optionOn(const StageContext& context, app::CheckBox box) {
-    return context.settings.controls.isChecked(box);
-}
-
 bool wizardOn(const StageContext& context, bool package::WizardOptions::*option) {
     return context.settings.wizard.*option;
 }
@@ -27,7 +22,7 @@ CategoryLookup lookupOf(const model::ItemRecord& record, const PropertyResources
 }
 
 void skuStage(model::ItemRecord& record, const StageContext& context) {
-    buildSkuList(record, discountOptionOn(context),
+    buildSkuList(record, context.settings.options.collectDiscountPrice,
                  [&context](const std::string& price) { return ruledPrice(context, price); });
 }
 
@@ -42,7 +37,8 @@ void propertiesStage(model::ItemRecord& record, const StageContext& context) {
 }
 
 void assemblyStage(model::ItemRecord& record, const StageContext& context) {
-    assembleProperties(record, {optionOn(context, app::CheckBox::xsby), optionOn(context, app::CheckBox::bmby)});
+    assembleProperties(record,
+                       {context.settings.options.removeSaleProperties, context.settings.options.removeSaleAliases});
     const ItemTask& task = context.task;
     task.logLine("线程：" + std::to_string(task.workerIndex) + "  获取成功 第：" + std::to_string(task.itemNumber) +
                  "/" + std::to_string(task.total) + " 个宝贝   基本信息！");
@@ -57,7 +53,7 @@ NamedStage categoryDataStage(const PropertyResources& resources) {
                 std::mutex& lock = context.task.jobLock != nullptr ? *context.task.jobLock : unshared;
                 const ItemTask& task = context.task;
                 record.categoryData = resources.categories->obtain(
-                    record.cid, record.itemId, optionOn(context, app::CheckBox::sssx), lock,
+                    record.cid, record.itemId, context.settings.options.latestPropertyMatching, lock,
                     [&task](const std::string& cause) {
                         task.logLine("线程：" + std::to_string(task.workerIndex) + " 第：" +
                                      std::to_string(task.itemNumber) +
@@ -97,7 +93,8 @@ std::vector<NamedStage> collectStages(PropertyResources resources) {
                  categoryDataStage(resources),
                  {"saleValues",
                   [resources](model::ItemRecord& record, const StageContext& context) {
-                      readSaleValues(record, lookupOf(record, resources), optionOn(context, app::CheckBox::zly));
+                      readSaleValues(record, lookupOf(record, resources),
+                                     context.settings.options.trimLongCustomSaleNames);
                   }},
                  {"propertyIds",
                   [resources](model::ItemRecord& record, const StageContext&) {
@@ -105,7 +102,7 @@ std::vector<NamedStage> collectStages(PropertyResources resources) {
                   }},
                  {"assembly", assemblyStage}});
     stages.push_back({"standardValues", [resources](model::ItemRecord& record, const StageContext& context) {
-                          if (optionOn(context, app::CheckBox::zdyzbb)) {
+                          if (context.settings.options.customSaleToStandard) {
                               sellerValuesToStandard(record, lookupOf(record, resources));
                           }
                       }});

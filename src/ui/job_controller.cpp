@@ -86,7 +86,7 @@ void JobController::generate() {
         }
         return;
     }
-    if (m_context.settings.isChecked(app::CheckBox::sssx) && m_openLoginWindow) {
+    if (m_context.settings.isChecked(app::CheckBox::latestPropertyMatching) && m_openLoginWindow) {
         m_openLoginWindow();
     }
     if (job().start(

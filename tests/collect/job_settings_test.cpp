@@ -28,7 +28,7 @@ public:
     // The user ticks the 4.X layout, unticks "采集折后价" and presses "保存配置".
     app::SaveOutcome saveOtherChoices() {
         m_state.setLayoutChoice(4);
-        m_state.setChecked(app::CheckBox::zhj, false);
+        m_state.setChecked(app::CheckBox::collectDiscountPrice, false);
         QuietMessages messages;
         return app::saveSettings(m_file, m_state, messages);
     }
