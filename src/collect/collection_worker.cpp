@@ -6,6 +6,8 @@
 
 #include <exception>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <utility>
 
 // The worker loop, the completion and the stop command of CollectionJob.
@@ -14,6 +16,11 @@ namespace {
 
 std::string number(int value) {
     return std::to_string(value);
+}
+
+std::string itemFailureLine(const ItemTask& task, std::string_view why) {
+    return "线程：" + number(task.workerIndex) + " 第：" + number(task.itemNumber) + "/" + number(task.total) +
+           " 个宝贝 采集出错（ID：" + task.itemId + "）：" + std::string(why);
 }
 
 } // namespace
@@ -60,11 +67,15 @@ void CollectionJob::workerMain(const std::shared_ptr<Run>& run, int workerIndex)
             m_config.observer->onItemStarted(workerIndex, n, run->total);
         }
         model::ItemRecord record;
+        // an item the pipeline cannot handle fails alone, with one log line that says why; the job goes on
         try {
             record = m_config.pipeline->collectItem(task, run->control);
-        } catch (const std::exception&) {
-            // an item the pipeline cannot handle fails alone; the job goes on
-            record.title.clear();
+        } catch (const std::exception& error) {
+            record = {};
+            task.logLine(itemFailureLine(task, error.what()));
+        } catch (...) {
+            record = {};
+            task.logLine(itemFailureLine(task, "未知错误"));
         }
         bool appended = false;
         if (!record.title.empty()) {

@@ -237,6 +237,31 @@ TEST(CollectionJob, FinishRowsRewritesTheKeptRecordsAndThePackageIsWrittenFromTh
     EXPECT_NE(f.log().find("  passes done\r\n"), std::string::npos);
 }
 
+// An item whose collection throws fails alone: one log line names the item and the cause, the job goes on.
+TEST(CollectionJob, AnItemThatThrowsIsLoggedOnceWithItsCause) {
+    JobFixture f;
+    f.addRows(3);
+    f.pipeline->throwing = {{"50001", "bad page"}, {"50003", ""}};
+    ASSERT_TRUE(f.job().prepare("").ready);
+    ASSERT_TRUE(f.job().start({}));
+    f.job().wait();
+
+    std::vector<std::string> failures;
+    for (const std::string& line : web::splitText(f.log(), "\r\n")) {
+        if (line.find("采集出错") != std::string::npos) {
+            // the worker that took the item is either one
+            EXPECT_TRUE(line.starts_with("线程：1 ") || line.starts_with("线程：2 ")) << line;
+            failures.push_back(line.substr(line.find(' ') + 1));
+        }
+    }
+    std::sort(failures.begin(), failures.end());
+    EXPECT_EQ(failures, (std::vector<std::string>{"第：1/3 个宝贝 采集出错（ID：50001）：bad page",
+                                                  "第：3/3 个宝贝 采集出错（ID：50003）：未知错误"}));
+    EXPECT_EQ(packageIds(f.packageBytes()), std::vector<std::string>{"50002"});
+    ASSERT_EQ(f.list.rowCount(), 2u);
+    EXPECT_EQ(f.observer.summaries().at(0).failed, 2);
+}
+
 TEST(CollectionJob, RowsWithoutIdAreRemovedAndAnEmptyRunWritesTheHeader) {
     JobFixture f;
     f.list.appendRow({"a", "", "", ""});

@@ -15,8 +15,8 @@
 namespace fenwright::collect {
 
 // A stand-in item source: the item's title is its list title, its description <p class="d">id</p>, ids listed in
-// `failing` fail, and an item whose id is in `held` waits until released, so tests can stop or pause a job at a
-// known point.
+// `failing` fail, those in `throwing` throw, and an item whose id is in `held` waits until released, so tests can stop
+// or pause a job at a known point.
 class FakePipeline : public ItemPipeline {
 public:
     model::ItemRecord collectItem(const ItemTask& task, JobControl& control) override;
@@ -27,6 +27,8 @@ public:
     void waitUntilHeldStarted(const std::string& id);
 
     std::set<std::string> failing;
+    // Ids whose collection throws: a std::runtime_error with the given text, or an int when the text is empty.
+    std::map<std::string, std::string> throwing;
     struct Visit {
         int worker;
         int itemNumber;
