@@ -66,7 +66,8 @@ struct HttpRequestCom {
     std::string headers{};                        // in/out: empty receives the default header block
     std::optional<std::string> location{};        // out: the Location value, else the whole header text
     bool noRedirect = false;
-    int timeoutSeconds = 15;                      // per phase; 0 or less means 15; exactly 1 keeps the defaults
+    int timeoutSeconds =
+        15; // per phase (the whole exchange: connect + 2 phases); 0 or less means 15; 1 keeps the defaults
     std::optional<std::string> returnedHeaders{}; // out: the response header lines
     std::string postBytes{};                      // body sent instead of postData when not empty
     std::string proxy{};                          // "host:port"
@@ -83,7 +84,7 @@ struct HttpRequestComBasic {
     std::string cookies{};                        // sent as the Cookie header when not empty
     std::optional<std::string> returnedCookies{}; // in/out: the response cookies appended, "; " between pieces
     std::string proxy{};                          // "host:port"
-    int timeoutSeconds = 15;                      // per phase; 0 or less means 15
+    int timeoutSeconds = 15;                      // per phase (the whole exchange: connect + 2 phases); 0 or less: 15
     std::string proxyUser{};
     std::string proxyPassword{};
     std::string referer{}; // in/out: empty receives the address

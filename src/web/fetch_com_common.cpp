@@ -43,6 +43,10 @@ void setPhaseTimeouts(TransportRequest& transport, int milliseconds) {
     transport.stallTimeout = milliseconds > 0 ? std::chrono::milliseconds(milliseconds) : kDefaultReceive;
 }
 
+std::chrono::milliseconds overallLimit(const TransportRequest& transport) {
+    return transport.connectTimeout + 2 * transport.stallTimeout;
+}
+
 TransportRequest comObjectTransport(std::string url, std::string verb, std::string body, bool sendBody,
                                     const std::string& proxy, const std::string& proxyUser,
                                     const std::string& proxyPassword) {

@@ -22,6 +22,9 @@ std::vector<std::string> headerListLines(const HeaderList& headers);
 // Resolve/connect and send/receive limits of one phase each; 0 keeps the request object's own defaults
 // (60 s to connect, 30 s without data).
 void setPhaseTimeouts(TransportRequest& transport, int milliseconds);
+// The whole exchange's deadline for phase limits: connecting, then sending, then receiving, each at most its
+// limit, so a server that trickles bytes cannot hold the request past their sum.
+std::chrono::milliseconds overallLimit(const TransportRequest& transport);
 // The exchange every request object starts from: address, verb, body, the object's agent and its proxy
 // (used for https too; credentials only when a proxy user is given).
 TransportRequest comObjectTransport(std::string url, std::string verb, std::string body, bool sendBody,

@@ -88,8 +88,9 @@ FetchResult fetchPageComResult(HttpRequestCom& request) {
     mergeCookies(merged, request.cookies);
     request.cookies = merged;
 
-    const std::optional<TransportResult> result =
-        runExchange(comTransport(request, *address), {std::nullopt, isUiThread()});
+    TransportRequest transport = comTransport(request, *address);
+    const std::chrono::milliseconds limit = overallLimit(transport);
+    const std::optional<TransportResult> result = runExchange(std::move(transport), {limit, isUiThread()});
     FetchResult fetched = fetchOutcome(result, address->host);
     if (!result || !result->completed) {
         return fetched;

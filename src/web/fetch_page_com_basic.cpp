@@ -45,8 +45,9 @@ FetchResult fetchPageComBasicResult(HttpRequestComBasic& request) {
     if (!address) {
         return unsentFetch(request.url);
     }
-    const std::optional<TransportResult> result =
-        runExchange(comBasicTransport(request, *address), {std::nullopt, isUiThread()});
+    TransportRequest transport = comBasicTransport(request, *address);
+    const std::chrono::milliseconds limit = overallLimit(transport);
+    const std::optional<TransportResult> result = runExchange(std::move(transport), {limit, isUiThread()});
     FetchResult fetched = fetchOutcome(result, address->host);
     if (!result || !result->completed) {
         return fetched;

@@ -45,7 +45,8 @@ bool WinHttpClient::send(std::string_view body) {
     transport.proxy = m_proxy;
     transport.proxyForHttps = true;
     setPhaseTimeouts(transport, m_timeoutMs);
-    const std::optional<TransportResult> result = runExchange(std::move(transport), {std::nullopt, isUiThread()});
+    const std::chrono::milliseconds limit = overallLimit(transport);
+    const std::optional<TransportResult> result = runExchange(std::move(transport), {limit, isUiThread()});
     if (!result || !result->completed) {
         return false;
     }

@@ -21,7 +21,7 @@ public:
     int open(std::string_view verb, std::string_view address);
     // Adds "name: value" (value GBK, sent as UTF-8), replacing a header of the same name.
     void setRequestHeader(std::string_view name, std::string_view value);
-    // The connect, send and receive time-outs, in milliseconds.
+    // The connect, send and receive time-outs, in milliseconds; the whole exchange ends after their sum.
     void setTimeouts(int milliseconds);
     // Sends the request with the body and receives the answer; false when nothing came back.
     bool send(std::string_view body);

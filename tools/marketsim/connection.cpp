@@ -3,6 +3,7 @@
 #include "marketsim/http_message.h"
 #include "marketsim/server_state.h"
 
+#include <algorithm>
 #include <boost/asio/ssl/stream.hpp>
 #include <boost/asio/write.hpp>
 #include <boost/beast/core/detect_ssl.hpp>
@@ -112,6 +113,25 @@ std::optional<std::string> receiveChunkedBody(Channel& channel) {
     }
 }
 
+// Sends filler after an endless body's first bytes until the client hangs up or the server stops.
+void sendForever(Channel& channel, const ServerState& state) {
+    const std::string filler(64 * 1024, '\x55');
+    while (!state.stopping() && channel.send(filler)) {
+    }
+}
+
+// Sends bytes a few at a time at the given rate; false when the client hung up or the server stops.
+bool sendTrickling(Channel& channel, std::string_view bytes, int bytesPerSecond, int fd) {
+    const std::size_t step = static_cast<std::size_t>(std::max(1, bytesPerSecond / 10));
+    const auto pause = std::chrono::milliseconds(1000 * static_cast<long long>(step) / bytesPerSecond);
+    for (std::size_t at = 0; at < bytes.size(); at += step) {
+        if (!channel.send(bytes.substr(at, step)) || !waitWhileConnected(fd, pause)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // Answers requests one after another until the connection ends or an answer closes it.
 void serveRequests(Channel& channel, ServerState& state, int fd, bool tls) {
     for (;;) {
@@ -157,7 +177,20 @@ void serveRequests(Channel& channel, ServerState& state, int fd, bool tls) {
             return;
         }
         const auto rendered = renderResponse(response, head->keepAlive, head->recorded.method == "HEAD");
+        if (response.trickleBytesPerSecond > 0) {
+            const std::string_view sent = std::string_view(rendered.bytes).substr(0, rendered.sendLength);
+            const std::size_t bodyStart = std::min(sent.size(), sent.find("\r\n\r\n") + 4);
+            if (!channel.send(sent.substr(0, bodyStart)) ||
+                !sendTrickling(channel, sent.substr(bodyStart), response.trickleBytesPerSecond, fd) ||
+                rendered.closeAfter) {
+                return;
+            }
+            continue;
+        }
         if (!channel.send(std::string_view(rendered.bytes).substr(0, rendered.sendLength)) || rendered.closeAfter) {
+            if (response.endlessBody && head->recorded.method != "HEAD") {
+                sendForever(channel, state);
+            }
             return;
         }
     }

@@ -44,6 +44,7 @@ struct Server::Impl {
     std::thread acceptThread;
     std::mutex workersLock;
     std::list<Worker> workers;
+    std::atomic<std::uint64_t> connections{0};
     bool started = false;
     bool stopped = false;
 };
@@ -62,6 +63,7 @@ void Server::Impl::acceptLoop() {
         if (!state.registerSocket(socket.native_handle())) {
             return;
         }
+        ++connections;
         // answers go out in several small writes; without this, delayed ACKs stall every TLS answer by ~40 ms
         socket.set_option(tcp::no_delay(true), error);
         reapWorkers(false);
@@ -196,6 +198,11 @@ std::vector<RecordedRequest> Server::requests() const {
 
 void Server::clearRequests() {
     m_impl->state.clearRequests();
+    m_impl->connections = 0;
+}
+
+std::uint64_t Server::connectionCount() const {
+    return m_impl->connections.load();
 }
 
 } // namespace marketsim

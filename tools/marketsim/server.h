@@ -37,6 +37,8 @@ struct CannedResponse {
     bool gzipBody = false;              // send the body gzip-compressed with Content-Encoding: gzip
     std::size_t padHeaderBlockTo = 0;   // add filler header lines until the header block is this long
     bool truncateBody = false;          // announce the full Content-Length, send half, close
+    bool endlessBody = false;           // no Content-Length: the body, then filler bytes until the client hangs up
+    int trickleBytesPerSecond = 0;      // send the body at this rate after the header block (0: at once)
 };
 
 // A canned redirect to `location` (302 unless another 3xx status is given).
@@ -78,6 +80,8 @@ public:
     const Catalogue& catalogue() const;
 
     std::vector<RecordedRequest> requests() const;
+    // Connections accepted since the start or the last clearRequests.
+    std::uint64_t connectionCount() const;
     void clearRequests();
 
 private:

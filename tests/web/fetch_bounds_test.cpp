@@ -1,0 +1,91 @@
+#include "fetch_sim.h"
+#include "web/cancel_scope.h"
+#include "web/cancel_token.h"
+#include "web/winhttp_client.h"
+
+#include <functional>
+#include <future>
+
+// Hostile answers: a server that trickles bytes, an answer without end, an answer announced too large. Every
+// operation ends with its failure within its bounds, whatever the server does.
+namespace {
+
+using namespace fenwright::web;
+using Clock = std::chrono::steady_clock;
+
+// How one operation reports on an address: its failure kind (WinHttpClient has none: a failed send is Other).
+using Operation = std::function<FetchFailure(const std::string& address)>;
+
+struct OperationCase {
+    const char* name;
+    Operation fetch;
+    std::chrono::milliseconds deadline; // the overall deadline the operation's settings give
+};
+
+std::vector<OperationCase> operationsWithShortDeadlines() {
+    return {
+        {"fetchPage",
+         [](const std::string& address) { return fetchPageResult({.url = address, .timeoutSeconds = 2}).failure; },
+         std::chrono::milliseconds(2000)},
+        {"fetchPageEx",
+         [](const std::string& address) { return fetchPageExResult({.url = address, .timeoutSeconds = 2}).failure; },
+         std::chrono::milliseconds(2000)},
+        // request objects: connect, send and receive limits of 2 s each
+        {"fetchPageCom",
+         [](const std::string& address) { return fetchPageComResult({.url = address, .timeoutSeconds = 2}).failure; },
+         std::chrono::milliseconds(6000)},
+        {"fetchPageComBasic",
+         [](const std::string& address) {
+             return fetchPageComBasicResult({.url = address, .timeoutSeconds = 1}).failure;
+         },
+         std::chrono::milliseconds(3000)},
+        {"WinHttpClient",
+         [](const std::string& address) {
+             WinHttpClient client;
+             client.open("GET", address);
+             client.setTimeouts(1000);
+             return client.send("") ? FetchFailure::None : FetchFailure::Other;
+         },
+         std::chrono::milliseconds(3000)},
+    };
+}
+
+// Runs the operation under a token that a watchdog cancels well past the deadline, so a fault ends the test
+// instead of hanging it.
+struct Outcome {
+    FetchFailure failure = FetchFailure::None;
+    std::chrono::milliseconds took{0};
+};
+
+Outcome runGuarded(const Operation& fetch, const std::string& address, std::chrono::milliseconds watchdog) {
+    const CancelToken token;
+    auto running = std::async(std::launch::async, [&] {
+        const CancelScope scope(token);
+        const auto start = Clock::now();
+        const FetchFailure failure = fetch(address);
+        return Outcome{failure, std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start)};
+    });
+    if (running.wait_for(watchdog) != std::future_status::ready) {
+        token.cancel();
+    }
+    return running.get();
+}
+
+class FetchBounds : public FetchSim {};
+
+TEST_F(FetchBounds, ATricklingServerCannotHoldAnyOperationPastItsOverallDeadline) {
+    // a few bytes at a time: never idle long enough for a stall limit, and 80 s for the whole answer
+    marketsim::CannedResponse trickle = body(std::string(4000, 't'));
+    trickle.trickleBytesPerSecond = 50;
+    canned("item.sim.test", "/trickle", trickle);
+    for (const OperationCase& operation : operationsWithShortDeadlines()) {
+        SCOPED_TRACE(operation.name);
+        const Outcome outcome =
+            runGuarded(operation.fetch, url("item.sim.test", "/trickle"), operation.deadline + std::chrono::seconds(8));
+        EXPECT_NE(outcome.failure, FetchFailure::None);
+        EXPECT_NE(outcome.failure, FetchFailure::Cancelled) << "only the test's watchdog ended it";
+        EXPECT_LT(outcome.took, operation.deadline + std::chrono::milliseconds(1500));
+    }
+}
+
+} // namespace
