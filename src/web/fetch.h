@@ -37,6 +37,7 @@ struct HttpRequest {
     BodyConversion conversion = BodyConversion::Raw;
     std::optional<std::string> returnedCookies{}; // out: "a=1;b=2;"
     bool allowRedirect = true;
+    std::size_t maxBodyBytes = 0; // a longer answer counts as no answer; 0: 32 MiB
 };
 
 // Parameters of fetchPageEx.
@@ -54,6 +55,7 @@ struct HttpRequestEx {
     std::string password{};
     std::optional<std::string> returnedHeaders{}; // out: the raw response header block
     bool keepCookies = false;                     // store the response cookies in the jar even with explicit cookies
+    std::size_t maxBodyBytes = 0;                 // a longer answer counts as no answer; 0: 32 MiB
 };
 
 // Parameters of fetchPageCom.
@@ -66,6 +68,7 @@ struct HttpRequestCom {
     std::string headers{};                        // in/out: empty receives the default header block
     std::optional<std::string> location{};        // out: the Location value, else the whole header text
     bool noRedirect = false;
+    std::size_t maxBodyBytes = 0; // a longer answer counts as no answer; 0: 32 MiB
     int timeoutSeconds =
         15; // per phase (the whole exchange: connect + 2 phases); 0 or less means 15; 1 keeps the defaults
     std::optional<std::string> returnedHeaders{}; // out: the response header lines
@@ -87,7 +90,8 @@ struct HttpRequestComBasic {
     int timeoutSeconds = 15;                      // per phase (the whole exchange: connect + 2 phases); 0 or less: 15
     std::string proxyUser{};
     std::string proxyPassword{};
-    std::string referer{}; // in/out: empty receives the address
+    std::string referer{};        // in/out: empty receives the address
+    std::size_t maxBodyBytes = 0; // a longer answer counts as no answer; 0: 32 MiB
 };
 
 // One exchange on its own thread, bounded by the deadline.

@@ -55,6 +55,7 @@ TransportRequest comTransport(HttpRequestCom& request, const AddressParts& addre
     TransportRequest transport = comObjectTransport(address.url, request.method, std::move(body), sendBody,
                                                     request.proxy, request.proxyUser, request.proxyPassword);
     transport.followRedirects = !request.noRedirect;
+    transport.maxBodyBytes = request.maxBodyBytes;
     if (request.timeoutSeconds != 1) {
         setPhaseTimeouts(transport, (request.timeoutSeconds >= 2 ? request.timeoutSeconds : kComDefaultSeconds) * 1000);
     } else {

@@ -3,11 +3,15 @@
 #include "web/fetch_result.h"
 
 #include <chrono>
+#include <cstddef>
 #include <string>
 #include <vector>
 
 // One HTTP exchange as the transport performs it: what goes on the wire and what came back.
 namespace fenwright::web {
+
+// The bound of an answer whose request names none: far above any page, document or image the marketplace serves.
+inline constexpr std::size_t kDefaultMaxBodyBytes = std::size_t{32} << 20;
 
 struct TransportRequest {
     std::string url;          // absolute http or https address
@@ -26,6 +30,7 @@ struct TransportRequest {
     bool followRedirects = true;
     std::chrono::milliseconds connectTimeout{0}; // 0: libcurl's default
     std::chrono::milliseconds stallTimeout{0};   // give up when no byte moves for this long; 0: never
+    std::size_t maxBodyBytes = 0;                // a longer body ends the exchange unfinished; 0: kDefaultMaxBodyBytes
 };
 
 struct TransportResult {

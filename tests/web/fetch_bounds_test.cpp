@@ -88,4 +88,47 @@ TEST_F(FetchBounds, ATricklingServerCannotHoldAnyOperationPastItsOverallDeadline
     }
 }
 
+TEST_F(FetchBounds, AnAnswerPastTheDefaultBoundIsTooLargeForEveryOperation) {
+    marketsim::CannedResponse endless = body("<html>");
+    endless.endlessBody = true;
+    canned("item.sim.test", "/endless", endless);
+    // announced far past the bound: refused from its header, before a body byte
+    marketsim::CannedResponse announced = body("short");
+    announced.headers = {{"Content-Length", std::to_string(kDefaultMaxBodyBytes + 1)}};
+    canned("item.sim.test", "/announced", announced);
+    for (const char* path : {"/endless", "/announced"}) {
+        for (const OperationCase& operation : operationsWithShortDeadlines()) {
+            SCOPED_TRACE(std::string(operation.name) + " " + path);
+            const Outcome outcome =
+                runGuarded(operation.fetch, url("item.sim.test", path), operation.deadline + std::chrono::seconds(8));
+            EXPECT_EQ(outcome.failure,
+                      std::string(operation.name) == "WinHttpClient" ? FetchFailure::Other : FetchFailure::TooLarge);
+        }
+    }
+}
+
+TEST_F(FetchBounds, ARequestsOwnBoundKeepsAnAnswerOfExactlyThatSizeAndRefusesOneByteMore) {
+    canned("item.sim.test", "/exact", body(std::string(1000, 'x')));
+    canned("item.sim.test", "/over", body(std::string(1001, 'x')));
+    marketsim::CannedResponse endless = body("x");
+    endless.endlessBody = true;
+    canned("item.sim.test", "/endless", endless);
+    struct Case {
+        const char* path;
+        FetchFailure expected;
+    };
+    for (const Case& answer : {Case{"/exact", FetchFailure::None}, Case{"/over", FetchFailure::TooLarge},
+                               Case{"/endless", FetchFailure::TooLarge}}) {
+        SCOPED_TRACE(answer.path);
+        const std::string address = url("item.sim.test", answer.path);
+        const FetchResult page = fetchPageResult({.url = address, .maxBodyBytes = 1000});
+        EXPECT_EQ(page.failure, answer.expected);
+        EXPECT_EQ(page.body.size(), answer.expected == FetchFailure::None ? 1000u : 0u);
+        EXPECT_EQ(page.host, "item.sim.test");
+        EXPECT_EQ(fetchPageExResult({.url = address, .maxBodyBytes = 1000}).failure, answer.expected);
+        EXPECT_EQ(fetchPageComResult({.url = address, .maxBodyBytes = 1000}).failure, answer.expected);
+        EXPECT_EQ(fetchPageComBasicResult({.url = address, .maxBodyBytes = 1000}).failure, answer.expected);
+    }
+}
+
 } // namespace
