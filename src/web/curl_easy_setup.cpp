@@ -8,6 +8,7 @@
 
 #include <curl/curl.h>
 #include <openssl/ssl.h>
+#include <sys/socket.h>
 
 namespace fenwright::web {
 namespace {
@@ -38,6 +39,17 @@ std::size_t writeHeaderCallback(char* data, std::size_t size, std::size_t count,
 CURLcode installTrustStoreCallback(CURL*, void* sslContext, void* store) {
     SSL_CTX_set1_cert_store(static_cast<SSL_CTX*>(sslContext), static_cast<X509_STORE*>(store));
     return CURLE_OK;
+}
+
+// The socket of every connection a redirected hop makes: refused (no connect is attempted) when the redirect may
+// not reach its address.
+curl_socket_t openGuardedSocket(void* data, curlsocktype, curl_sockaddr* address) {
+    auto* guard = static_cast<CurlEasy::RedirectGuard*>(data);
+    if (!redirectMayReach(guard->from, classifyAddress(address->addr))) {
+        guard->refused = true;
+        return CURL_SOCKET_BAD;
+    }
+    return ::socket(address->family, address->socktype, address->protocol);
 }
 
 long seconds(std::chrono::milliseconds duration) {
@@ -124,6 +136,14 @@ void CurlEasy::configureHeaders(const TransportRequest& request) {
 void CurlEasy::configureNetwork(const TransportRequest& request) {
     const bool https = startsWithNoCase(request.url, "https:");
     const bool viaProxy = !request.proxy.empty() && (!https || request.proxyForHttps);
+    m_viaProxy = viaProxy;
+    if (request.redirectedFrom && !viaProxy) {
+        m_guard.from = *request.redirectedFrom;
+        // a connection of its own, so its address is judged: a cached one may lead anywhere
+        curl_easy_setopt(m_easy, CURLOPT_FRESH_CONNECT, 1L);
+        curl_easy_setopt(m_easy, CURLOPT_OPENSOCKETFUNCTION, openGuardedSocket);
+        curl_easy_setopt(m_easy, CURLOPT_OPENSOCKETDATA, &m_guard);
+    }
     // an empty proxy also keeps the environment's proxy variables from redirecting requests
     curl_easy_setopt(m_easy, CURLOPT_PROXY, viaProxy ? ("http://" + request.proxy).c_str() : "");
     if (viaProxy && !request.proxyUser.empty()) {

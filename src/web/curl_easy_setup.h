@@ -20,6 +20,16 @@ public:
 
     // nullptr when the handle could not be made or the address was refused.
     CURL* handle() const { return m_ready ? m_easy : nullptr; }
+    // Whether a connection was refused because the redirect may not reach its address.
+    bool refusedAddress() const { return m_guard.refused; }
+    // Whether the exchange goes through a proxy (the connection's address is then the proxy's).
+    bool viaProxy() const { return m_viaProxy; }
+
+    // What the socket callback of a redirected hop judges addresses by.
+    struct RedirectGuard {
+        AddressClass from = AddressClass::Public;
+        bool refused = false;
+    };
 
 private:
     void configure(const TransportRequest& request);
@@ -43,6 +53,8 @@ public:
 
 private:
     BodySink m_sink;
+    RedirectGuard m_guard;
+    bool m_viaProxy = false;
 };
 
 } // namespace fenwright::web

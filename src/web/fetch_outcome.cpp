@@ -11,6 +11,10 @@ FetchResult fetchOutcome(const std::optional<TransportResult>& result, std::stri
     }
     fetched.status = static_cast<int>(result->status);
     if (!result->completed) {
+        if (!result->refusedHost.empty()) {
+            // the log names where the refused redirect led
+            fetched.host = result->refusedHost;
+        }
         fetched.failure = result->failure == FetchFailure::None ? FetchFailure::Other : result->failure;
         return fetched;
     }

@@ -5,7 +5,9 @@
 #include "web/exchange_state.h"
 #include "web/exchange_threads.h"
 #include "web/fetch_wait_slices.h"
+#include "web/net_config.h"
 #include "web/transport_redirect.h"
+#include "web/url_address.h"
 
 #include <curl/curl.h>
 #include <memory>
@@ -67,8 +69,48 @@ FetchFailure driveTransfer(ExchangeState& state, CURLM* multi) {
     return FetchFailure::Other;
 }
 
-// One hop on the exchange's multi handle; the address a redirect points to goes into location.
-TransportResult performHop(ExchangeState& state, CURLM* multi, const TransportRequest& request, std::string& location) {
+// The class of a host known without a name lookup: a numeric address or one the [NET] resolve entries give.
+std::optional<AddressClass> knownHostClass(const AddressParts& address) {
+    if (std::optional<AddressClass> numeric = classifyAddressText(address.host)) {
+        return numeric;
+    }
+    const std::string prefix = address.host + ":" + std::to_string(address.port) + ":";
+    for (const std::string& entry : netConfig().resolve) {
+        if (startsWithNoCase(entry, prefix)) {
+            const std::string first = entry.substr(prefix.size(), entry.find(',', prefix.size()) - prefix.size());
+            return classifyAddressText(first);
+        }
+    }
+    return std::nullopt;
+}
+
+// The class of the address that answered a hop: the connection's own, or through a proxy the host's as far as it
+// is known (an unknown one counts as public, which allows the least).
+AddressClass answeringClass(CURL* easy, bool viaProxy, const TransportRequest& request) {
+    if (!viaProxy) {
+        char* ip = nullptr;
+        if (curl_easy_getinfo(easy, CURLINFO_PRIMARY_IP, &ip) == CURLE_OK && ip != nullptr) {
+            if (std::optional<AddressClass> found = classifyAddressText(ip)) {
+                return *found;
+            }
+        }
+    }
+    const std::optional<AddressParts> address = splitAddress(request.url, false);
+    const std::optional<AddressClass> known = address ? knownHostClass(*address) : std::nullopt;
+    return known.value_or(AddressClass::Public);
+}
+
+TransportResult refusedRedirect(std::string host) {
+    TransportResult result;
+    result.failure = FetchFailure::Refused;
+    result.refusedHost = std::move(host);
+    return result;
+}
+
+// One hop on the exchange's multi handle; the address a redirect points to goes into location, the class of the
+// address that answered into answeredFrom.
+TransportResult performHop(ExchangeState& state, CURLM* multi, const TransportRequest& request, std::string& location,
+                           AddressClass& answeredFrom) {
     TransportResult result;
     CurlEasy easy(request, result);
     if (easy.handle() == nullptr || curl_multi_add_handle(multi, easy.handle()) != CURLM_OK) {
@@ -80,8 +122,35 @@ TransportResult performHop(ExchangeState& state, CURLM* multi, const TransportRe
     char* redirect = nullptr;
     curl_easy_getinfo(easy.handle(), CURLINFO_REDIRECT_URL, &redirect);
     location = redirect != nullptr ? redirect : "";
+    answeredFrom = answeringClass(easy.handle(), easy.viaProxy(), request);
     curl_multi_remove_handle(multi, easy.handle());
+    if (easy.refusedAddress()) {
+        const std::optional<AddressParts> address = splitAddress(request.url, false);
+        return refusedRedirect(address ? address->host : request.url);
+    }
     return result;
+}
+
+bool isRedirectStatus(long status) {
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+// A redirect that may not be followed: to a scheme other than http and https, or to a known address the
+// answering one may not lead to. Judged before anything connects.
+std::optional<TransportResult> refusedHop(const TransportRequest& request, long status, const std::string& location,
+                                          AddressClass answeredFrom) {
+    if (!request.followRedirects || !isRedirectStatus(status) || location.empty()) {
+        return std::nullopt;
+    }
+    if (!startsWithNoCase(location, "http://") && !startsWithNoCase(location, "https://")) {
+        return refusedRedirect(location.substr(0, location.find(':')) + ":");
+    }
+    const std::optional<AddressParts> next = splitAddress(location, false);
+    const std::optional<AddressClass> known = next ? knownHostClass(*next) : std::nullopt;
+    if (known && !redirectMayReach(answeredFrom, *known)) {
+        return refusedRedirect(next->host);
+    }
+    return std::nullopt;
 }
 
 TransportResult performExchange(ExchangeState& state, TransportRequest request) {
@@ -95,14 +164,20 @@ TransportResult performExchange(ExchangeState& state, TransportRequest request) 
         state.multi = multi;
     }
     std::string location;
-    result = performHop(state, multi, request, location);
+    AddressClass answeredFrom = AddressClass::Public;
+    result = performHop(state, multi, request, location, answeredFrom);
     for (int hop = 0; hop < kMaxRedirects && result.completed && !state.aborted; ++hop) {
+        if (std::optional<TransportResult> refused = refusedHop(request, result.status, location, answeredFrom)) {
+            result = std::move(*refused);
+            break;
+        }
         std::optional<TransportRequest> next = redirectedRequest(request, result.status, location);
         if (!next) {
             break;
         }
         request = std::move(*next);
-        result = performHop(state, multi, request, location);
+        request.redirectedFrom = answeredFrom;
+        result = performHop(state, multi, request, location, answeredFrom);
     }
     {
         std::lock_guard lock(state.mutex);

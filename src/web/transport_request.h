@@ -1,9 +1,11 @@
 #pragma once
 
+#include "web/address_class.h"
 #include "web/fetch_result.h"
 
 #include <chrono>
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,6 +33,9 @@ struct TransportRequest {
     std::chrono::milliseconds connectTimeout{0}; // 0: libcurl's default
     std::chrono::milliseconds stallTimeout{0};   // give up when no byte moves for this long; 0: never
     std::size_t maxBodyBytes = 0;                // a longer body ends the exchange unfinished; 0: kDefaultMaxBodyBytes
+    // on a hop a redirect led to: the class of the address that answered with the redirect; only addresses it may
+    // reach are connected to
+    std::optional<AddressClass> redirectedFrom;
 };
 
 struct TransportResult {
@@ -39,6 +44,7 @@ struct TransportResult {
     long status = 0;
     std::string headerBlock; // raw header block of the final response, CR LF line ends, blank line included
     std::string body;
+    std::string refusedHost; // the host of a redirect refused for its address or scheme (failure Refused)
 };
 
 } // namespace fenwright::web
