@@ -16,7 +16,7 @@ struct CliArgs {
     std::optional<std::string> option(const std::string& name) const;
 };
 
-// Bad usage: the message is printed on one line of standard error and the program exits with 2.
+// Bad usage: the message (GBK) is printed on one line of standard error and the program exits with 2.
 struct UsageError {
     std::string message;
 };

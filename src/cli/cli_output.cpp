@@ -1,26 +1,31 @@
 #include "cli/cli_output.h"
 
-#include "web/encoding.h"
+#include "web/edge_text.h"
 
 #include <cstdio>
 #include <string>
 
 namespace fenwright::cli {
 
-void printError(std::string_view utf8Message) {
-    const std::string line = "fenwright-cli: " + std::string(utf8Message) + "\n";
+void printError(std::string_view gbkMessage) {
+    const std::string line = "fenwright-cli: " + web::terminalText(gbkMessage) + "\n";
     std::fflush(stdout);
     std::fputs(line.c_str(), stderr);
     std::fflush(stderr);
 }
 
-void printGbkError(std::string_view gbkMessage) {
-    printError(web::gbkToUtf8(gbkMessage));
+void printLine(std::string_view gbkText) {
+    const std::string line = web::terminalText(gbkText) + "\n";
+    std::fputs(line.c_str(), stdout);
 }
 
-void printGbkLine(std::string_view gbkText) {
-    const std::string line = web::gbkToUtf8(gbkText) + "\n";
-    std::fputs(line.c_str(), stdout);
+void printText(std::string_view gbkText) {
+    std::fputs(web::terminalText(gbkText).c_str(), stdout);
+}
+
+void printPrompt(std::string_view gbkText) {
+    std::fputs(web::terminalText(gbkText).c_str(), stderr);
+    std::fflush(stderr);
 }
 
 } // namespace fenwright::cli

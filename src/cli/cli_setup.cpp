@@ -5,6 +5,7 @@
 #include "app/profile_file.h"
 #include "app/settings_io.h"
 #include "app/settings_state.h"
+#include "web/edge_text.h"
 #include "web/net_config.h"
 
 #include <system_error>
@@ -28,7 +29,7 @@ CliSetup prepareSetup(const CliArgs& args) {
     setup.dataFolder = app::resolveDataFolder(dataDir, programFolder());
     const std::filesystem::path settingsFile = app::settingsFilePath(setup.dataFolder);
     if (!app::writeFreshSettingsFile(settingsFile)) {
-        throw UsageError{"cannot write the settings file " + settingsFile.string()};
+        throw UsageError{"cannot write the settings file " + web::gbkFileName(settingsFile)};
     }
     app::ProfileFile profile(settingsFile);
     app::SettingsState settings;

@@ -10,7 +10,7 @@
 #include "collect/collection_job.h"
 #include "collect/job_factory.h"
 #include "collect/job_settings.h"
-#include "web/encoding.h"
+#include "web/edge_text.h"
 
 #include <charconv>
 #include <cmath>
@@ -56,7 +56,7 @@ package::WizardOptions wizardOptionsOf(const CliArgs& args) {
         }
         return options;
     }
-    const std::string gbkOp = web::utf8ToGbk(*op);
+    const std::string gbkOp = web::fromTerminal(*op);
     if (gbkOp != "加" && gbkOp != "减" && gbkOp != "乘" && gbkOp != "除") {
         throw UsageError{"--price needs an operator: 加, 减, 乘 or 除"};
     }
@@ -67,7 +67,7 @@ package::WizardOptions wizardOptionsOf(const CliArgs& args) {
     double amount = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), amount);
     if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(amount)) {
-        throw UsageError{"the price amount '" + text + "' is not a number"};
+        throw UsageError{"the price amount '" + web::fromTerminal(text) + "' is not a number"};
     }
     options.priceRuleOn = true;
     options.priceOperator = gbkOp;
@@ -88,10 +88,10 @@ model::PackageLayout layoutOf(const CliArgs& args, const app::SettingsState& set
 }
 
 void printSummary(const collect::JobSummary& summary) {
-    printGbkLine("复制已经完成：");
-    printGbkLine("下载总数： " + std::to_string(summary.total));
-    printGbkLine("成功下载： " + std::to_string(summary.succeeded));
-    printGbkLine("下载失败： " + std::to_string(summary.failed));
+    printLine("复制已经完成：");
+    printLine("下载总数： " + std::to_string(summary.total));
+    printLine("成功下载： " + std::to_string(summary.succeeded));
+    printLine("下载失败： " + std::to_string(summary.failed));
 }
 
 } // namespace
@@ -117,15 +117,15 @@ int runCollectCommand(const CliArgs& args) {
     collect::CollectionJob job(std::move(config));
 
     if (const std::optional<std::string> out = args.option("out")) {
-        const collect::PathChoice choice = job.changePath(web::utf8ToGbk(*out));
+        const collect::PathChoice choice = job.changePath(web::fromTerminal(*out));
         if (!choice.accepted) {
-            printGbkError(choice.message);
+            printError(choice.message);
             return kExitUsage;
         }
     }
     const collect::PrepareResult prepared = job.prepare(settings.savePath());
     if (!prepared.ready) {
-        printGbkError(prepared.message);
+        printError(prepared.message);
         return kExitFailed;
     }
     collect::JobSettings jobSettings = collect::takeJobSettings(settings, setup.hosts, setup.dataFolder, options);
@@ -142,10 +142,10 @@ int runCollectCommand(const CliArgs& args) {
         return kExitFailed;
     }
     if (!summary->packageWritten) {
-        printGbkError(summary->error);
+        printError(summary->error);
         return kExitFailed;
     }
-    printGbkLine("数据包：" + summary->packagePath);
+    printLine("数据包：" + summary->packagePath);
     return kExitRan;
 }
 

@@ -4,16 +4,16 @@
 #include "itemlist/list_commands.h"
 #include "itemlist/list_file.h"
 #include "itemlist/list_sheet.h"
-#include "web/encoding.h"
+#include "web/edge_text.h"
 
 namespace fenwright::cli {
 
 namespace {
 void showRows(ListSession& session) {
     for (const itemlist::ItemRow& row : session.list().rows()) {
-        printGbkLine(row.name + "||" + row.id + "||" + row.price + "||" + row.address);
+        printLine(row.name + "||" + row.id + "||" + row.price + "||" + row.address);
     }
-    printGbkLine("宝贝数：" + std::to_string(session.list().rowCount()));
+    printLine("宝贝数：" + std::to_string(session.list().rowCount()));
 }
 
 void expectOperands(const CliArgs& args, std::size_t count, const char* usage) {
@@ -43,7 +43,7 @@ int runListCommand(const CliArgs& args) {
     if (action == "min-commission") {
         expectOperands(args, 2, "min-commission N [--list FILE]");
         ListSession session(args, false);
-        const int minimum = itemlist::minimumCommissionFromText(web::utf8ToGbk(args.operands[1]));
+        const int minimum = itemlist::minimumCommissionFromText(web::fromTerminal(args.operands[1]));
         itemlist::removeLowCommissionRows(session.list(), minimum, session.log());
         return session.save() ? kExitRan : kExitFailed;
     }
@@ -51,12 +51,12 @@ int runListCommand(const CliArgs& args) {
         expectOperands(args, 2, "export-xlsx OUT [--list FILE]");
         ListSession session(args, false);
         if (!itemlist::writeListSheet(args.operands[1], session.list().rows())) {
-            printError("cannot write " + args.operands[1]);
+            printError("cannot write " + web::fromTerminal(args.operands[1]));
             return kExitFailed;
         }
         return kExitRan;
     }
-    throw UsageError{"unknown list command '" + action + "'"};
+    throw UsageError{"unknown list command '" + web::fromTerminal(action) + "'"};
 }
 
 } // namespace fenwright::cli

@@ -2,6 +2,7 @@
 
 #include "cli/cli_output.h"
 #include "itemlist/list_file.h"
+#include "web/edge_text.h"
 
 namespace fenwright::cli {
 
@@ -12,7 +13,7 @@ ListSession::ListSession(const CliArgs& args, bool listFileMayBeMissing)
     if (exists || !listFileMayBeMissing) {
         std::optional<std::vector<itemlist::ItemRow>> rows = itemlist::readListFile(m_listFile);
         if (!rows) {
-            throw UsageError{"cannot read list file " + m_listFile.string()};
+            throw UsageError{"cannot read list file " + web::gbkFileName(m_listFile)};
         }
         m_list.replaceRows(std::move(*rows));
     }
@@ -27,7 +28,7 @@ bool ListSession::save() {
     if (itemlist::writeListFile(m_listFile, m_list.rows())) {
         return true;
     }
-    printError("cannot write list file " + m_listFile.string());
+    printError("cannot write list file " + web::gbkFileName(m_listFile));
     return false;
 }
 

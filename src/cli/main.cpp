@@ -2,6 +2,7 @@
 #include "cli/cli_output.h"
 #include "cli/collect_command.h"
 #include "cli/commands.h"
+#include "web/edge_text.h"
 #include "web/transport_exchange.h"
 
 #include <cstdio>
@@ -29,7 +30,8 @@ int runCommand(const fenwright::cli::CliArgs& args) {
     if (args.command.empty()) {
         throw fenwright::cli::UsageError{"missing command (add, list or collect); see --help"};
     }
-    throw fenwright::cli::UsageError{"unknown command '" + args.command + "'; see --help"};
+    throw fenwright::cli::UsageError{"unknown command '" + fenwright::web::fromTerminal(args.command) +
+                                     "'; see --help"};
 }
 } // namespace
 
@@ -46,7 +48,8 @@ int main(int argc, char** argv) {
         fenwright::cli::printError(error.message);
         status = fenwright::cli::kExitUsage;
     } catch (const std::exception& error) {
-        fenwright::cli::printError(error.what());
+        // library messages are UTF-8 like the terminal's
+        fenwright::cli::printError(fenwright::web::fromTerminal(error.what()));
         status = fenwright::cli::kExitFailed;
     }
     // request threads still winding down must end before the process does

@@ -1,6 +1,6 @@
 #include "cli/terminal_range.h"
 
-#include "web/encoding.h"
+#include "cli/cli_output.h"
 
 #include <charconv>
 #include <cstdio>
@@ -16,11 +16,6 @@ std::optional<int> wholeNumber(std::string_view text) {
         return std::nullopt;
     }
     return value;
-}
-
-void printPrompt(const std::string& gbkText) {
-    std::fputs(web::gbkToUtf8(gbkText).c_str(), stderr);
-    std::fflush(stderr);
 }
 } // namespace
 

@@ -3,7 +3,7 @@
 #include "collect/job_run.h"
 #include "itemlist/item_list.h"
 #include "web/digest.h"
-#include "web/encoding.h"
+#include "web/edge_text.h"
 #include "web/gbk_text.h"
 
 #include <filesystem>
@@ -128,7 +128,7 @@ bool CollectionJob::start(JobSettings settings) {
     // only this run's successful rows may be selected when the completion deletes the selection
     m_config.list->clearSelection();
     std::error_code error;
-    std::filesystem::create_directories(std::filesystem::u8path(web::gbkToUtf8(run->location.imageFolder())), error);
+    std::filesystem::create_directories(web::filePath(run->location.imageFolder()), error);
     std::lock_guard threads(m_threadsMutex);
     for (int index = 1; index <= kWorkerCount; ++index) {
         m_workerThreads.emplace_back(&CollectionJob::workerMain, this, run, index);

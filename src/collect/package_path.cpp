@@ -1,6 +1,6 @@
 #include "collect/package_path.h"
 
-#include "web/encoding.h"
+#include "web/edge_text.h"
 #include "web/gbk_text.h"
 
 #include <cstdlib>
@@ -17,7 +17,7 @@ constexpr const char* kBadFileName = "请检查文件名是否正确！";
 constexpr const char* kNoDesktopFolder = "无法创建数据包保存文件夹：";
 
 fs::path onDisk(const std::string& gbkPath) {
-    return fs::u8path(web::gbkToUtf8(gbkPath));
+    return web::filePath(gbkPath);
 }
 
 std::string withSlash(std::string folder) {
@@ -90,10 +90,10 @@ PathChoice defaultPackagePath(const std::string& savePathSetting, const std::str
 std::string desktopFolder() {
     const char* xdg = std::getenv("XDG_DESKTOP_DIR");
     if (xdg != nullptr && xdg[0] == '/') {
-        return web::utf8ToGbk(xdg);
+        return web::gbkFileName(xdg);
     }
     const char* home = std::getenv("HOME");
-    return web::utf8ToGbk(std::string(home != nullptr && home[0] != '\0' ? home : "/tmp") + "/Desktop");
+    return web::gbkFileName(std::string(home != nullptr && home[0] != '\0' ? home : "/tmp") + "/Desktop");
 }
 
 } // namespace fenwright::collect

@@ -2,7 +2,7 @@
 
 #include "package/package_header.h"
 #include "package/row_builder.h"
-#include "web/encoding.h"
+#include "web/edge_text.h"
 
 #include <atomic>
 #include <cerrno>
@@ -46,7 +46,7 @@ std::string packageContent(const std::vector<model::ItemRecord>& records, model:
 PackageWriteResult writePackage(const std::vector<model::ItemRecord>& records, model::PackageLayout layout,
                                 std::string_view mallItemHost, const std::string& packagePath) {
     static std::atomic<unsigned> counter{0};
-    const std::string target = web::gbkToUtf8(packagePath);
+    const std::string target = web::filePath(packagePath).string();
     if (target.empty()) {
         return {false, "数据包写入失败：保存路径为空"};
     }

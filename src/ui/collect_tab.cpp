@@ -194,7 +194,7 @@ void CollectTab::importList() {
     if (path.isEmpty()) {
         return;
     }
-    itemlist::importListFile(m_context.items, path.toStdString(),
+    itemlist::importListFile(m_context.items, toFilePath(path),
                              [this](std::string_view text, std::string_view caption) {
                                  m_context.showMessage(toQString(text), toQString(caption));
                              });
@@ -210,7 +210,7 @@ void CollectTab::exportList() {
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return;
     }
-    itemlist::exportListFile(m_context.items, dialog.selectedFiles().front().toStdString(),
+    itemlist::exportListFile(m_context.items, toFilePath(dialog.selectedFiles().front()),
                              [this](std::string_view text, std::string_view caption) {
                                  m_context.showMessage(toQString(text), toQString(caption));
                              });

@@ -4,7 +4,7 @@
 #include "ui/page_address.h"
 #include "ui/page_window.h"
 #include "ui/qt_text.h"
-#include "web/encoding.h"
+#include "web/edge_text.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -36,7 +36,7 @@ CompletionWindow::CompletionWindow(AppContext& context, const collect::JobSummar
     m_failureHelp->setVisible(summary.failed != 0);
 
     connect(m_openFolder, &QPushButton::clicked, this,
-            [this] { m_context.openWithDesktop(std::filesystem::u8path(web::gbkToUtf8(m_packageFolder))); });
+            [this] { m_context.openWithDesktop(web::filePath(m_packageFolder)); });
     connect(m_failureHelp, &QPushButton::clicked, this, [this] {
         openPage(m_failureHelp->text(), pageAddress(m_context.pages.failureHelp, app::PageKey::failureHelp));
     });

@@ -35,14 +35,15 @@ MultiAddressDialog::MultiAddressDialog(itemlist::AddressBox& addressBox, const s
     connect(m_editor, &QPlainTextEdit::textChanged, this, &MultiAddressDialog::updateStatus);
     connect(m_save, &QPushButton::clicked, this, &MultiAddressDialog::save);
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
-    m_editor->setPlainText(toQString(m_addressBox.multiAddressInitialText()).replace(QStringLiteral("\r\n"), "\n"));
+    m_editor->setPlainText(
+        toQString(m_addressBox.multiAddressInitialText()).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     updateStatus();
 }
 
 std::string MultiAddressDialog::boxTextGbk() const {
     // The box holds bare line feeds; the stored lines use CR LF like every other text of the program.
     QString text = m_editor->toPlainText();
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace('\n', QStringLiteral("\r\n"));
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\n', QStringLiteral("\r\n"));
     return toGbk(text);
 }
 

@@ -77,29 +77,45 @@ TEST_F(ListCommand, ListFileInUtf8IsReadAsUtf8) {
 struct UsageCase {
     const char* name;
     std::vector<std::string> arguments;
+    std::string message; // the one line on standard error, UTF-8, after "fenwright-cli: "
 };
 
-TEST_F(ListCommand, BadUsageAndUnreadableFilesExitWithTwoAndOneLine) {
+TEST_F(ListCommand, BadUsageAndUnreadableFilesExitWithTwoAndOneLineNamingTheFault) {
+    const std::string folder = sim.dataDir().string();
     const UsageCase cases[] = {
-        {"no command", {}},
-        {"unknown command", {"collectall"}},
-        {"unknown option", {"list", "show", "--colour"}},
-        {"option without value", {"list", "show", "--list"}},
-        {"missing list file", {"list", "show", "--list", "/nonexistent/list.txt"}},
-        {"list file is a folder", {"list", "dedupe", "--list", sim.dataDir().string()}},
-        {"unknown list command", {"list", "sort"}},
-        {"min-commission without N", {"list", "min-commission"}},
-        {"add without mode", {"add", "http://x"}},
-        {"add with unknown mode", {"add", "--mode", "all", "http://x"}},
-        {"shop mode with two addresses", {"add", "--mode", "shop", "http://a/", "http://b/"}},
-        {"pages not a range", {"add", "--mode", "shop", "--pages", "ten", "http://a/"}},
-        {"add without address", {"add", "--mode", "single"}},
+        {"no command", {}, "missing command (add, list or collect); see --help"},
+        {"unknown command", {"collectall"}, "unknown command 'collectall'; see --help"},
+        {"unknown option", {"list", "show", "--colour"}, "unknown option --colour"},
+        {"option without value", {"list", "show", "--list"}, "option --list needs a value"},
+        {"option given twice", {"list", "show", "--list", "a", "--list", "b"}, "option --list given twice"},
+        {"missing list file",
+         {"list", "show", "--list", "/nonexistent/list.txt"},
+         "cannot read list file /nonexistent/list.txt"},
+        {"missing list file with a Chinese name",
+         {"list", "show", "--list", utf8(u8"/nonexistent/宝贝列表.txt")},
+         utf8(u8"cannot read list file /nonexistent/宝贝列表.txt")},
+        {"list file is a folder", {"list", "dedupe", "--list", folder}, "cannot read list file " + folder},
+        {"unknown list command", {"list", "sort"}, "unknown list command 'sort'"},
+        {"min-commission without N",
+         {"list", "min-commission"},
+         "usage: fenwright-cli list min-commission N [--list FILE]"},
+        {"add without mode", {"add", "http://x"}, "add needs --mode single|list|shop"},
+        {"add with unknown mode",
+         {"add", "--mode", utf8(u8"店铺"), "http://x"},
+         utf8(u8"unknown mode '店铺' (single, list or shop)")},
+        {"shop mode with two addresses",
+         {"add", "--mode", "shop", "http://a/", "http://b/"},
+         "list and shop modes take one ADDRESS"},
+        {"pages not a range",
+         {"add", "--mode", "shop", "--pages", "ten", "http://a/"},
+         "--pages takes START-END, e.g. 10-45"},
+        {"add without address", {"add", "--mode", "single"}, "add needs an ADDRESS"},
     };
     for (const UsageCase& c : cases) {
         const testsupport::ProcessResult result = cli(c.arguments);
         EXPECT_EQ(result.exitCode, 2) << c.name;
-        EXPECT_TRUE(result.err.starts_with("fenwright-cli: ")) << c.name << ": " << result.err;
-        EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << c.name << ": " << result.err;
+        EXPECT_EQ(result.err, "fenwright-cli: " + c.message + "\n") << c.name;
+        EXPECT_EQ(result.out, "") << c.name;
     }
     EXPECT_TRUE(sim.server().requests().empty());
 }

@@ -319,12 +319,21 @@ TEST_F(CollectEndToEnd, AddAShopThenCollectItsItemPagesWithoutCredentials) {
 
 TEST_F(CollectEndToEnd, BadUsageIsRefused) {
     writeList({normalItem()});
-    for (const std::vector<std::string>& extra : {std::vector<std::string>{"--layout", "6"},
-                                                  {"--price", "x", "1"},
-                                                  {"--price", web::gbkToUtf8("加"), "abc"},
-                                                  {"--round"}}) {
-        const auto result = collect(extra);
-        EXPECT_EQ(result.exitCode, 2) << extra[0];
+    const struct {
+        std::vector<std::string> extra;
+        std::string message; // UTF-8
+    } cases[] = {
+        {{"--layout", "6"}, "--layout takes 4 or 5"},
+        {{"--price", "x", "3"}, web::gbkToUtf8("--price needs an operator: 加, 减, 乘 or 除")},
+        {{"--price", web::gbkToUtf8("加"), "abc"}, "the price amount 'abc' is not a number"},
+        {{"--price", web::gbkToUtf8("加"), web::gbkToUtf8("十")},
+         web::gbkToUtf8("the price amount '十' is not a number")},
+        {{"--round"}, "--round and an amount go with --price OP AMOUNT"},
+    };
+    for (const auto& c : cases) {
+        const auto result = collect(c.extra);
+        EXPECT_EQ(result.exitCode, 2) << c.message;
+        EXPECT_EQ(result.err, "fenwright-cli: " + c.message + "\n");
     }
 }
 

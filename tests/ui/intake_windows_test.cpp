@@ -80,24 +80,24 @@ TEST_F(IntakeWindows, ReopeningTheMultiAddressWindowShowsTheStoredLinesAndCancel
 TEST(PageRangeWindow, AcceptsOnlyARangeOfAtMostThirtySixPagesWithinTheListing) {
     const struct {
         const char* name;
-        QString start;
-        QString end;
+        const char8_t* start;
+        const char8_t* end;
         bool accepted;
         const char8_t* message;
     } cases[] = {
-        {"35 apart", "10", "45", true, u8""},
-        {"36 apart", "10", "46", false, u8"超始页大于结束页或间隔大于35页！请修改！"},
-        {"start at the page count", "50", "50", false, u8"起始页或结束页输入有误！请修改！"},
-        {"end before start", "20", "10", false, u8"超始页大于结束页或间隔大于35页！请修改！"},
-        {"not a number", "x", "10", false, u8"起始页或结束页输入有误！请修改！"},
+        {"35 apart", u8"10", u8"45", true, u8""},
+        {"36 apart", u8"10", u8"46", false, u8"超始页大于结束页或间隔大于35页！请修改！"},
+        {"start at the page count", u8"50", u8"50", false, u8"起始页或结束页输入有误！请修改！"},
+        {"end before start", u8"20", u8"10", false, u8"超始页大于结束页或间隔大于35页！请修改！"},
+        {"not a number", u8"x", u8"10", false, u8"起始页或结束页输入有误！请修改！"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         PageRangeDialog dialog({"待列出宝贝数量太多！", "text", 50, ""});
         dialog.show();
         EXPECT_FALSE(dialog.messageLine()->isVisible());
-        dialog.startBox()->setText(c.start);
-        dialog.endBox()->setText(c.end);
+        dialog.startBox()->setText(u8q(c.start));
+        dialog.endBox()->setText(u8q(c.end));
         dialog.okButton()->click();
         EXPECT_EQ(dialog.range().has_value(), c.accepted);
         EXPECT_EQ(dialog.isVisible(), !c.accepted);
