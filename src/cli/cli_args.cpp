@@ -29,7 +29,7 @@ CliArgs parseArgs(const std::vector<std::string>& arguments) {
     bool optionsEnded = false;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& word = arguments[i];
-        if (optionsEnded || !word.starts_with("--")) {
+        if (optionsEnded || (!word.starts_with("--") && word != "-h")) {
             if (args.command.empty()) {
                 args.command = word;
             } else {
@@ -41,7 +41,7 @@ CliArgs parseArgs(const std::vector<std::string>& arguments) {
             optionsEnded = true;
             continue;
         }
-        std::string name = word.substr(2);
+        std::string name = word == "-h" ? std::string("help") : word.substr(2);
         std::optional<std::string> value;
         if (const std::size_t equals = name.find('='); equals != std::string::npos) {
             value = name.substr(equals + 1);

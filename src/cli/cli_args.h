@@ -21,14 +21,15 @@ struct UsageError {
     std::string message;
 };
 
-// Options that take a value; every command accepts each of them and checks the ones it uses.
-// A command added later lists its own options here.
+// Every option of every command, so the words split the same wherever the command word stands; each command
+// then refuses the ones it does not take (command_table.h). A command added later lists its own options here.
 inline const char* const kValueOptions[] = {"data-dir", "mode", "pages", "list", "out", "layout", "price"};
-// Options without a value (collect's wizard switches); they are stored with the value "1".
-inline const char* const kFlagOptions[] = {"round", "remove-brand-words", "hidden-link", "swap-images", "brand-other"};
+// Options without a value; they are stored with the value "1".
+inline const char* const kFlagOptions[] = {"help",        "version",     "round",      "remove-brand-words",
+                                           "hidden-link", "swap-images", "brand-other"};
 
 // Splits the arguments (without the program name). Throws UsageError for an unknown option or a
-// missing value. "--" ends the options.
+// missing value. "--" ends the options; "-h" is "--help".
 CliArgs parseArgs(const std::vector<std::string>& arguments);
 
 } // namespace fenwright::cli

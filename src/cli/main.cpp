@@ -1,46 +1,44 @@
 #include "cli/cli_args.h"
 #include "cli/cli_output.h"
-#include "cli/collect_command.h"
-#include "cli/commands.h"
+#include "cli/command_table.h"
 #include "web/edge_text.h"
 #include "web/transport_exchange.h"
 
-#include <cstdio>
 #include <exception>
 #include <string>
 #include <vector>
 
 namespace {
-const char* const kUsage = "usage: fenwright-cli [--data-dir DIR] COMMAND ...\n"
-                           "  add --mode single|list|shop [--pages START-END] [--list FILE] ADDRESS...\n"
-                           "  list show|dedupe|min-commission N|export-xlsx OUT [--list FILE]\n"
-                           "  collect [--list FILE] [--out CSV] [--layout 4|5] [--price OP AMOUNT [--round]]\n"
-                           "          [--remove-brand-words] [--hidden-link] [--swap-images] [--brand-other]\n";
 
 int runCommand(const fenwright::cli::CliArgs& args) {
-    if (args.command == "add") {
-        return fenwright::cli::runAddCommand(args);
-    }
-    if (args.command == "list") {
-        return fenwright::cli::runListCommand(args);
-    }
-    if (args.command == "collect") {
-        return fenwright::cli::runCollectCommand(args);
+    using namespace fenwright::cli;
+    if (args.option("version")) {
+        printLine("fenwright-cli " FENWRIGHT_VERSION);
+        return kExitRan;
     }
     if (args.command.empty()) {
-        throw fenwright::cli::UsageError{"missing command (add, list or collect); see --help"};
+        if (args.option("help")) {
+            printText(programUsage());
+            return kExitRan;
+        }
+        throw UsageError{"missing command (add, list or collect); see --help"};
     }
-    throw fenwright::cli::UsageError{"unknown command '" + fenwright::web::fromTerminal(args.command) +
-                                     "'; see --help"};
+    const Command* command = findCommand(args.command);
+    if (command == nullptr) {
+        throw UsageError{"unknown command '" + fenwright::web::fromTerminal(args.command) + "'; see --help"};
+    }
+    if (args.option("help")) {
+        printText(command->help);
+        return kExitRan;
+    }
+    refuseForeignOptions(*command, args);
+    return command->run(args);
 }
+
 } // namespace
 
 int main(int argc, char** argv) {
     const std::vector<std::string> arguments(argv + 1, argv + argc);
-    if (arguments.size() == 1 && (arguments[0] == "--help" || arguments[0] == "-h")) {
-        std::fputs(kUsage, stdout);
-        return fenwright::cli::kExitRan;
-    }
     int status = fenwright::cli::kExitRan;
     try {
         status = runCommand(fenwright::cli::parseArgs(arguments));

@@ -110,6 +110,12 @@ TEST_F(ListCommand, BadUsageAndUnreadableFilesExitWithTwoAndOneLineNamingTheFaul
          {"add", "--mode", "shop", "--pages", "ten", "http://a/"},
          "--pages takes START-END, e.g. 10-45"},
         {"add without address", {"add", "--mode", "single"}, "add needs an ADDRESS"},
+        {"a collect switch given to list", {"list", "show", "--swap-images"}, "list does not take --swap-images"},
+        {"an add option given to list", {"list", "dedupe", "--mode", "shop"}, "list does not take --mode"},
+        {"a collect option given to add",
+         {"add", "--mode", "single", "--out", "x.csv", "http://x"},
+         "add does not take --out"},
+        {"an add option given to collect", {"collect", "--pages", "1-2"}, "collect does not take --pages"},
     };
     for (const UsageCase& c : cases) {
         const testsupport::ProcessResult result = cli(c.arguments);

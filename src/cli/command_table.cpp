@@ -1,0 +1,96 @@
+#include "cli/command_table.h"
+
+#include "cli/collect_command.h"
+#include "cli/commands.h"
+#include "web/edge_text.h"
+
+#include <algorithm>
+#include <array>
+
+namespace fenwright::cli {
+namespace {
+
+// Every command takes these.
+constexpr std::array<std::string_view, 3> kCommonOptions = {"data-dir", "help", "version"};
+
+constexpr std::string_view kProgramUsage =
+    "usage: fenwright-cli [--data-dir DIR] COMMAND ...\n"
+    "  add --mode single|list|shop [--pages START-END] [--list FILE] ADDRESS...\n"
+    "  list show|dedupe|min-commission N|export-xlsx OUT [--list FILE]\n"
+    "  collect [--list FILE] [--out CSV] [--layout 4|5] [--price 加|减|乘|除 AMOUNT [--round]]\n"
+    "          [--remove-brand-words] [--hidden-link] [--swap-images] [--brand-other]\n"
+    "fenwright-cli COMMAND --help describes a command; fenwright-cli --version names the version.\n";
+
+constexpr std::string_view kAddHelp =
+    "usage: fenwright-cli [--data-dir DIR] add --mode single|list|shop [--pages START-END] [--list FILE] ADDRESS...\n"
+    "Lists the items of the addresses and appends their rows to the list file.\n"
+    "  --mode single|list|shop  single: item addresses; list: a shop category or an affiliate search; shop: a shop\n"
+    "  --pages START-END        the pages to list of a shop or category of more than 35 pages (at most 35 apart)\n"
+    "  --list FILE              the list file (default: list.txt in the data folder)\n";
+
+constexpr std::string_view kListHelp =
+    "usage: fenwright-cli [--data-dir DIR] list show|dedupe|min-commission N|export-xlsx OUT [--list FILE]\n"
+    "  show              prints every row (name||id||price||address) and the count\n"
+    "  dedupe            keeps the first row of every name and removes the later ones\n"
+    "  min-commission N  removes the rows whose price or commission is below N yuan\n"
+    "  export-xlsx OUT   writes the rows into the Excel sheet OUT\n"
+    "  --list FILE       the list file (default: list.txt in the data folder)\n";
+
+constexpr std::string_view kCollectHelp =
+    "usage: fenwright-cli [--data-dir DIR] collect [--list FILE] [--out CSV] [--layout 4|5]\n"
+    "                     [--price 加|减|乘|除 AMOUNT [--round]] [--remove-brand-words] [--hidden-link]\n"
+    "                     [--swap-images] [--brand-other]\n"
+    "Collects every item of the list file into one data package; the items that failed stay in the list file.\n"
+    "  --list FILE             the list file (default: list.txt in the data folder)\n"
+    "  --out CSV               the package's CSV file (default: in the \"默认保存位置：\" folder or\n"
+    "                          ~/Desktop/Brivola生成数据包)\n"
+    "  --layout 4|5            the Taobao Assistant 4.X or 5.X layout (default: the settings' layout)\n"
+    "  --price OP AMOUNT       adds (加), subtracts (减), multiplies by (乘) or divides by (除) AMOUNT\n"
+    "  --round                 rounds the adjusted price to whole yuan\n"
+    "  --remove-brand-words    removes brand words from the titles\n"
+    "  --hidden-link           adds a hidden link to the source item to the description\n"
+    "  --swap-images           exchanges the first and third main images\n"
+    "  --brand-other           gives every item the brand \"other/其他\"\n";
+
+const std::array<Command, 3>& commands() {
+    static const std::array<Command, 3> table = {
+        Command{"add", {"mode", "pages", "list"}, kAddHelp, runAddCommand},
+        Command{"list", {"list"}, kListHelp, runListCommand},
+        Command{"collect",
+                {"list", "out", "layout", "price", "round", "remove-brand-words", "hidden-link", "swap-images",
+                 "brand-other"},
+                kCollectHelp,
+                runCollectCommand},
+    };
+    return table;
+}
+
+bool takes(const Command& command, std::string_view option) {
+    return std::find(kCommonOptions.begin(), kCommonOptions.end(), option) != kCommonOptions.end() ||
+           std::find(command.options.begin(), command.options.end(), option) != command.options.end();
+}
+
+} // namespace
+
+std::string_view programUsage() {
+    return kProgramUsage;
+}
+
+const Command* findCommand(std::string_view name) {
+    for (const Command& command : commands()) {
+        if (command.name == name) {
+            return &command;
+        }
+    }
+    return nullptr;
+}
+
+void refuseForeignOptions(const Command& command, const CliArgs& args) {
+    for (const auto& [name, value] : args.options) {
+        if (!takes(command, name)) {
+            throw UsageError{std::string(command.name) + " does not take --" + web::fromTerminal(name)};
+        }
+    }
+}
+
+} // namespace fenwright::cli
