@@ -28,18 +28,28 @@ int refusingPort() {
 
 struct Operation {
     const char* name;
-    std::function<FetchResult(const std::string& address)> call;
+    // seconds: the deadline; a short one only where the case waits for it (loading a trust store takes longer
+    // than a second under the thread sanitizer)
+    std::function<FetchResult(const std::string& address, int seconds)> call;
 };
 
-// Each operation with the shortest deadline it takes (fetchPageCom reads 1 as "keep the defaults").
+constexpr int kGenerous = 30;
+
+// Each operation; fetchPageCom reads 1 second as "keep the defaults", so its shortest deadline is 2.
 const std::vector<Operation>& operations() {
     static const std::vector<Operation> table = {
-        {"fetchPageResult", [](const std::string& a) { return fetchPageResult({.url = a, .timeoutSeconds = 1}); }},
-        {"fetchPageExResult", [](const std::string& a) { return fetchPageExResult({.url = a, .timeoutSeconds = 1}); }},
+        {"fetchPageResult",
+         [](const std::string& a, int seconds) { return fetchPageResult({.url = a, .timeoutSeconds = seconds}); }},
+        {"fetchPageExResult",
+         [](const std::string& a, int seconds) { return fetchPageExResult({.url = a, .timeoutSeconds = seconds}); }},
         {"fetchPageComResult",
-         [](const std::string& a) { return fetchPageComResult({.url = a, .timeoutSeconds = 2}); }},
+         [](const std::string& a, int seconds) {
+             return fetchPageComResult({.url = a, .timeoutSeconds = std::max(seconds, 2)});
+         }},
         {"fetchPageComBasicResult",
-         [](const std::string& a) { return fetchPageComBasicResult({.url = a, .timeoutSeconds = 2}); }},
+         [](const std::string& a, int seconds) {
+             return fetchPageComBasicResult({.url = a, .timeoutSeconds = std::max(seconds, 2)});
+         }},
     };
     return table;
 }
@@ -109,7 +119,7 @@ TEST_F(FetchResultKinds, EachOperationNamesTheCauseStatusAndHost) {
                 token.cancel();
             }
             const CancelScope scope(token);
-            const FetchResult result = operation.call(c.address);
+            const FetchResult result = operation.call(c.address, c.failure == FetchFailure::Timeout ? 1 : kGenerous);
             EXPECT_EQ(result.failure, c.failure);
             EXPECT_EQ(result.ok(), c.failure == FetchFailure::None);
             EXPECT_EQ(result.status, c.status);
@@ -124,7 +134,7 @@ TEST_F(FetchResultKinds, RequestsThatNeverGoOutAreOtherFailuresNamingTheAddress)
     const std::string malformed = "http://item.sim.test:99999999/";
     for (const Operation& operation : operations()) {
         SCOPED_TRACE(operation.name);
-        const FetchResult result = operation.call(malformed);
+        const FetchResult result = operation.call(malformed, kGenerous);
         EXPECT_EQ(result.failure, FetchFailure::Other);
         EXPECT_EQ(describeFailure(result), "网络错误：" + malformed);
     }
