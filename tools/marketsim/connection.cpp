@@ -112,6 +112,13 @@ std::optional<std::string> receiveChunkedBody(Channel& channel) {
     }
 }
 
+// Sends filler after an endless body's first bytes until the client hangs up or the server stops.
+void sendForever(Channel& channel, const ServerState& state) {
+    const std::string filler(64 * 1024, '\x55');
+    while (!state.stopping() && channel.send(filler)) {
+    }
+}
+
 // Answers requests one after another until the connection ends or an answer closes it.
 void serveRequests(Channel& channel, ServerState& state, int fd, bool tls) {
     for (;;) {
@@ -158,6 +165,9 @@ void serveRequests(Channel& channel, ServerState& state, int fd, bool tls) {
         }
         const auto rendered = renderResponse(response, head->keepAlive, head->recorded.method == "HEAD");
         if (!channel.send(std::string_view(rendered.bytes).substr(0, rendered.sendLength)) || rendered.closeAfter) {
+            if (response.endlessBody && head->recorded.method != "HEAD") {
+                sendForever(channel, state);
+            }
             return;
         }
     }

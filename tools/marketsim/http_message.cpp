@@ -126,10 +126,10 @@ RenderedResponse renderResponse(const CannedResponse& response, bool keepAlive, 
     if (response.gzipBody && !hasHeader(response, "Content-Encoding")) {
         head += "Content-Encoding: gzip\r\n";
     }
-    if (!hasHeader(response, "Content-Length")) {
+    if (!hasHeader(response, "Content-Length") && !response.endlessBody) {
         head += "Content-Length: " + std::to_string(body.size()) + "\r\n";
     }
-    const bool closeAfter = !keepAlive || response.truncateBody;
+    const bool closeAfter = !keepAlive || response.truncateBody || response.endlessBody;
     head += closeAfter ? "Connection: close\r\n" : "Connection: keep-alive\r\n";
     if (response.padHeaderBlockTo > head.size() + 2) {
         head += fillerLines(response.padHeaderBlockTo - head.size() - 2);

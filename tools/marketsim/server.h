@@ -37,6 +37,7 @@ struct CannedResponse {
     bool gzipBody = false;              // send the body gzip-compressed with Content-Encoding: gzip
     std::size_t padHeaderBlockTo = 0;   // add filler header lines until the header block is this long
     bool truncateBody = false;          // announce the full Content-Length, send half, close
+    bool endlessBody = false;           // no Content-Length: the body, then filler bytes until the client hangs up
 };
 
 // A canned redirect to `location` (302 unless another 3xx status is given).
