@@ -32,8 +32,11 @@ struct JobConfig {
     std::function<void(std::string_view message)> logLine;
     JobObserver* observer = nullptr;
     std::vector<ApiCredential> credentials;
-    // The package-level description transforms; identity until they exist.
-    std::function<std::string(std::string rowsText, FinishKind kind)> finishRows;
+    // The package-level description passes over the collected rows, with the run's wizard options; their log lines
+    // go to logLine. Identity when empty.
+    std::function<std::string(std::string rowsText, FinishKind kind, const package::WizardOptions& options,
+                              const std::function<void(std::string_view)>& logLine)>
+        finishRows;
     // The layout in force, read when a row is built and when the package is written.
     std::function<package::PackageLayout()> layout;
     std::string mallItemHost;

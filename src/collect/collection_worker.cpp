@@ -49,6 +49,7 @@ void CollectionJob::workerMain(const std::shared_ptr<Run>& run, int workerIndex)
         task.options = &run->options;
         task.imageFolder = run->location.imageFolder();
         task.jobLock = &run->jobLock;
+        task.layout = m_config.layout();
         task.logLine = [this, run](std::string_view message) {
             if (!run->control.stopRequested()) {
                 logLine(std::string(message));
@@ -110,7 +111,9 @@ void CollectionJob::complete(Run& run, FinishKind kind, int workerIndex, int las
     summary.failed = run.total - run.succeededCount;
     summary.packagePath = run.location.packagePath;
     summary.packageFolder = run.location.packageFolder;
-    std::string rows = m_config.finishRows ? m_config.finishRows(std::move(run.rowsText), kind) : run.rowsText;
+    const auto log = [this](std::string_view message) { logLine(std::string(message)); };
+    std::string rows =
+        m_config.finishRows ? m_config.finishRows(std::move(run.rowsText), kind, run.options, log) : run.rowsText;
     if (kind == FinishKind::Normal) {
         logLine("  线程：" + number(workerIndex) + " 第：" + number(lastItemNumber) + "/" + number(run.total) +
                 " 个宝贝 下载完成！成功： " + number(summary.succeeded) + " 失败：" + number(summary.failed) +

@@ -3,6 +3,7 @@
 #include "collect/api_credential.h"
 #include "collect/item_record.h"
 #include "collect/job_control.h"
+#include "package/package_layout.h"
 #include "package/wizard_options.h"
 
 #include <functional>
@@ -23,6 +24,7 @@ struct ItemTask {
     const package::WizardOptions* options = nullptr;
     std::string imageFolder;       // the package's image folder (GBK path)
     std::mutex* jobLock = nullptr; // the job's lock, also over the category cache files; null outside a job
+    package::PackageLayout layout = package::PackageLayout::Assistant5; // the layout the package is written in
     // Appends ⟨now⟩ + message + CR LF to the operation log; silent once the job was stopped.
     std::function<void(std::string_view message)> logLine;
 };

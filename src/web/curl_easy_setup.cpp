@@ -12,9 +12,15 @@
 namespace fenwright::web {
 namespace {
 
+// A body that outgrows its bound ends the transfer: a short count makes libcurl abort it as a write error.
 std::size_t writeBodyCallback(char* data, std::size_t size, std::size_t count, void* userData) {
-    static_cast<TransportResult*>(userData)->body.append(data, size * count);
-    return size * count;
+    auto* sink = static_cast<CurlEasy::BodySink*>(userData);
+    const std::size_t bytes = size * count;
+    if (sink->maxBytes != 0 && sink->result->body.size() + bytes > sink->maxBytes) {
+        return 0;
+    }
+    sink->result->body.append(data, bytes);
+    return bytes;
 }
 
 // Only the final response's block is kept: each status line (a redirect, a 100 Continue) starts a new one.
@@ -68,7 +74,12 @@ void CurlEasy::configure(const TransportRequest& request) {
     // bodies come back exactly as the server sent them
     curl_easy_setopt(m_easy, CURLOPT_HTTP_CONTENT_DECODING, 0L);
     curl_easy_setopt(m_easy, CURLOPT_WRITEFUNCTION, writeBodyCallback);
-    curl_easy_setopt(m_easy, CURLOPT_WRITEDATA, &m_result);
+    m_sink = {&m_result, request.maxBodyBytes};
+    curl_easy_setopt(m_easy, CURLOPT_WRITEDATA, &m_sink);
+    if (request.maxBodyBytes != 0) {
+        // an announced length past the bound is refused before any body byte arrives
+        curl_easy_setopt(m_easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request.maxBodyBytes));
+    }
     curl_easy_setopt(m_easy, CURLOPT_HEADERFUNCTION, writeHeaderCallback);
     curl_easy_setopt(m_easy, CURLOPT_HEADERDATA, &m_result);
     curl_easy_setopt(m_easy, CURLOPT_SHARE, CookieJar::instance().share());

@@ -33,6 +33,16 @@ private:
     curl_slist* m_resolve = nullptr;
     std::shared_ptr<const TrustStore> m_trust; // held while the handle may make TLS contexts from it
     TransportResult& m_result;
+
+public:
+    // Where the body goes, and the bound past which the transfer is aborted (0: none).
+    struct BodySink {
+        TransportResult* result = nullptr;
+        std::size_t maxBytes = 0;
+    };
+
+private:
+    BodySink m_sink;
 };
 
 } // namespace fenwright::web

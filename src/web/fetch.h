@@ -37,6 +37,7 @@ struct HttpRequest {
     BodyConversion conversion = BodyConversion::Raw;
     std::optional<std::string> returnedCookies{}; // out: "a=1;b=2;"
     bool allowRedirect = true;
+    std::size_t maxBodyBytes = 0; // a longer answer counts as no answer; 0: no bound
 };
 
 // Parameters of fetchPageEx.
@@ -54,6 +55,7 @@ struct HttpRequestEx {
     std::string password{};
     std::optional<std::string> returnedHeaders{}; // out: the raw response header block
     bool keepCookies = false;                     // store the response cookies in the jar even with explicit cookies
+    std::size_t maxBodyBytes = 0;                 // a longer answer counts as no answer; 0: no bound
 };
 
 // Parameters of fetchPageCom.
@@ -86,7 +88,8 @@ struct HttpRequestComBasic {
     int timeoutSeconds = 15;                      // per phase; 0 or less means 15
     std::string proxyUser{};
     std::string proxyPassword{};
-    std::string referer{}; // in/out: empty receives the address
+    std::string referer{};        // in/out: empty receives the address
+    std::size_t maxBodyBytes = 0; // a longer answer counts as no answer; 0: no bound
 };
 
 // One exchange on its own thread, bounded by the deadline.

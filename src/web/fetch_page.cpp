@@ -30,6 +30,7 @@ TransportRequest pageTransport(const HttpRequest& request, const AddressParts& a
     transport.proxy = request.proxy;
     transport.useJar = trimBlanks(request.cookies).empty();
     transport.followRedirects = request.allowRedirect;
+    transport.maxBodyBytes = request.maxBodyBytes;
     return transport;
 }
 

@@ -42,6 +42,7 @@ TransportRequest pageExTransport(const HttpRequestEx& request, const AddressPart
     transport.userName = trimBlanks(request.userName).empty() ? std::string() : request.userName;
     transport.password = trimBlanks(request.password).empty() ? std::string() : request.password;
     transport.useJar = !explicitCookies;
+    transport.maxBodyBytes = request.maxBodyBytes;
     return transport;
 }
 

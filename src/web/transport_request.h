@@ -3,6 +3,7 @@
 #include "web/fetch_result.h"
 
 #include <chrono>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,7 @@ struct TransportRequest {
     bool followRedirects = true;
     std::chrono::milliseconds connectTimeout{0}; // 0: libcurl's default
     std::chrono::milliseconds stallTimeout{0};   // give up when no byte moves for this long; 0: never
+    std::size_t maxBodyBytes = 0;                // a longer body ends the exchange unfinished; 0: no bound
 };
 
 struct TransportResult {

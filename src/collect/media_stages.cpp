@@ -1,0 +1,105 @@
+#include "collect/media_stages.h"
+
+#include "app/settings_state.h"
+#include "collect/host_address.h"
+#include "media/description_fetch.h"
+#include "media/description_images.h"
+#include "media/description_text.h"
+#include "media/hidden_link.h"
+#include "media/item_images.h"
+
+#include <algorithm>
+#include <iterator>
+#include <utility>
+
+namespace fenwright::collect {
+namespace {
+
+bool ticked(const StageContext& context, app::CheckBox box) {
+    return context.settings != nullptr && context.settings->isChecked(box);
+}
+
+media::ImageProgress progressOf(const ItemTask& task) {
+    return {task.workerIndex, task.itemNumber, task.total, task.logLine};
+}
+
+media::PictureLayout pictureLayoutOf(const ItemTask& task) {
+    return task.layout == package::PackageLayout::Assistant4 ? media::PictureLayout::Assistant4
+                                                             : media::PictureLayout::Assistant5;
+}
+
+media::ItemImageSource imageSourceOf(const ItemRecord& record) {
+    return {record.itemId, record.title, record.isMall, record.pageText};
+}
+
+void descriptionStage(ItemRecord& record, const StageContext& context) {
+    const ItemTask& task = context.task;
+    const std::string item = std::to_string(task.itemNumber) + "/" + std::to_string(task.total);
+    const std::string worker = std::to_string(task.workerIndex);
+    task.logLine("线程：" + worker + "  开始获取 第：" + item + "  个宝贝   描述信息！");
+    const media::MobileDescriptionOptions options{ticked(context, app::CheckBox::sjmx),
+                                                  ticked(context, app::CheckBox::zdsj)};
+    const media::DescriptionServices services{withScheme(context.hosts.mobileDetail, "http"),
+                                              withScheme(context.hosts.mobileDesc, "http")};
+    media::DescriptionTexts texts =
+        media::fetchDescription({record.itemId, record.isMall, record.pageText}, options, services);
+    task.logLine("线程：" + worker + "  成功获取 第：" + item + "  个宝贝   描述信息！");
+    record.subtitle = std::move(texts.subtitle);
+    record.description = media::normaliseDescriptionAddresses(texts.description);
+    record.wireless_desc = media::normaliseMobileAddresses(texts.wireless_desc);
+}
+
+void descriptionImagesStage(ItemRecord& record, const StageContext& context) {
+    if (context.settings == nullptr || !context.settings->downloadDescImages()) {
+        return;
+    }
+    media::LocalImageStore store(context.task.imageFolder, record.title);
+    media::storeDescriptionImages({record.description, record.wireless_desc},
+                                  media::failureModeOf(context.settings->failureMode()), store,
+                                  progressOf(context.task));
+}
+
+void mainImagesStage(ItemRecord& record, const StageContext& context) {
+    const bool swap = context.task.options != nullptr && context.task.options->swapImagesOn;
+    record.picture = media::storeMainImages(imageSourceOf(record), context.task.imageFolder,
+                                            pictureLayoutOf(context.task), swap, progressOf(context.task));
+}
+
+void propertyImagesStage(ItemRecord& record, const StageContext& context) {
+    record.picture =
+        media::storePropertyImages(imageSourceOf(record), context.task.imageFolder, pictureLayoutOf(context.task),
+                                   std::move(record.picture), progressOf(context.task));
+}
+
+void hiddenLinkRun(ItemRecord& record, const StageContext& context) {
+    if (context.task.options != nullptr && context.task.options->hiddenLinkOn) {
+        record.description += media::hiddenSourceLink(withScheme(context.hosts.item, "https"), record.itemId);
+    }
+}
+
+} // namespace
+
+std::vector<NamedStage> mediaStages() {
+    return {
+        {"description", descriptionStage},
+        {"descriptionImages", descriptionImagesStage},
+        {"mainImages", mainImagesStage},
+        {"propertyImages", propertyImagesStage},
+    };
+}
+
+NamedStage hiddenLinkStage() {
+    return {"hiddenLink", hiddenLinkRun};
+}
+
+std::vector<NamedStage> pipelineStages(PropertyResources resources) {
+    std::vector<NamedStage> stages = collectStages(std::move(resources));
+    std::vector<NamedStage> media = mediaStages();
+    media.push_back(hiddenLinkStage());
+    const auto at = std::find_if(stages.begin(), stages.end(),
+                                 [](const NamedStage& stage) { return stage.name == "standardValues"; });
+    stages.insert(at, std::make_move_iterator(media.begin()), std::make_move_iterator(media.end()));
+    return stages;
+}
+
+} // namespace fenwright::collect

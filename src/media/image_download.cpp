@@ -1,0 +1,93 @@
+#include "media/image_download.h"
+
+#include "media/image_type.h"
+#include "web/digest.h"
+#include "web/fetch.h"
+#include "web/gbk_text.h"
+
+#include <algorithm>
+
+namespace fenwright::media {
+namespace {
+
+constexpr std::size_t kLongestKnownName = 20; // 16 digits, a dot and a three-letter type
+constexpr std::size_t kTextProbeBytes = 1024;
+
+std::string fetchFirst(const std::string& address) {
+    web::HttpRequest request;
+    request.url = address;
+    request.maxBodyBytes = kMaxImageBytes;
+    std::string bytes = web::fetchPage(request);
+    // the first transport answers a sentence when its deadline passed: that is no picture
+    return web::isTimeoutText(bytes) ? std::string() : bytes;
+}
+
+std::string fetchSecond(const std::string& address) {
+    web::HttpRequestEx request;
+    request.url = address;
+    request.maxBodyBytes = kMaxImageBytes;
+    return web::fetchPageEx(request);
+}
+
+std::string fetchThird(const std::string& address) {
+    web::HttpRequestComBasic request;
+    request.url = address;
+    request.maxBodyBytes = kMaxImageBytes;
+    return web::fetchPageComBasic(request);
+}
+
+DownloadedImage withSecondTry(std::string_view capturedAddress, const std::string& address, std::string bytes) {
+    DownloadedImage image{std::move(bytes), {}};
+    image.name = descriptionImageName(capturedAddress, image.bytes);
+    if (image.name.size() > kLongestKnownName) {
+        image.bytes = fetchSecond(address);
+        image.name = descriptionImageName(capturedAddress, image.bytes);
+    }
+    return image;
+}
+
+} // namespace
+
+std::string_view blankGif() {
+    static constexpr unsigned char kBytes[] = {
+        0x47, 0x49, 0x46, 0x38, 0x39, 0x61, 0x01, 0x00, 0x01, 0x00, 0x91, 0x00, 0x00, 0x00, 0x00, 0x00, 0xFF,
+        0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x00, 0x21, 0xF9, 0x04, 0x01, 0x00, 0x00, 0x02, 0x00, 0x2C,
+        0x00, 0x00, 0x00, 0x00, 0x01, 0x00, 0x01, 0x00, 0x00, 0x02, 0x02, 0x54, 0x01, 0x00, 0x3B};
+    return {reinterpret_cast<const char*>(kBytes), sizeof kBytes};
+}
+
+bool readsAsText(std::string_view bytes) {
+    const std::string_view probe = bytes.substr(0, kTextProbeBytes);
+    return std::none_of(probe.begin(), probe.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return (byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\r' && byte != '\f') || byte == 0x7F;
+    });
+}
+
+bool isFailedDownload(std::string_view bytes) {
+    if (bytes.empty() || bytes == blankGif() || bytes.size() > kMaxImageBytes) {
+        return true;
+    }
+    const std::string_view text = bytes.substr(0, bytes.find('\0'));
+    return text.find("404") != std::string_view::npos || readsAsText(bytes);
+}
+
+std::string descriptionImageName(std::string_view capturedAddress, std::string_view bytes) {
+    return web::md5Text(capturedAddress, true) + "." + imageTypeOf(bytes);
+}
+
+std::string imageAddressOf(std::string_view capturedAddress) {
+    return "http://" + web::replaceAll(capturedAddress, "amp;", "");
+}
+
+DownloadedImage downloadImage(std::string_view capturedAddress) {
+    const std::string address = imageAddressOf(capturedAddress);
+    return withSecondTry(capturedAddress, address, fetchFirst(address));
+}
+
+DownloadedImage downloadImageAgain(std::string_view capturedAddress) {
+    const std::string address = imageAddressOf(capturedAddress);
+    return withSecondTry(capturedAddress, address, fetchThird(address));
+}
+
+} // namespace fenwright::media
