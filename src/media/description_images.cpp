@@ -21,8 +21,7 @@ std::vector<PassRule> passRules() {
     const std::string quote(kContentQuote);
     return {
         {DescriptionPass::PcImages, "<IMG .*?src=" + quote + "http://(.*?)\".*?>", "http://", "", " 个宝贝 描述图片 "},
-        {DescriptionPass::MobileImages, "\\<img\\>http://(.*?)\\<\\/img\\>", "<img>http://", "</img>",
-         " 个宝贝 手机描述图片 "},
+        {DescriptionPass::MobileImages, "<img>http://(.*?)</img>", "<img>http://", "</img>", " 个宝贝 手机描述图片 "},
         {DescriptionPass::Backgrounds, "background=" + quote + "http://(.*?)" + quote, "http://", "",
          " 个宝贝 描述图片 "},
     };

@@ -69,7 +69,12 @@ bool isFailedDownload(std::string_view bytes) {
         return true;
     }
     const std::string_view text = bytes.substr(0, bytes.find('\0'));
-    return text.find("404") != std::string_view::npos || readsAsText(bytes);
+    if (text.find("404") != std::string_view::npos) {
+        return true;
+    }
+    // the three formats the marketplace serves are known by their first bytes, whatever follows them
+    const std::string type = imageTypeOf(bytes);
+    return type != "jpg" && type != "png" && type != "gif" && readsAsText(bytes);
 }
 
 std::string descriptionImageName(std::string_view capturedAddress, std::string_view bytes) {

@@ -15,7 +15,8 @@ inline constexpr std::size_t kMaxImageBytes = 8u << 20;
 std::string_view blankGif();
 
 // Whether a download gave no usable image: nothing, the blank GIF, a text mentioning "404" (read up to the
-// first zero byte), more than kMaxImageBytes, or any text (an HTML page, an error message) instead of picture bytes.
+// first zero byte), more than kMaxImageBytes, or text (an HTML page, an error message) instead of picture bytes:
+// bytes that are no JPEG, PNG or GIF and read as text.
 bool isFailedDownload(std::string_view bytes);
 // Whether the first kilobyte reads as text: no control byte but TAB, line breaks and form feed, no zero byte.
 // Picture formats carry binary length or size fields there; pages and messages do not.
