@@ -25,6 +25,7 @@ FetchFailure failureOf(CURLcode code) {
     case CURLE_OPERATION_TIMEDOUT:
         return FetchFailure::Timeout;
     case CURLE_FILESIZE_EXCEEDED:
+    case CURLE_WRITE_ERROR: // only the body bound refuses bytes
         return FetchFailure::TooLarge;
     case CURLE_SSL_CONNECT_ERROR:
     case CURLE_PEER_FAILED_VERIFICATION:
