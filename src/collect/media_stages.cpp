@@ -94,11 +94,14 @@ NamedStage hiddenLinkStage() {
 
 std::vector<NamedStage> pipelineStages(PropertyResources resources) {
     std::vector<NamedStage> stages = collectStages(std::move(resources));
+    const auto before = [&stages](const char* name) {
+        return std::find_if(stages.begin(), stages.end(),
+                            [name](const NamedStage& stage) { return stage.name == name; });
+    };
     std::vector<NamedStage> media = mediaStages();
-    media.push_back(hiddenLinkStage());
-    const auto at = std::find_if(stages.begin(), stages.end(),
-                                 [](const NamedStage& stage) { return stage.name == "standardValues"; });
-    stages.insert(at, std::make_move_iterator(media.begin()), std::make_move_iterator(media.end()));
+    stages.insert(before("standardValues"), std::make_move_iterator(media.begin()),
+                  std::make_move_iterator(media.end()));
+    stages.insert(before("titleWords"), hiddenLinkStage());
     return stages;
 }
 

@@ -19,7 +19,7 @@ std::string fetchFirst(const std::string& address) {
     request.maxBodyBytes = kMaxImageBytes;
     std::string bytes = web::fetchPage(request);
     // the first transport answers a sentence when its deadline passed: that is no picture
-    return web::isTimeoutText(bytes) ? std::string() : bytes;
+    return bytes == web::kTimeoutText ? std::string() : bytes;
 }
 
 std::string fetchSecond(const std::string& address) {

@@ -2,6 +2,7 @@
 #include "marketsim/catalogue.h"
 #include "marketsim/image_bytes.h"
 #include "marketsim/pages_description_text.h"
+#include "marketsim/pages_sku_text.h"
 #include "marketsim/roles.h"
 #include "media/folder_names.h"
 #include "package/csv_reader.h"
@@ -129,7 +130,7 @@ protected:
         for (int shop : {Catalogue::kShopOnePage, 7, 8, 9, 10, 11, 12}) {
             for (const Item& item : m_catalogue.itemsOfShop(shop)) {
                 const marketsim::Shop* owner = m_catalogue.shop(shop);
-                if (!owner->isMall && item.images.size() == count && !marketsim::pictureColours(item).empty()) {
+                if (!owner->isMall && item.images.size() == count && !marketsim::pictureValues(item).empty()) {
                     return item;
                 }
             }
@@ -197,7 +198,7 @@ TEST_F(MediaEndToEnd, DefaultDescriptionsImagesAndPicturesOfANormalItem) {
     EXPECT_EQ(row[kSubtitle], item.id % 2 == 0 ? "品质&服务 “七天无理由”" : "新品上市·包邮");
 
     const auto entries = pictureEntries(row[kPicture]);
-    const auto colours = marketsim::pictureColours(item);
+    const auto colours = marketsim::pictureValues(item);
     ASSERT_EQ(entries.size(), item.images.size() + colours.size()) << row[kPicture];
     for (std::size_t i = 0; i < item.images.size(); ++i) {
         EXPECT_EQ(entries[i].kind + ":" + entries[i].rest, "1:" + std::to_string(i) + ":");
@@ -205,9 +206,10 @@ TEST_F(MediaEndToEnd, DefaultDescriptionsImagesAndPicturesOfANormalItem) {
     }
     for (std::size_t c = 0; c < colours.size(); ++c) {
         const PictureEntry& entry = entries[item.images.size() + c];
-        EXPECT_EQ(entry.kind + ":" + entry.rest, "2:0:" + colours[c].pair);
+        EXPECT_EQ(entry.kind + ":" + entry.rest, "2:0:" + colours[c].pidVid);
         EXPECT_EQ(tbiBytes(entry.name), marketsim::jpegBytes(marketsim::colourOf(
-                                            "/imgextra/prop/" + id + "_" + std::to_string(colours[c].vid) + ".jpg")));
+                                            "/imgextra/prop/" + id + "_" +
+                                            colours[c].pidVid.substr(colours[c].pidVid.find(':') + 1) + ".jpg")));
     }
     const std::string w = result.out.find(web::gbkToUtf8("线程：2  开始获取 第：1/1")) != std::string::npos ? "2" : "1";
     for (const std::string& line : std::vector<std::string>{
@@ -370,7 +372,7 @@ TEST_F(MediaEndToEnd, TwoItemsOfOneTitleKeepTheirOwnFolders) {
             << suffix;
         EXPECT_TRUE(fs::is_directory(nativePath(imageFolderGbk() + "/" + folder + suffix)));
     }
-    const std::size_t perItem = item.images.size() + marketsim::pictureColours(item).size();
+    const std::size_t perItem = item.images.size() + marketsim::pictureValues(item).size();
     EXPECT_EQ(names.size(), 2 * perItem) << "no .tbi name repeats";
     std::size_t tbiFiles = 0;
     for (const auto& entry : fs::directory_iterator(imageFolder())) {
