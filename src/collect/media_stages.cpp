@@ -43,6 +43,9 @@ void descriptionStage(ItemRecord& record, const StageContext& context) {
                                               withScheme(context.hosts.mobileDesc, "http")};
     media::DescriptionTexts texts =
         media::fetchDescription({record.itemId, record.isMall, record.pageText}, options, services);
+    for (const std::string& failure : texts.failures) {
+        task.logLine("线程：" + worker + " 第：" + std::to_string(task.itemNumber) + " 个宝贝 " + failure);
+    }
     task.logLine("线程：" + worker + "  成功获取 第：" + item + "  个宝贝   描述信息！");
     record.subtitle = std::move(texts.subtitle);
     record.description = media::normaliseDescriptionAddresses(texts.description);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace fenwright::media {
 
@@ -27,10 +28,13 @@ struct DescriptionTexts {
     std::string subtitle;
     std::string description;   // quotes in content form
     std::string wireless_desc; // "<wapDesc>...</wapDesc>", or empty when the option removes it
+    // One line per failed request: what it cost and why ("手机描述未取到：连接超时：host"), for the log.
+    std::vector<std::string> failures;
 };
 
 // The selling point, the PC description (a mall item's description script, else the mobile detail service's
-// PC content) and the mobile description. A failed request or missing marker leaves its text empty.
+// PC content) and the mobile description. A failed request or missing marker leaves its text empty; a mall page
+// without a description address asks for nothing.
 DescriptionTexts fetchDescription(const DescriptionItem& item, const MobileDescriptionOptions& options,
                                   const DescriptionServices& services);
 

@@ -38,11 +38,17 @@ std::vector<std::string> capturedAddresses(const std::string& pattern, const std
     return captured;
 }
 
+// What the three passes of one item share.
+struct ItemTally {
+    std::size_t mobileBytes = 0;
+    bool causeLogged = false; // one line per item says why a picture could not be fetched
+};
+
 class PassRun {
 public:
     PassRun(const PassRule& rule, std::string& text, FailureMode mode, DescriptionImageStore& store,
-            const ImageProgress& progress, std::size_t& mobileTotal)
-        : m_rule(rule), m_text(text), m_mode(mode), m_store(store), m_progress(progress), m_mobileTotal(mobileTotal) {}
+            const ImageProgress& progress, ItemTally& tally)
+        : m_rule(rule), m_text(text), m_mode(mode), m_store(store), m_progress(progress), m_tally(tally) {}
 
     void run() {
         const std::vector<std::string> captured = capturedAddresses(m_rule.pattern, m_text);
@@ -52,6 +58,7 @@ public:
             log("  正在下载第:" + m_progress.itemOfTotal() + m_rule.label + of);
             DownloadedImage image = downloadImage(captured[i]);
             if (isFailedDownload(image.bytes) && !recovered(captured[i], image, of)) {
+                logCause(image);
                 continue;
             }
             if (m_rule.pass == DescriptionPass::MobileImages && !withinBudget(image, of)) {
@@ -69,6 +76,13 @@ public:
 
 private:
     void log(const std::string& message) const { m_progress.logLine(" 线程：" + m_progress.worker() + message); }
+
+    void logCause(const DownloadedImage& image) {
+        if (!image.failure.empty() && !m_tally.causeLogged) {
+            m_tally.causeLogged = true;
+            log(" 第：" + std::to_string(m_progress.itemNumber) + " 个宝贝 描述图片未取到：" + image.failure);
+        }
+    }
 
     // The failure mode's answer to a failed image: true when a second try brought it.
     bool recovered(const std::string& captured, DownloadedImage& image, const std::string& of) {
@@ -93,8 +107,8 @@ private:
     }
 
     bool withinBudget(const DownloadedImage& image, const std::string& of) {
-        m_mobileTotal += image.bytes.size();
-        if (m_mobileTotal <= kMobileImageBudget) {
+        m_tally.mobileBytes += image.bytes.size();
+        if (m_tally.mobileBytes <= kMobileImageBudget) {
             return true;
         }
         log("  第" + m_progress.itemOfTotal() + " 个宝贝" + of +
@@ -111,7 +125,7 @@ private:
     FailureMode m_mode;
     DescriptionImageStore& m_store;
     const ImageProgress& m_progress;
-    std::size_t& m_mobileTotal;
+    ItemTally& m_tally;
 };
 
 } // namespace
@@ -122,10 +136,10 @@ FailureMode failureModeOf(int setting) {
 
 void storeDescriptionImages(DescriptionImageTexts texts, FailureMode mode, DescriptionImageStore& store,
                             const ImageProgress& progress) {
-    std::size_t mobileTotal = 0;
+    ItemTally tally;
     for (const PassRule& rule : passRules()) {
         std::string& text = rule.pass == DescriptionPass::MobileImages ? texts.wirelessDesc : texts.description;
-        PassRun(rule, text, mode, store, progress, mobileTotal).run();
+        PassRun(rule, text, mode, store, progress, tally).run();
     }
 }
 

@@ -3,6 +3,7 @@
 #include "media/image_type.h"
 #include "web/digest.h"
 #include "web/fetch.h"
+#include "web/fetch_result.h"
 #include "web/gbk_text.h"
 
 #include <algorithm>
@@ -13,34 +14,37 @@ namespace {
 constexpr std::size_t kLongestKnownName = 20; // 16 digits, a dot and a three-letter type
 constexpr std::size_t kTextProbeBytes = 1024;
 
-std::string fetchFirst(const std::string& address) {
+// The bytes of a whole answer; a failed transfer (deadline, refusal, error status, body cut short or over the bound)
+// gives none, and its cause is kept for the log.
+DownloadedImage fetched(const web::FetchResult& result) {
+    return result.ok() ? DownloadedImage{result.body, {}, {}} : DownloadedImage{{}, {}, web::describeFailure(result)};
+}
+
+DownloadedImage fetchFirst(const std::string& address) {
     web::HttpRequest request;
     request.url = address;
     request.maxBodyBytes = kMaxImageBytes;
-    std::string bytes = web::fetchPage(request);
-    // the first transport answers a sentence when its deadline passed: that is no picture
-    return bytes == web::kTimeoutText ? std::string() : bytes;
+    return fetched(web::fetchPageResult(request));
 }
 
-std::string fetchSecond(const std::string& address) {
+DownloadedImage fetchSecond(const std::string& address) {
     web::HttpRequestEx request;
     request.url = address;
     request.maxBodyBytes = kMaxImageBytes;
-    return web::fetchPageEx(request);
+    return fetched(web::fetchPageExResult(request));
 }
 
-std::string fetchThird(const std::string& address) {
+DownloadedImage fetchThird(const std::string& address) {
     web::HttpRequestComBasic request;
     request.url = address;
     request.maxBodyBytes = kMaxImageBytes;
-    return web::fetchPageComBasic(request);
+    return fetched(web::fetchPageComBasicResult(request));
 }
 
-DownloadedImage withSecondTry(std::string_view capturedAddress, const std::string& address, std::string bytes) {
-    DownloadedImage image{std::move(bytes), {}};
+DownloadedImage withSecondTry(std::string_view capturedAddress, const std::string& address, DownloadedImage image) {
     image.name = descriptionImageName(capturedAddress, image.bytes);
     if (image.name.size() > kLongestKnownName) {
-        image.bytes = fetchSecond(address);
+        image = fetchSecond(address);
         image.name = descriptionImageName(capturedAddress, image.bytes);
     }
     return image;

@@ -28,6 +28,7 @@ std::string descriptionImageName(std::string_view capturedAddress, std::string_v
 struct DownloadedImage {
     std::string bytes;
     std::string name;
+    std::string failure; // why the last transfer gave no bytes (cause and host, for the log); empty when it was whole
 };
 
 // The image at "http://" + the captured address (every "amp;" removed); when the bytes do not look like a known

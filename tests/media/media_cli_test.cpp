@@ -152,6 +152,13 @@ protected:
         response.body = std::move(body);
         return response;
     }
+    static std::size_t occurrences(const std::string& text, const std::string& piece) {
+        std::size_t count = 0;
+        for (std::size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + piece.size())) {
+            ++count;
+        }
+        return count;
+    }
     static bool logHas(const testsupport::ProcessResult& result, const std::string& gbkLine) {
         return result.out.find(web::gbkToUtf8(gbkLine)) != std::string::npos;
     }
@@ -267,12 +274,40 @@ TEST_F(MediaEndToEnd, FailedImagesInEachFailureMode) {
             EXPECT_EQ(logHas(result, line), std::string(c.logWord).size() > 0) << web::gbkToUtf8(line);
         }
         EXPECT_FALSE(logHas(result, "  第:1/1 个宝贝 描述图片 字节集为0 " + std::string(c.logWord) + "6/6"));
+        // the first picture lost to a failed transfer names its cause once; a blank or a page is no transfer failure
+        EXPECT_EQ(occurrences(result.out, web::gbkToUtf8("描述图片未取到：")), 1u) << result.out;
+        EXPECT_TRUE(logHas(result, " 第：1 个宝贝 描述图片未取到：服务器返回错误404：img.sim.test"));
         // only the good picture reached the item's folder
         std::vector<std::string> files;
         for (const auto& entry : fs::directory_iterator(nativePath(imageFolderGbk() + "/" + folder))) {
             files.push_back(entry.path().filename().string());
         }
         EXPECT_EQ(files.size(), 1u + (item.id % 4 == 3 ? 1u : 2u)) << "the good picture and the mobile ones";
+    }
+}
+
+// A failed transfer costs only its own text or picture, and the log says once what failed, why and where.
+TEST_F(MediaEndToEnd, AFailedTransferCostsOnlyItsPartAndLogsItsCause) {
+    const Item item = normalItemWithImages(3);
+    marketsim::CannedResponse busy = textAnswer("busy");
+    busy.status = 500;
+    sim.server().setCanned(marketsim::hostOfRole("mobileDetail"), "/cache/mdesc/5.0", busy);
+    busy.status = 503;
+    sim.server().setCanned(marketsim::hostOfRole("imageCdn"), item.images.at(1), busy);
+    const auto result = collect({item});
+    const auto row = rowOf(rows(), item);
+    // the generating service stands in for the lost page list
+    EXPECT_NE(row[kWirelessDesc].find("<txt>手机详情</txt>"), std::string::npos) << row[kWirelessDesc];
+    EXPECT_NE(row[kDescription].find("<img"), std::string::npos) << "the PC description came through";
+    const auto entries = pictureEntries(row[kPicture]);
+    ASSERT_EQ(entries.size(), 2 + marketsim::pictureValues(item).size()) << row[kPicture];
+    for (std::size_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(entries[i].kind + ":" + entries[i].rest, "1:" + std::to_string(i) + ":");
+        EXPECT_EQ(tbiBytes(entries[i].name), marketsim::jpegBytes(marketsim::colourOf(item.images[i * 2])));
+    }
+    for (const std::string& line : {std::string(" 个宝贝 手机描述未取到：服务器返回错误500：mdetail.sim.test"),
+                                    std::string(" 个宝贝 宝贝主图未取到：服务器返回错误503：img.sim.test")}) {
+        EXPECT_EQ(occurrences(result.out, web::gbkToUtf8(line)), 1u) << web::gbkToUtf8(line) << result.out;
     }
 }
 
