@@ -1,3 +1,4 @@
+#include "app/check_boxes.h"
 #include "app/data_folder.h"
 #include "app/file_io.h"
 #include "app/settings_io.h"
@@ -10,22 +11,25 @@ namespace fenwright::app {
 
 namespace {
 
-// The keys of section "DL_PIC" in file order with the values of a first start. qccx, zhj and zdsj are ticked
-// here although a file without them leaves them unticked; users have always started that way.
-constexpr std::pair<std::string_view, std::string_view> kFreshPictureKeys[] = {{"download", kDownloadTicked},
-                                                                               {"fall", "3"},
-                                                                               {"qcl", "2"},
-                                                                               {"qcllr", ""},
-                                                                               {"zly", "2"},
-                                                                               {"xsby", "2"},
-                                                                               {"bmby", "2"},
-                                                                               {"qccx", "1"},
-                                                                               {"zdyzbb", "2"},
-                                                                               {"sssx", "2"},
-                                                                               {"mrbc", kSavePathHint},
-                                                                               {"zhj", "1"},
-                                                                               {"sjmx", "2"},
-                                                                               {"zdsj", "1"}};
+// The keys of section "DL_PIC" in file order with the values of a first start. The promotional tables, discount
+// price and mobile description boxes are ticked here although a file without them leaves them unticked; users
+// have always started that way.
+constexpr std::pair<std::string_view, std::string_view> kFreshPictureKeys[] = {
+    {checkBoxKey(CheckBox::downloadDescImages), kDownloadTicked},
+    {kFallKey, "3"},
+    {kHyperlinkKey, "2"},
+    {kReplacementKey, ""},
+    {checkBoxKey(CheckBox::trimLongCustomSaleNames), kCheckUnticked},
+    {checkBoxKey(CheckBox::removeSaleProperties), kCheckUnticked},
+    {checkBoxKey(CheckBox::removeSaleAliases), kCheckUnticked},
+    {checkBoxKey(CheckBox::removePromotionalTables), kCheckTicked},
+    {checkBoxKey(CheckBox::customSaleToStandard), kCheckUnticked},
+    {checkBoxKey(CheckBox::latestPropertyMatching), kCheckUnticked},
+    {kSavePathKey, kSavePathHint},
+    {checkBoxKey(CheckBox::collectDiscountPrice), kCheckTicked},
+    {checkBoxKey(CheckBox::removeMobileDescription), kCheckUnticked},
+    {checkBoxKey(CheckBox::generateMobileDescription), kCheckTicked},
+};
 
 constexpr std::string_view kLineEnd = "\r\n";
 

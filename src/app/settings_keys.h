@@ -2,7 +2,8 @@
 
 #include <string_view>
 
-// Section and key names and the fixed texts of the settings file options/options.ini.
+// Section and key names and the fixed texts of the settings file options/options.ini; the keys of the check
+// boxes are in the table of check_boxes.h.
 namespace fenwright::app {
 
 inline constexpr std::string_view kSettingsFileName = "options.ini";
@@ -10,7 +11,6 @@ inline constexpr std::string_view kSettingsFileName = "options.ini";
 inline constexpr std::string_view kPictureSection = "DL_PIC";
 inline constexpr std::string_view kSaveSection = "SAVE";
 
-inline constexpr std::string_view kDownloadKey = "download";
 inline constexpr std::string_view kFallKey = "fall";
 inline constexpr std::string_view kHyperlinkKey = "qcl";
 inline constexpr std::string_view kReplacementKey = "qcllr";

@@ -18,15 +18,17 @@ int smallChoice(const std::string& value) {
 
 void loadSettings(ProfileFile& file, SettingsState& state) {
     SettingsControls controls = state.controls();
-    int failureMode = state.failureMode();
+    FailureMode failureMode = state.failureMode();
 
-    const bool download = file.readString(kPictureSection, kDownloadKey, kDownloadTicked) == kDownloadTicked;
-    controls.checked[static_cast<std::size_t>(CheckBox::download)] = download;
+    const bool download =
+        file.readString(kPictureSection, checkBoxKey(CheckBox::downloadDescImages), kDownloadTicked) == kDownloadTicked;
+    controls.checks.downloadDescImages = download;
 
     const std::string fall = file.readString(kPictureSection, kFallKey, "");
-    const int fallChoice = fall.empty() ? 3 : smallChoice(fall);
+    const FailureMode fallChoice =
+        fall.empty() ? FailureMode::retryThenDelete : failureModeFromNumber(smallChoice(fall));
     controls.failureSelection = fallChoice;
-    if (fallChoice != 0) {
+    if (fallChoice != FailureMode::none) {
         failureMode = fallChoice;
     }
 
@@ -45,7 +47,7 @@ void loadSettings(ProfileFile& file, SettingsState& state) {
 
     for (const CheckBox box : kOptionCheckBoxes) {
         const std::string value = file.readString(kPictureSection, checkBoxKey(box), "");
-        controls.checked[static_cast<std::size_t>(box)] = !value.empty() && value != kCheckUnticked;
+        controls.checks.setChecked(box, !value.empty() && value != kCheckUnticked);
     }
 
     controls.layoutChoice = file.readString(kSaveSection, kTypeKey, "") == "4" ? 4 : 5;

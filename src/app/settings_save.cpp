@@ -23,18 +23,19 @@ SaveOutcome saveSettings(ProfileFile& file, SettingsState& state, SettingsMessag
         return false;
     };
 
-    const bool download = controls.isChecked(CheckBox::download);
-    if (!write(kPictureSection, kDownloadKey, download ? kDownloadTicked : kDownloadUnticked) ||
+    const bool download = controls.checks.downloadDescImages;
+    if (!write(kPictureSection, checkBoxKey(CheckBox::downloadDescImages),
+               download ? kDownloadTicked : kDownloadUnticked) ||
         !write(kPictureSection, kSavePathKey, controls.savePath)) {
         return SaveOutcome::writeFailed;
     }
     state.setDownloadDescImages(download);
 
-    if (controls.failureSelection == 0) {
+    if (controls.failureSelection == FailureMode::none) {
         messages.message(kChooseFailureModeMessage, kDefaultCaption);
         return SaveOutcome::noFailureMode;
     }
-    if (!write(kPictureSection, kFallKey, kChoiceTexts[controls.failureSelection])) {
+    if (!write(kPictureSection, kFallKey, kChoiceTexts[failureModeNumber(controls.failureSelection)])) {
         return SaveOutcome::writeFailed;
     }
     state.setFailureMode(controls.failureSelection);

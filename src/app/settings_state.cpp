@@ -5,39 +5,24 @@
 
 namespace fenwright::app {
 
-namespace {
-
-constexpr std::array<std::string_view, kCheckBoxCount> kCheckBoxKeys = {"download", "zly",  "xsby", "bmby", "qccx",
-                                                                        "zdyzbb",   "sssx", "zhj",  "sjmx", "zdsj"};
-
-std::size_t indexOf(CheckBox box) {
-    return static_cast<std::size_t>(box);
-}
-
-} // namespace
-
-std::string_view checkBoxKey(CheckBox box) {
-    return kCheckBoxKeys[indexOf(box)];
-}
-
 bool SettingsState::isChecked(CheckBox box) const {
     std::lock_guard lock(m_mutex);
-    return m_controls.checked[indexOf(box)];
+    return m_controls.checks.isChecked(box);
 }
 
 void SettingsState::setChecked(CheckBox box, bool checked) {
     std::lock_guard lock(m_mutex);
-    m_controls.checked[indexOf(box)] = checked;
+    m_controls.checks.setChecked(box, checked);
 }
 
-int SettingsState::failureSelection() const {
+FailureMode SettingsState::failureSelection() const {
     std::lock_guard lock(m_mutex);
     return m_controls.failureSelection;
 }
 
-void SettingsState::setFailureSelection(int selection) {
+void SettingsState::setFailureSelection(FailureMode selection) {
     std::lock_guard lock(m_mutex);
-    m_controls.failureSelection = (selection >= 1 && selection <= 3) ? selection : 0;
+    m_controls.failureSelection = selection;
 }
 
 int SettingsState::hyperlinkMode() const {
@@ -85,12 +70,17 @@ SettingsControls SettingsState::controls() const {
     return m_controls;
 }
 
+SettingsSnapshot SettingsState::snapshot() const {
+    std::lock_guard lock(m_mutex);
+    return {m_controls, m_downloadDescImages, m_failureMode, m_packageLayout};
+}
+
 bool SettingsState::downloadDescImages() const {
     std::lock_guard lock(m_mutex);
     return m_downloadDescImages;
 }
 
-int SettingsState::failureMode() const {
+FailureMode SettingsState::failureMode() const {
     std::lock_guard lock(m_mutex);
     return m_failureMode;
 }
@@ -121,7 +111,7 @@ void SettingsState::setDownloadDescImages(bool download) {
     m_downloadDescImages = download;
 }
 
-void SettingsState::setFailureMode(int mode) {
+void SettingsState::setFailureMode(FailureMode mode) {
     std::lock_guard lock(m_mutex);
     m_failureMode = mode;
 }

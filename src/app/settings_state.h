@@ -1,7 +1,8 @@
 #pragma once
 
-#include <array>
-#include <cstddef>
+#include "app/check_boxes.h"
+#include "app/failure_mode.h"
+
 #include <functional>
 #include <mutex>
 #include <string>
@@ -15,40 +16,37 @@ class ProfileFile;
 class SettingsMessages;
 enum class SaveOutcome;
 
-// The check boxes of the configuration tab, in the order the settings file lists them.
-enum class CheckBox { download, zly, xsby, bmby, qccx, zdyzbb, sssx, zhj, sjmx, zdsj };
-inline constexpr std::size_t kCheckBoxCount = 10;
-// The check boxes stored as "1" (ticked) and "2" (unticked), in the order load and save visit them.
-inline constexpr CheckBox kOptionCheckBoxes[] = {CheckBox::zly,  CheckBox::xsby,   CheckBox::bmby,
-                                                 CheckBox::qccx, CheckBox::zdyzbb, CheckBox::sssx,
-                                                 CheckBox::zhj,  CheckBox::sjmx,   CheckBox::zdsj};
-
-// The key of a check box in section "DL_PIC".
-std::string_view checkBoxKey(CheckBox box);
-
 // One consistent copy of the configuration tab's controls.
 struct SettingsControls {
-    std::array<bool, kCheckBoxCount> checked{};
-    int failureSelection = 0; // the "fall" drop-down: 0 no item, 1 to 3 the item shown
-    int hyperlinkMode = 0;    // the "qcl" radio group: 0 none ticked, 1 keep, 2 remove, 3 replace
+    CheckBoxes checks;
+    FailureMode failureSelection = FailureMode::none; // the item the "fall" drop-down shows, none for no item
+    int hyperlinkMode = 0; // the "qcl" radio group: 0 none ticked, 1 keep, 2 remove, 3 replace
     std::string replacementLink;
     std::string savePath;
     int layoutChoice = 5; // the "type" radio group: 4 for 4.X, 5 for 5.X
 
-    bool isChecked(CheckBox box) const { return checked[static_cast<std::size_t>(box)]; }
+    bool isChecked(CheckBox box) const { return checks.isChecked(box); }
 };
 
-// The live settings: the controls of the configuration tab, which collection workers read from their own
-// threads while the user-interface thread changes them, and three application-wide values that only
-// loadSettings and saveSettings change. Every getter returns a copy taken under the lock.
+// The controls and the three application-wide values in one copy taken under one lock: what a job starts with.
+struct SettingsSnapshot {
+    SettingsControls controls;
+    bool downloadDescImages = true;
+    FailureMode failureMode = FailureMode::none;
+    int packageLayout = 5;
+};
+
+// The live settings: the controls of the configuration tab, which the user-interface thread changes while other
+// threads read them (a collection job takes one snapshot when it starts), and three application-wide values that
+// only loadSettings and saveSettings change. Every getter returns a copy taken under the lock.
 class SettingsState {
 public:
     using Observer = std::function<void(const SettingsControls&)>;
 
     bool isChecked(CheckBox box) const;
     void setChecked(CheckBox box, bool checked);
-    int failureSelection() const;
-    void setFailureSelection(int selection);
+    FailureMode failureSelection() const;
+    void setFailureSelection(FailureMode selection);
     int hyperlinkMode() const;
     void setHyperlinkMode(int mode);
     std::string replacementLink() const;
@@ -58,9 +56,10 @@ public:
     int layoutChoice() const;
     void setLayoutChoice(int layout);
     SettingsControls controls() const;
+    SettingsSnapshot snapshot() const;
 
     bool downloadDescImages() const;
-    int failureMode() const; // 0 before any valid value
+    FailureMode failureMode() const; // none before any valid value
     int packageLayout() const;
 
     // Called, on the thread that loads, after loadSettings has changed the controls; returns an id for removal.
@@ -73,14 +72,14 @@ private:
 
     void setControls(const SettingsControls& controls);
     void setDownloadDescImages(bool download);
-    void setFailureMode(int mode);
+    void setFailureMode(FailureMode mode);
     void setPackageLayout(int layout);
     void notifyObservers();
 
     mutable std::mutex m_mutex;
     SettingsControls m_controls;
     bool m_downloadDescImages = true;
-    int m_failureMode = 0;
+    FailureMode m_failureMode = FailureMode::none;
     int m_packageLayout = 5;
 
     std::mutex m_observerMutex;

@@ -9,6 +9,7 @@
 #include "cli/list_session.h"
 #include "collect/collection_job.h"
 #include "collect/job_factory.h"
+#include "collect/job_settings.h"
 #include "web/encoding.h"
 
 #include <charconv>
@@ -16,6 +17,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <utility>
 
 namespace fenwright::cli {
 namespace {
@@ -74,15 +76,15 @@ package::WizardOptions wizardOptionsOf(const CliArgs& args) {
     return options;
 }
 
-package::PackageLayout layoutOf(const CliArgs& args, const app::SettingsState& settings) {
+model::PackageLayout layoutOf(const CliArgs& args, const app::SettingsState& settings) {
     const std::optional<std::string> layout = args.option("layout");
     if (!layout) {
-        return package::layoutFromNumber(settings.packageLayout());
+        return model::layoutFromNumber(settings.packageLayout());
     }
     if (*layout != "4" && *layout != "5") {
         throw UsageError{"--layout takes 4 or 5"};
     }
-    return package::layoutFromNumber(*layout == "4" ? 4 : 5);
+    return model::layoutFromNumber(*layout == "4" ? 4 : 5);
 }
 
 void printSummary(const collect::JobSummary& summary) {
@@ -101,7 +103,7 @@ int runCollectCommand(const CliArgs& args) {
     app::ProfileFile profile(app::settingsFilePath(setup.dataFolder));
     app::SettingsState settings;
     app::loadSettings(profile, settings);
-    const package::PackageLayout layout = layoutOf(args, settings);
+    const model::PackageLayout layout = layoutOf(args, settings);
 
     // the desktop program downloads the brand words at start-up; the command line only when they are used
     app::BrandWordList brandWords;
@@ -109,11 +111,9 @@ int runCollectCommand(const CliArgs& args) {
         brandWords.set(app::downloadBrandWords(setup.hosts.vendor));
     }
     SummaryKeeper keeper;
-    collect::JobConfig config =
-        collect::makeJobConfig(session.list(), setup.hosts, setup.dataFolder, settings, &brandWords);
+    collect::JobConfig config = collect::makeJobConfig(session.list(), setup.hosts, setup.dataFolder, &brandWords);
     config.logLine = [&session](std::string_view message) { session.log().logLine(message); };
     config.observer = &keeper;
-    config.layout = [layout] { return layout; };
     collect::CollectionJob job(std::move(config));
 
     if (const std::optional<std::string> out = args.option("out")) {
@@ -128,7 +128,9 @@ int runCollectCommand(const CliArgs& args) {
         printGbkError(prepared.message);
         return kExitFailed;
     }
-    job.start(options);
+    collect::JobSettings jobSettings = collect::takeJobSettings(settings, setup.hosts, setup.dataFolder, options);
+    jobSettings.layout = layout;
+    job.start(std::move(jobSettings));
     job.wait();
     const std::optional<collect::JobSummary> summary = keeper.summary();
     if (!summary) {

@@ -23,9 +23,6 @@ CollectionJob::CollectionJob(JobConfig config) : m_config(std::move(config)) {
     if (!m_config.unixSeconds) {
         m_config.unixSeconds = [] { return web::unixTimeText(true); };
     }
-    if (!m_config.layout) {
-        m_config.layout = [] { return package::PackageLayout::Assistant5; };
-    }
 }
 
 CollectionJob::~CollectionJob() {
@@ -112,7 +109,7 @@ PrepareResult CollectionJob::prepare(const std::string& savePathSetting) {
     return {true, {}};
 }
 
-bool CollectionJob::start(const package::WizardOptions& options) {
+bool CollectionJob::start(JobSettings settings) {
     if (isRunning()) {
         return false;
     }
@@ -126,7 +123,7 @@ bool CollectionJob::start(const package::WizardOptions& options) {
         run->location = m_location;
         m_run = run;
     }
-    run->options = options;
+    run->settings = std::move(settings);
     run->total = static_cast<int>(m_config.list->rowCount());
     // only this run's successful rows may be selected when the completion deletes the selection
     m_config.list->clearSelection();

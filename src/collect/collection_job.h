@@ -1,12 +1,11 @@
 #pragma once
 
-#include "collect/api_credential.h"
+#include "collect/finish_rows.h"
 #include "collect/item_pipeline.h"
 #include "collect/job_control.h"
 #include "collect/job_observer.h"
+#include "collect/job_settings.h"
 #include "collect/package_path.h"
-#include "package/package_layout.h"
-#include "package/wizard_options.h"
 
 #include <functional>
 #include <memory>
@@ -22,24 +21,14 @@ class ItemList;
 
 namespace fenwright::collect {
 
-// Which package-level finishing runs: after the last worker, or after "停止" → 是.
-enum class FinishKind { Normal, Stopped };
-
 struct JobConfig {
     itemlist::ItemList* list = nullptr;
     std::shared_ptr<ItemPipeline> pipeline;
     // Appends ⟨now⟩ + message + CR LF to the operation log.
     std::function<void(std::string_view message)> logLine;
     JobObserver* observer = nullptr;
-    std::vector<ApiCredential> credentials;
-    // The package-level description passes over the collected rows, with the run's wizard options; their log lines
-    // go to logLine. Identity when empty.
-    std::function<std::string(std::string rowsText, FinishKind kind, const package::WizardOptions& options,
-                              const std::function<void(std::string_view)>& logLine)>
-        finishRows;
-    // The layout in force, read when a row is built and when the package is written.
-    std::function<package::PackageLayout()> layout;
-    std::string mallItemHost;
+    // The package-level description passes over the kept records (finish_rows.h); none until they exist.
+    FinishRows finishRows;
     std::string desktopFolder;
     // Unix seconds for the default file name; the Beijing-epoch clock unless a test fixes it.
     std::function<std::string()> unixSeconds;
@@ -51,9 +40,10 @@ struct PrepareResult {
     std::string message;
 };
 
-// The collection job: two workers claim item numbers under `jobLock`, run the item pipeline and append one row
-// per successful item; the last worker writes the package. Front ends call prepare (the checks, the path, the
-// rows without id), show the login window and the wizard, then start; pause/resume and stop act cooperatively.
+// The collection job: two workers claim item numbers under `jobLock`, run the item pipeline and keep the record
+// of every successful item; the last worker writes the package from the kept records. Front ends call prepare (the
+// checks, the path, the rows without id), show the login window and the wizard, then start with the run's settings
+// snapshot; pause/resume and stop act cooperatively.
 class CollectionJob {
 public:
     explicit CollectionJob(JobConfig config);
@@ -67,8 +57,9 @@ public:
 
     // Start steps up to the wizard: validation, the package path, removal of rows without id, the first log line.
     PrepareResult prepare(const std::string& savePathSetting);
-    // Starts both workers with the wizard's options; false when a job is still running or nothing was prepared.
-    bool start(const package::WizardOptions& options);
+    // Starts both workers on `settings`, which the run alone reads from then on; false when a job is still running
+    // or nothing was prepared.
+    bool start(JobSettings settings);
 
     void pause();
     void resume();

@@ -2,11 +2,13 @@
 #include "collect/job_run.h"
 #include "itemlist/item_list.h"
 #include "package/package_writer.h"
-#include "package/row_builder.h"
 #include "web/cancel_scope.h"
 
 #include <exception>
 #include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
 
 // The worker loop, the completion and the stop command of CollectionJob.
 namespace fenwright::collect {
@@ -14,6 +16,11 @@ namespace {
 
 std::string number(int value) {
     return std::to_string(value);
+}
+
+std::string itemFailureLine(const ItemTask& task, std::string_view why) {
+    return "线程：" + number(task.workerIndex) + " 第：" + number(task.itemNumber) + "/" + number(task.total) +
+           " 个宝贝 采集出错（ID：" + task.itemId + "）：" + std::string(why);
 }
 
 } // namespace
@@ -25,7 +32,7 @@ void CollectionJob::workerMain(const std::shared_ptr<Run>& run, int workerIndex)
     int lastItemNumber = 0;
     const std::string w = number(workerIndex);
     for (;;) {
-        const ApiCredential* credential = cursor.next(m_config.credentials);
+        const ApiCredential* credential = cursor.next(run->settings.credentials);
         if (!run->control.checkpoint()) {
             break;
         }
@@ -46,10 +53,9 @@ void CollectionJob::workerMain(const std::shared_ptr<Run>& run, int workerIndex)
         task.itemId = row ? row->id : std::string();
         task.listTitle = row ? row->name : std::string();
         task.credential = credential;
-        task.options = &run->options;
+        task.settings = &run->settings;
         task.imageFolder = run->location.imageFolder();
         task.jobLock = &run->jobLock;
-        task.layout = m_config.layout();
         task.logLine = [this, run](std::string_view message) {
             if (!run->control.stopRequested()) {
                 logLine(std::string(message));
@@ -60,19 +66,23 @@ void CollectionJob::workerMain(const std::shared_ptr<Run>& run, int workerIndex)
         if (m_config.observer != nullptr) {
             m_config.observer->onItemStarted(workerIndex, n, run->total);
         }
-        ItemRecord record;
+        model::ItemRecord record;
+        // an item the pipeline cannot handle fails alone, with one log line that says why; the job goes on
         try {
             record = m_config.pipeline->collectItem(task, run->control);
-        } catch (const std::exception&) {
-            // an item the pipeline cannot handle fails alone; the job goes on
-            record.title.clear();
+        } catch (const std::exception& error) {
+            record = {};
+            task.logLine(itemFailureLine(task, error.what()));
+        } catch (...) {
+            record = {};
+            task.logLine(itemFailureLine(task, "未知错误"));
         }
         bool appended = false;
         if (!record.title.empty()) {
-            const std::string csvRow = package::buildRow(record, m_config.layout(), m_config.mallItemHost);
+            model::dropWorkingDocuments(record);
             std::lock_guard lock(run->jobLock);
             if (!run->sealed) {
-                run->rowsText += csvRow;
+                run->keptRecords.push_back(std::move(record));
                 ++run->succeededCount;
                 run->succeededRows.push_back(static_cast<std::size_t>(n - 1));
                 // selected under the lock, so no selection lands after the completion deleted the rows
@@ -111,16 +121,18 @@ void CollectionJob::complete(Run& run, FinishKind kind, int workerIndex, int las
     summary.failed = run.total - run.succeededCount;
     summary.packagePath = run.location.packagePath;
     summary.packageFolder = run.location.packageFolder;
-    const auto log = [this](std::string_view message) { logLine(std::string(message)); };
-    std::string rows =
-        m_config.finishRows ? m_config.finishRows(std::move(run.rowsText), kind, run.options, log) : run.rowsText;
+    if (m_config.finishRows) {
+        const FinishContext context{kind, run.settings,
+                                    [this](std::string_view message) { logLine(std::string(message)); }};
+        m_config.finishRows(run.keptRecords, context);
+    }
     if (kind == FinishKind::Normal) {
         logLine("  线程：" + number(workerIndex) + " 第：" + number(lastItemNumber) + "/" + number(run.total) +
                 " 个宝贝 下载完成！成功： " + number(summary.succeeded) + " 失败：" + number(summary.failed) +
                 " 正在写文件...");
     }
-    const package::PackageWriteResult written =
-        package::writePackage(rows, m_config.layout(), run.location.packagePath);
+    const package::PackageWriteResult written = package::writePackage(
+        run.keptRecords, run.settings.layout, run.settings.hosts.mallItem, run.location.packagePath);
     summary.packageWritten = written.written;
     if (written.written) {
         logLine(" 文件写成功！");

@@ -1,39 +1,35 @@
 #include "collect/finish_package.h"
 
-#include "app/settings_state.h"
-#include "package/row_builder.h"
-
-#include <vector>
+#include <string>
+#include <utility>
 
 namespace fenwright::collect {
 
-media::FinishOptions finishOptionsOf(const app::SettingsState& settings, const package::WizardOptions& options) {
+media::FinishOptions finishOptionsOf(const JobSettings& settings) {
     media::FinishOptions finish;
-    finish.removeTables = settings.isChecked(app::CheckBox::qccx);
-    finish.hyperlinkMode = media::hyperlinkModeOf(settings.hyperlinkMode());
-    finish.replacementLink = settings.replacementLink();
-    finish.hiddenLinkOn = options.hiddenLinkOn;
+    finish.removeTables = settings.options.removePromotionalTables;
+    finish.hyperlinkMode = media::hyperlinkModeOf(settings.hyperlinkMode);
+    finish.replacementLink = settings.replacementLink;
+    finish.hiddenLinkOn = settings.wizard.hiddenLinkOn;
     return finish;
 }
 
-std::string finishRowsText(std::string rowsText, FinishKind kind, const media::FinishOptions& options,
-                           const std::function<void(std::string_view)>& logLine) {
-    const std::string_view placeholder = package::kQuotePlaceholder;
-    std::vector<std::string> pieces;
-    std::size_t start = 0;
-    for (std::size_t at = rowsText.find(placeholder); at != std::string::npos;
-         start = at + placeholder.size(), at = rowsText.find(placeholder, start)) {
-        pieces.push_back(rowsText.substr(start, at - start));
+void finishRecords(std::vector<model::ItemRecord>& records, const FinishContext& context) {
+    std::vector<std::string> texts;
+    for (model::ItemRecord& record : records) {
+        for (const auto field : kDescriptionFields) {
+            texts.push_back(std::move(record.*field));
+        }
     }
-    pieces.push_back(rowsText.substr(start));
-    media::finishRows(pieces,
-                      kind == FinishKind::Normal ? media::CompletionKind::Normal : media::CompletionKind::Stopped,
-                      options, logLine);
-    std::string joined;
-    for (std::size_t i = 0; i < pieces.size(); ++i) {
-        joined += (i == 0 ? "" : std::string(placeholder)) + pieces[i];
+    media::finishRows(
+        texts, context.kind == FinishKind::Normal ? media::CompletionKind::Normal : media::CompletionKind::Stopped,
+        finishOptionsOf(context.settings), context.logLine);
+    auto text = texts.begin();
+    for (model::ItemRecord& record : records) {
+        for (const auto field : kDescriptionFields) {
+            record.*field = std::move(*text++);
+        }
     }
-    return joined;
 }
 
 } // namespace fenwright::collect

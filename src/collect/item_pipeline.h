@@ -1,10 +1,9 @@
 #pragma once
 
 #include "collect/api_credential.h"
-#include "collect/item_record.h"
 #include "collect/job_control.h"
-#include "package/package_layout.h"
-#include "package/wizard_options.h"
+#include "collect/job_settings.h"
+#include "model/item_record.h"
 
 #include <functional>
 #include <mutex>
@@ -21,10 +20,9 @@ struct ItemTask {
     std::string itemId;
     std::string listTitle;
     const ApiCredential* credential = nullptr; // null when no credential is configured
-    const package::WizardOptions* options = nullptr;
-    std::string imageFolder;       // the package's image folder (GBK path)
-    std::mutex* jobLock = nullptr; // the job's lock, also over the category cache files; null outside a job
-    package::PackageLayout layout = package::PackageLayout::Assistant5; // the layout the package is written in
+    const JobSettings* settings = nullptr;     // the run's snapshot; the job always sets it
+    std::string imageFolder;                   // the package's image folder (GBK path)
+    std::mutex* jobLock = nullptr;             // the job's lock, also over the category cache files; null outside a job
     // Appends ⟨now⟩ + message + CR LF to the operation log; silent once the job was stopped.
     std::function<void(std::string_view message)> logLine;
 };
@@ -35,7 +33,7 @@ struct ItemTask {
 class ItemPipeline {
 public:
     virtual ~ItemPipeline() = default;
-    virtual ItemRecord collectItem(const ItemTask& task, JobControl& control) = 0;
+    virtual model::ItemRecord collectItem(const ItemTask& task, JobControl& control) = 0;
 };
 
 } // namespace fenwright::collect

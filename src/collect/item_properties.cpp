@@ -50,7 +50,7 @@ std::string cascadeEntries(const std::string& cascade) {
 
 } // namespace
 
-void readMobileProperties(ItemRecord& record) {
+void readMobileProperties(model::ItemRecord& record) {
     const std::string props =
         web::replaceAll(web::textBetween(record.mobileDetailText, "#引号props#引号:", ",#引号descInfo"), ";", "//");
     web::RegexSearch search;
@@ -64,7 +64,7 @@ void readMobileProperties(ItemRecord& record) {
     }
 }
 
-void applyCarCascade(ItemRecord& record) {
+void applyCarCascade(model::ItemRecord& record) {
     std::string& props = record.propsText;
     const std::size_t brand = web::findText(props, "汽车品牌");
     const std::size_t lastYear = web::findLastText(props, "年款:");
@@ -77,11 +77,11 @@ void applyCarCascade(ItemRecord& record) {
     props += cascadeEntries(web::textBetween(record.pageText, "config.cascadeData = ", ";"));
 }
 
-void unescapePropertyQuotes(ItemRecord& record) {
+void unescapePropertyQuotes(model::ItemRecord& record) {
     record.propsText = web::replaceAll(record.propsText, "\\\"", "\"");
 }
 
-void brandToOther(ItemRecord& record) {
+void brandToOther(model::ItemRecord& record) {
     const std::string brand = web::textBetween(record.propsText, "品牌:", ";");
     record.propsText = web::replaceAll(record.propsText, "品牌:" + brand + ";", "品牌:other/其他;");
 }

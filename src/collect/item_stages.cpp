@@ -1,6 +1,5 @@
 #include "collect/item_stages.h"
 
-#include "app/settings_state.h"
 #include "collect/host_address.h"
 #include "collect/item_documents.h"
 #include "collect/item_price.h"
@@ -15,7 +14,7 @@ std::string number(int value) {
     return std::to_string(value);
 }
 
-void pageStage(ItemRecord& record, const StageContext& context) {
+void pageStage(model::ItemRecord& record, const StageContext& context) {
     const ItemTask& task = context.task;
     startRecord(record, task.itemId);
     record.pageText = pageTextFromBytes(context.source.fetchItemPage(task.itemId, task.credential));
@@ -28,8 +27,8 @@ void pageStage(ItemRecord& record, const StageContext& context) {
     record.qualification = extractQualification(record.pageText);
 }
 
-void dynamicStage(ItemRecord& record, const StageContext& context) {
-    if (!wantsDynamicData(record, discountOptionOn(context))) {
+void dynamicStage(model::ItemRecord& record, const StageContext& context) {
+    if (!wantsDynamicData(record, context.settings.options.collectDiscountPrice)) {
         return;
     }
     web::HttpRequest request = dynamicDataRequest(record, context.hosts);
@@ -40,7 +39,7 @@ void dynamicStage(ItemRecord& record, const StageContext& context) {
     record.dynamicText = web::fetchPageResult(request).body;
 }
 
-void basicsStage(ItemRecord& record, const StageContext&) {
+void basicsStage(model::ItemRecord& record, const StageContext&) {
     if (record.isMall) {
         readMallBasics(record);
     } else {
@@ -48,16 +47,11 @@ void basicsStage(ItemRecord& record, const StageContext&) {
     }
 }
 
-void mobileStage(ItemRecord& record, const StageContext& context) {
+void mobileStage(model::ItemRecord& record, const StageContext& context) {
     web::HttpRequestEx request = mobileDetailRequest(record, context.hosts);
     if (!request.url.empty()) {
         record.mobileDetailText = web::utf8ToGbk(web::fetchPageEx(request));
     }
-}
-
-const package::WizardOptions& wizardOptions(const StageContext& context) {
-    static const package::WizardOptions kNoRule;
-    return context.task.options != nullptr ? *context.task.options : kNoRule;
 }
 
 void logPriceNote(const StageContext& context, package::PriceRuleNote note, const std::string& price) {
@@ -68,20 +62,16 @@ void logPriceNote(const StageContext& context, package::PriceRuleNote note, cons
                          " 个宝贝 调整价格未执行（" + why + "），保持原价：" + price);
 }
 
-void priceStage(ItemRecord& record, const StageContext& context) {
-    settlePrice(record, discountOptionOn(context), wizardOptions(context),
+void priceStage(model::ItemRecord& record, const StageContext& context) {
+    settlePrice(record, context.settings.options.collectDiscountPrice, context.settings.wizard,
                 [&](package::PriceRuleNote note) { logPriceNote(context, note, record.price); });
 }
 
 } // namespace
 
-bool discountOptionOn(const StageContext& context) {
-    return context.settings != nullptr && context.settings->isChecked(app::CheckBox::zhj);
-}
-
 std::string ruledPrice(const StageContext& context, const std::string& price) {
     package::PriceRuleNote note = package::PriceRuleNote::None;
-    std::string ruled = package::applyPriceRule(price, wizardOptions(context), &note);
+    std::string ruled = package::applyPriceRule(price, context.settings.wizard, &note);
     if (note != package::PriceRuleNote::None) {
         logPriceNote(context, note, price);
     }

@@ -3,27 +3,25 @@
 #include "app/hosts.h"
 #include "collect/item_pipeline.h"
 #include "collect/item_source.h"
+#include "collect/job_settings.h"
 
 #include <functional>
 #include <string>
 #include <vector>
 
-namespace fenwright::app {
-class SettingsState;
-}
-
 namespace fenwright::collect {
 
-// What a stage may use besides the record.
+// What a stage may use besides the record. Everything a stage reads of the settings comes from `settings`, the
+// job's snapshot, never from the live configuration tab.
 struct StageContext {
     const ItemTask& task;
     JobControl& control;
-    const app::Hosts& hosts;
+    const app::Hosts& hosts; // settings.hosts
     const ItemSource& source;
-    const app::SettingsState* settings; // read live; null means every option unticked
+    const JobSettings& settings;
 };
 
-using ItemStage = std::function<void(ItemRecord& record, const StageContext& context)>;
+using ItemStage = std::function<void(model::ItemRecord& record, const StageContext& context)>;
 
 struct NamedStage {
     std::string name;
@@ -33,9 +31,6 @@ struct NamedStage {
 // The stages of the basic fields, in pipeline order: "page", "dynamic", "basics", "mobile", "price". Later
 // stages (SKUs, properties, descriptions, images, title words) are inserted by name.
 std::vector<NamedStage> basicStages();
-
-// Whether the discount option ("采集折后价") is ticked right now.
-bool discountOptionOn(const StageContext& context);
 
 // The wizard's price rule for this item; a price it has to leave unchanged is logged with the reason.
 std::string ruledPrice(const StageContext& context, const std::string& price);

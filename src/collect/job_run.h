@@ -12,7 +12,7 @@ namespace fenwright::collect {
 // request returns, so it holds the run, not the job's current state.
 struct CollectionJob::Run {
     JobControl control;
-    package::WizardOptions options;
+    JobSettings settings; // set before the workers start, only read afterwards
     PackageLocation location;
 
     std::mutex jobLock;
@@ -20,7 +20,7 @@ struct CollectionJob::Run {
     int startedCount = 0;
     int finishedWorkers = 0;
     int succeededCount = 0;
-    std::string rowsText;
+    std::vector<model::ItemRecord> keptRecords; // the successful items in the order they finished
     std::vector<std::size_t> succeededRows;
     bool sealed = false; // completion or stop has taken the rows; nothing is appended any more
     bool done = false;   // the front end has heard the end

@@ -1,6 +1,5 @@
 #include "collect/media_stages.h"
 
-#include "app/settings_state.h"
 #include "collect/host_address.h"
 #include "media/description_fetch.h"
 #include "media/description_images.h"
@@ -15,30 +14,39 @@
 namespace fenwright::collect {
 namespace {
 
-bool ticked(const StageContext& context, app::CheckBox box) {
-    return context.settings != nullptr && context.settings->isChecked(box);
-}
-
 media::ImageProgress progressOf(const ItemTask& task) {
     return {task.workerIndex, task.itemNumber, task.total, task.logLine};
 }
 
-media::PictureLayout pictureLayoutOf(const ItemTask& task) {
-    return task.layout == package::PackageLayout::Assistant4 ? media::PictureLayout::Assistant4
-                                                             : media::PictureLayout::Assistant5;
+media::PictureLayout pictureLayoutOf(const StageContext& context) {
+    return context.settings.layout == model::PackageLayout::Assistant4 ? media::PictureLayout::Assistant4
+                                                                       : media::PictureLayout::Assistant5;
 }
 
-media::ItemImageSource imageSourceOf(const ItemRecord& record) {
+media::FailureMode failureModeOf(app::FailureMode mode) {
+    switch (mode) {
+    case app::FailureMode::keepReference:
+        return media::FailureMode::Keep;
+    case app::FailureMode::deleteImage:
+        return media::FailureMode::Delete;
+    case app::FailureMode::retryThenDelete:
+    case app::FailureMode::none:
+        break;
+    }
+    return media::FailureMode::DownloadAgain;
+}
+
+media::ItemImageSource imageSourceOf(const model::ItemRecord& record) {
     return {record.itemId, record.title, record.isMall, record.pageText};
 }
 
-void descriptionStage(ItemRecord& record, const StageContext& context) {
+void descriptionStage(model::ItemRecord& record, const StageContext& context) {
     const ItemTask& task = context.task;
     const std::string item = std::to_string(task.itemNumber) + "/" + std::to_string(task.total);
     const std::string worker = std::to_string(task.workerIndex);
     task.logLine("线程：" + worker + "  开始获取 第：" + item + "  个宝贝   描述信息！");
-    const media::MobileDescriptionOptions options{ticked(context, app::CheckBox::sjmx),
-                                                  ticked(context, app::CheckBox::zdsj)};
+    const app::CheckBoxes& boxes = context.settings.options;
+    const media::MobileDescriptionOptions options{boxes.removeMobileDescription, boxes.generateMobileDescription};
     const media::DescriptionServices services{withScheme(context.hosts.mobileDetail, "http"),
                                               withScheme(context.hosts.mobileDesc, "http")};
     media::DescriptionTexts texts =
@@ -52,30 +60,28 @@ void descriptionStage(ItemRecord& record, const StageContext& context) {
     record.wireless_desc = media::normaliseMobileAddresses(texts.wireless_desc);
 }
 
-void descriptionImagesStage(ItemRecord& record, const StageContext& context) {
-    if (context.settings == nullptr || !context.settings->downloadDescImages()) {
+void descriptionImagesStage(model::ItemRecord& record, const StageContext& context) {
+    if (!context.settings.options.downloadDescImages) {
         return;
     }
     media::LocalImageStore store(context.task.imageFolder, record.title);
     media::storeDescriptionImages({record.description, record.wireless_desc},
-                                  media::failureModeOf(context.settings->failureMode()), store,
-                                  progressOf(context.task));
+                                  failureModeOf(context.settings.failureMode), store, progressOf(context.task));
 }
 
-void mainImagesStage(ItemRecord& record, const StageContext& context) {
-    const bool swap = context.task.options != nullptr && context.task.options->swapImagesOn;
-    record.picture = media::storeMainImages(imageSourceOf(record), context.task.imageFolder,
-                                            pictureLayoutOf(context.task), swap, progressOf(context.task));
+void mainImagesStage(model::ItemRecord& record, const StageContext& context) {
+    record.picture = media::storeMainImages(imageSourceOf(record), context.task.imageFolder, pictureLayoutOf(context),
+                                            context.settings.wizard.swapImagesOn, progressOf(context.task));
 }
 
-void propertyImagesStage(ItemRecord& record, const StageContext& context) {
+void propertyImagesStage(model::ItemRecord& record, const StageContext& context) {
     record.picture =
-        media::storePropertyImages(imageSourceOf(record), context.task.imageFolder, pictureLayoutOf(context.task),
+        media::storePropertyImages(imageSourceOf(record), context.task.imageFolder, pictureLayoutOf(context),
                                    std::move(record.picture), progressOf(context.task));
 }
 
-void hiddenLinkRun(ItemRecord& record, const StageContext& context) {
-    if (context.task.options != nullptr && context.task.options->hiddenLinkOn) {
+void hiddenLinkRun(model::ItemRecord& record, const StageContext& context) {
+    if (context.settings.wizard.hiddenLinkOn) {
         record.description += media::hiddenSourceLink(withScheme(context.hosts.item, "https"), record.itemId);
     }
 }

@@ -17,8 +17,8 @@ constexpr std::size_t kTitleDataFrom = 4999;
 constexpr std::size_t kMaxCityCharacters = 50;
 
 constexpr std::pair<std::string_view, std::string_view> kTitleEntities[] = {
-    {"&amp;", "&"},   {"&apos;", "'"},  {"&lt;", "<"},    {"&gt;", ">"},      {"&middot;", "·"},
-    {"&rsquo;", "’"}, {"&mdash;", "—"}, {"&lsquo;", "‘"}, {"&quot;", "\"\""}, {"&ldquo;", "“"},
+    {"&amp;", "&"},   {"&apos;", "'"},  {"&lt;", "<"},    {"&gt;", ">"},     {"&middot;", "·"},
+    {"&rsquo;", "’"}, {"&mdash;", "—"}, {"&lsquo;", "‘"}, {"&quot;", "\""},  {"&ldquo;", "“"},
     {"&rdquo;", "”"}, {"&deg;", "°"},   {"&Omega;", "Ω"}, {"&plusmn;", "±"},
 };
 
@@ -68,8 +68,8 @@ std::string extractQualification(std::string_view pageText) {
     return "%7B%20%22var_org_auth_tri_c_code%22%20%3A%20%22" + code + "%22%20%7D";
 }
 
-void startRecord(ItemRecord& record, std::string_view itemId) {
-    record = ItemRecord{};
+void startRecord(model::ItemRecord& record, std::string_view itemId) {
+    record = model::ItemRecord{};
     record.itemId = std::string(itemId);
     record.num_id = record.itemId;
     record.outer_id = "t" + record.itemId;
@@ -92,7 +92,7 @@ Region splitRegion(std::string_view region) {
     return result;
 }
 
-void readMallBasics(ItemRecord& record) {
+void readMallBasics(model::ItemRecord& record) {
     const Region region = splitRegion(web::textBetween(record.pageText, "region#引号 value=#引号", "#引号"));
     record.location_state = region.state;
     record.location_city = region.city;
@@ -100,7 +100,7 @@ void readMallBasics(ItemRecord& record) {
     record.num = web::textBetween(record.pageText, "quantity#引号:", ",");
 }
 
-void readOtherBasics(ItemRecord& record) {
+void readOtherBasics(model::ItemRecord& record) {
     std::string region = web::jsUnescape(web::textBetween(record.dynamicText, "sendCity#引号:#引号", "#引号"));
     if (region.empty()) {
         region = web::textBetween(record.dynamicText, "location:'", "'");

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "collect/item_record.h"
+#include "model/item_record.h"
 
 #include <string>
 #include <string_view>
@@ -13,7 +13,7 @@ namespace fenwright::collect {
 std::string pageTextFromBytes(std::string bytes);
 
 // The title from "<title>…-淘宝网</title>", else from the "title":"…" data after the first 4999 bytes, with
-// the page's entities decoded ("&quot;" becomes a doubled quote for the CSV field).
+// the page's entities decoded ("&quot;" becomes one double quote: the package writer alone escapes).
 std::string extractTitle(std::string_view pageText);
 std::string decodeTitleEntities(std::string title);
 
@@ -22,7 +22,7 @@ std::string extractCid(std::string_view pageText);
 std::string extractQualification(std::string_view pageText);
 
 // The fixed fields every item gets, and the reset of all others.
-void startRecord(ItemRecord& record, std::string_view itemId);
+void startRecord(model::ItemRecord& record, std::string_view itemId);
 
 // Province and city cut from a region text by characters.
 struct Region {
@@ -32,7 +32,7 @@ struct Region {
 Region splitRegion(std::string_view region);
 
 // Location, price and stock of a mall item from its page; of another item from the page and the dynamic data.
-void readMallBasics(ItemRecord& record);
-void readOtherBasics(ItemRecord& record);
+void readMallBasics(model::ItemRecord& record);
+void readOtherBasics(model::ItemRecord& record);
 
 } // namespace fenwright::collect

@@ -10,7 +10,7 @@ namespace {
 constexpr const char* kColourPid = "1627207:";
 constexpr const char* kRetiredColourPids[] = {"1627975:", "1626984:"};
 
-void replaceEverywhere(ItemRecord& record, const std::string& from, const std::string& to, bool inSellerValues) {
+void replaceEverywhere(model::ItemRecord& record, const std::string& from, const std::string& to, bool inSellerValues) {
     if (inSellerValues) {
         record.input_custom_cpv = web::replaceAll(record.input_custom_cpv, from, to);
     } else {
@@ -21,14 +21,14 @@ void replaceEverywhere(ItemRecord& record, const std::string& from, const std::s
     record.picture = media::rewritePropertyKey(record.picture, from, to);
 }
 
-bool inUse(const ItemRecord& record, const std::string& pair) {
+bool inUse(const model::ItemRecord& record, const std::string& pair) {
     return web::containsText(record.cateProps, pair) || web::containsText(record.input_custom_cpv, pair) ||
            web::containsText(record.propAlias, pair);
 }
 
 } // namespace
 
-void assembleProperties(ItemRecord& record, const AssemblyOptions& options) {
+void assembleProperties(model::ItemRecord& record, const AssemblyOptions& options) {
     record.cateProps = record.salePidVids + record.propsText;
     record.propAlias = web::replaceAll(record.propAlias, "&mdash;", "—");
     if (options.dropSaleProperties) {
@@ -41,7 +41,7 @@ void assembleProperties(ItemRecord& record, const AssemblyOptions& options) {
     }
 }
 
-void sellerValuesToStandard(ItemRecord& record, const CategoryLookup& lookup) {
+void sellerValuesToStandard(model::ItemRecord& record, const CategoryLookup& lookup) {
     for (const char* retired : kRetiredColourPids) {
         if (web::containsText(record.propAlias, retired)) {
             replaceEverywhere(record, retired, kColourPid, false);

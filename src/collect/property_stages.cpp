@@ -1,6 +1,5 @@
 #include "collect/property_stages.h"
 
-#include "app/settings_state.h"
 #include "collect/food_block.h"
 #include "collect/item_properties.h"
 #include "collect/property_assembly.h"
@@ -14,24 +13,20 @@
 namespace fenwright::collect {
 namespace {
 
-bool optionOn(const StageContext& context, app::CheckBox box) {
-    return context.settings != nullptr && context.settings->isChecked(box);
-}
-
 bool wizardOn(const StageContext& context, bool package::WizardOptions::*option) {
-    return context.task.options != nullptr && context.task.options->*option;
+    return context.settings.wizard.*option;
 }
 
-CategoryLookup lookupOf(const ItemRecord& record, const PropertyResources& resources) {
+CategoryLookup lookupOf(const model::ItemRecord& record, const PropertyResources& resources) {
     return CategoryLookup(resources.indexes->indexOf(record.categoryData));
 }
 
-void skuStage(ItemRecord& record, const StageContext& context) {
-    buildSkuList(record, discountOptionOn(context),
+void skuStage(model::ItemRecord& record, const StageContext& context) {
+    buildSkuList(record, context.settings.options.collectDiscountPrice,
                  [&context](const std::string& price) { return ruledPrice(context, price); });
 }
 
-void propertiesStage(ItemRecord& record, const StageContext& context) {
+void propertiesStage(model::ItemRecord& record, const StageContext& context) {
     readMobileProperties(record);
     applyCarCascade(record);
     unescapePropertyQuotes(record);
@@ -41,15 +36,16 @@ void propertiesStage(ItemRecord& record, const StageContext& context) {
     buildFoodBlock(record);
 }
 
-void assemblyStage(ItemRecord& record, const StageContext& context) {
-    assembleProperties(record, {optionOn(context, app::CheckBox::xsby), optionOn(context, app::CheckBox::bmby)});
+void assemblyStage(model::ItemRecord& record, const StageContext& context) {
+    assembleProperties(record,
+                       {context.settings.options.removeSaleProperties, context.settings.options.removeSaleAliases});
     const ItemTask& task = context.task;
     task.logLine("线程：" + std::to_string(task.workerIndex) + "  获取成功 第：" + std::to_string(task.itemNumber) +
                  "/" + std::to_string(task.total) + " 个宝贝   基本信息！");
 }
 
 NamedStage categoryDataStage(const PropertyResources& resources) {
-    return {"categoryData", [resources](ItemRecord& record, const StageContext& context) {
+    return {"categoryData", [resources](model::ItemRecord& record, const StageContext& context) {
                 if (!resources.categories) {
                     return;
                 }
@@ -57,7 +53,7 @@ NamedStage categoryDataStage(const PropertyResources& resources) {
                 std::mutex& lock = context.task.jobLock != nullptr ? *context.task.jobLock : unshared;
                 const ItemTask& task = context.task;
                 record.categoryData = resources.categories->obtain(
-                    record.cid, record.itemId, optionOn(context, app::CheckBox::sssx), lock,
+                    record.cid, record.itemId, context.settings.options.latestPropertyMatching, lock,
                     [&task](const std::string& cause) {
                         task.logLine("线程：" + std::to_string(task.workerIndex) + " 第：" +
                                      std::to_string(task.itemNumber) +
@@ -67,7 +63,7 @@ NamedStage categoryDataStage(const PropertyResources& resources) {
 }
 
 NamedStage titleWordsStage(const PropertyResources& resources) {
-    return {"titleWords", [resources](ItemRecord& record, const StageContext& context) {
+    return {"titleWords", [resources](model::ItemRecord& record, const StageContext& context) {
                 if (!wizardOn(context, &package::WizardOptions::removeBrandWordsOn)) {
                     return;
                 }
@@ -96,16 +92,17 @@ std::vector<NamedStage> collectStages(PropertyResources resources) {
                 {{"properties", propertiesStage},
                  categoryDataStage(resources),
                  {"saleValues",
-                  [resources](ItemRecord& record, const StageContext& context) {
-                      readSaleValues(record, lookupOf(record, resources), optionOn(context, app::CheckBox::zly));
+                  [resources](model::ItemRecord& record, const StageContext& context) {
+                      readSaleValues(record, lookupOf(record, resources),
+                                     context.settings.options.trimLongCustomSaleNames);
                   }},
                  {"propertyIds",
-                  [resources](ItemRecord& record, const StageContext&) {
+                  [resources](model::ItemRecord& record, const StageContext&) {
                       convertPropertiesToIds(record, lookupOf(record, resources), resources.randomPid);
                   }},
                  {"assembly", assemblyStage}});
-    stages.push_back({"standardValues", [resources](ItemRecord& record, const StageContext& context) {
-                          if (optionOn(context, app::CheckBox::zdyzbb)) {
+    stages.push_back({"standardValues", [resources](model::ItemRecord& record, const StageContext& context) {
+                          if (context.settings.options.customSaleToStandard) {
                               sellerValuesToStandard(record, lookupOf(record, resources));
                           }
                       }});

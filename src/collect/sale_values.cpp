@@ -52,7 +52,7 @@ std::string cutAliasTo16Bytes(std::string_view text) {
     return web::fromWide(toHalfWidth(web::toWide(wide.substr(0, end), web::kCodePageGbk)), web::kCodePageGbk);
 }
 
-void readSaleValues(ItemRecord& record, const CategoryLookup& lookup, bool cutLongAliases) {
+void readSaleValues(model::ItemRecord& record, const CategoryLookup& lookup, bool cutLongAliases) {
     web::RegexSearch search;
     search.search(record.isMall ? kMallValues : kNormalValues, record.pageText);
     for (int i = 1; i <= search.matchCount(); ++i) {

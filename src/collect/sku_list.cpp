@@ -49,7 +49,7 @@ long long quantityValue(const std::string& text) {
     return value;
 }
 
-void buildSkuList(ItemRecord& record, bool discountOption, const PriceRule& rule) {
+void buildSkuList(model::ItemRecord& record, bool discountOption, const PriceRule& rule) {
     web::RegexSearch search;
     if (record.isMall) {
         search.search(kMallSku, record.pageText);

@@ -4,14 +4,15 @@
 
 namespace fenwright::collect {
 
-StagedPipeline::StagedPipeline(app::Hosts hosts, ItemSource source, const app::SettingsState* settings,
-                               std::vector<NamedStage> stages)
-    : m_hosts(std::move(hosts)), m_source(std::move(source)), m_settings(settings), m_stages(std::move(stages)) {}
+StagedPipeline::StagedPipeline(std::vector<NamedStage> stages) : m_stages(std::move(stages)) {}
 
-ItemRecord StagedPipeline::collectItem(const ItemTask& task, JobControl& control) {
-    ItemRecord record;
+model::ItemRecord StagedPipeline::collectItem(const ItemTask& task, JobControl& control) {
+    static const JobSettings kNoSettings; // a task made outside a job: every option off, no server
+    const JobSettings& settings = task.settings != nullptr ? *task.settings : kNoSettings;
+    const ItemSource source(settings.hosts, settings.itemSourceAddress);
+    const StageContext context{task, control, settings.hosts, source, settings};
+    model::ItemRecord record;
     record.itemId = task.itemId;
-    const StageContext context{task, control, m_hosts, m_source, m_settings};
     for (const NamedStage& stage : m_stages) {
         if (!control.checkpoint()) {
             record.title.clear();

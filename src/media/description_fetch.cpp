@@ -1,6 +1,5 @@
 #include "media/description_fetch.h"
 
-#include "media/content_quote.h"
 #include "media/description_text.h"
 #include "web/encoding.h"
 #include "web/fetch.h"
@@ -66,7 +65,7 @@ DescriptionTexts fetchDescription(const DescriptionItem& item, const MobileDescr
                                   const DescriptionServices& services) {
     DescriptionTexts texts;
     texts.subtitle = subtitleOf(item.pageText, item.isMall);
-    texts.description = withContentQuotes(pcDescription(item, services, texts.failures));
+    texts.description = pcDescription(item, services, texts.failures);
     if (!options.removeMobile) {
         texts.wireless_desc = wrapMobileDescription(mobilePages(item, options, services, texts.failures));
     }

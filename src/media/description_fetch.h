@@ -26,7 +26,7 @@ struct DescriptionServices {
 
 struct DescriptionTexts {
     std::string subtitle;
-    std::string description;   // quotes in content form
+    std::string description;   // raw text: the package writer alone escapes quotes
     std::string wireless_desc; // "<wapDesc>...</wapDesc>", or empty when the option removes it
     // One line per failed request: what it cost and why ("手机描述未取到：连接超时：host"), for the log.
     std::vector<std::string> failures;

@@ -1,6 +1,5 @@
 #include "media/description_images.h"
 
-#include "media/content_quote.h"
 #include "web/gbk_text.h"
 #include "web/regex_matcher.h"
 
@@ -18,7 +17,7 @@ struct PassRule {
 };
 
 std::vector<PassRule> passRules() {
-    const std::string quote(kContentQuote);
+    const std::string quote = "\"";
     return {
         {DescriptionPass::PcImages, "<IMG .*?src=" + quote + "http://(.*?)\".*?>", "http://", "", " 个宝贝 描述图片 "},
         {DescriptionPass::MobileImages, "<img>http://(.*?)</img>", "<img>http://", "</img>", " 个宝贝 手机描述图片 "},

@@ -1,6 +1,5 @@
 #include "media/description_text.h"
 
-#include "media/content_quote.h"
 #include "web/gbk_text.h"
 #include "web/markers.h"
 #include "web/pattern.h"
@@ -13,10 +12,8 @@ namespace {
 
 std::string decodeSubtitleEntities(std::string text) {
     const std::pair<std::string_view, std::string> entities[] = {
-        {"&amp;", "&"},   {"&apos;", "'"},   {"&lt;", "<"},
-        {"&gt;", ">"},    {"&middot;", "·"}, {"&rsquo;", "’"},
-        {"&mdash;", "—"}, {"&lsquo;", "‘"},  {"&quot;", std::string(kContentQuote)},
-        {"&ldquo;", "“"}, {"&rdquo;", "”"},  {"&deg;", "°"},
+        {"&amp;", "&"},   {"&apos;", "'"},  {"&lt;", "<"},    {"&gt;", ">"},    {"&middot;", "·"}, {"&rsquo;", "’"},
+        {"&mdash;", "—"}, {"&lsquo;", "‘"}, {"&quot;", "\""}, {"&ldquo;", "“"}, {"&rdquo;", "”"},  {"&deg;", "°"},
     };
     for (const auto& [entity, replacement] : entities) {
         text = web::replaceAll(text, entity, replacement);
@@ -46,11 +43,11 @@ std::string withoutImageSizes(std::string pageList) {
 }
 
 std::string wrapMobileDescription(std::string_view pageList) {
-    return "<wapDesc>" + withContentQuotes(web::replaceAll(pageList, "\",\"", "")) + "</wapDesc>";
+    return "<wapDesc>" + web::replaceAll(pageList, "\",\"", "") + "</wapDesc>";
 }
 
 std::string normaliseDescriptionAddresses(std::string_view description) {
-    const std::string quote(kContentQuote);
+    const std::string quote = "\"";
     std::string text = web::replaceAll(description, "=" + quote + "//", "=" + quote + "http://");
     text = web::replaceAll(text, "https://", "http://");
     text = web::replaceAll(text, "\\", "");

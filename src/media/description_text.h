@@ -14,7 +14,7 @@ std::string subtitleOf(std::string_view pageText, bool isMall);
 std::string mobilePageList(std::string_view answer);
 // Page entries with a size attribute ("<img size=750x1000>//...") as plain "<img>http://..." entries.
 std::string withoutImageSizes(std::string pageList);
-// The page list joined (its "," separators removed), quotes in content form, inside "<wapDesc>" and "</wapDesc>".
+// The page list joined (its "," separators removed), inside "<wapDesc>" and "</wapDesc>".
 std::string wrapMobileDescription(std::string_view pageList);
 
 // Scheme-relative image sources get "http:", https becomes http, backslashes and "_.webp" suffixes go, so the

@@ -1,6 +1,5 @@
 #include "media/finish_rows.h"
 
-#include "media/content_quote.h"
 #include "media/hidden_link.h"
 #include "web/gbk_text.h"
 #include "web/pattern.h"
@@ -40,9 +39,7 @@ void handleLinks(std::span<std::string> texts, CompletionKind kind, const Finish
     if (options.hyperlinkMode == HyperlinkMode::Remove) {
         replaceEach(texts, "<a(.+?)>|</a>", "");
     } else {
-        const std::string quote(kContentQuote);
-        replaceEach(texts, "href=" + quote + "([\\s\\S]*?)" + quote,
-                    literalReplacement("href=" + quote + withContentQuotes(options.replacementLink) + quote));
+        replaceEach(texts, "href=\"([\\s\\S]*?)\"", literalReplacement("href=\"" + options.replacementLink + "\""));
     }
     logLine("  描述超链接处理完毕");
 }

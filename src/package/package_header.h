@@ -1,12 +1,12 @@
 #pragma once
 
-#include "package/package_layout.h"
+#include "model/package_layout.h"
 
 #include <string>
 
 namespace fenwright::package {
 
 // The header lines of a package in the given layout, each ending in CR LF (GBK).
-std::string packageHeader(PackageLayout layout);
+std::string packageHeader(model::PackageLayout layout);
 
 } // namespace fenwright::package

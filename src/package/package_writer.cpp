@@ -34,20 +34,17 @@ bool writeAll(int fd, const std::string& bytes) {
 
 } // namespace
 
-std::string packageContent(const std::string& rowsText, PackageLayout layout) {
+std::string packageContent(const std::vector<model::ItemRecord>& records, model::PackageLayout layout,
+                           std::string_view mallItemHost) {
     std::string content = packageHeader(layout);
-    content.reserve(content.size() + rowsText.size());
-    std::size_t from = 0;
-    for (std::size_t at = rowsText.find(kQuotePlaceholder); at != std::string::npos;
-         at = rowsText.find(kQuotePlaceholder, from)) {
-        content.append(rowsText, from, at - from).push_back('"');
-        from = at + kQuotePlaceholder.size();
+    for (const model::ItemRecord& record : records) {
+        content += buildRow(record, layout, mallItemHost);
     }
-    content.append(rowsText, from, std::string::npos);
     return content;
 }
 
-PackageWriteResult writePackage(const std::string& rowsText, PackageLayout layout, const std::string& packagePath) {
+PackageWriteResult writePackage(const std::vector<model::ItemRecord>& records, model::PackageLayout layout,
+                                std::string_view mallItemHost, const std::string& packagePath) {
     static std::atomic<unsigned> counter{0};
     const std::string target = web::gbkToUtf8(packagePath);
     if (target.empty()) {
@@ -59,7 +56,7 @@ PackageWriteResult writePackage(const std::string& rowsText, PackageLayout layou
     if (fd < 0) {
         return {false, failure(packagePath, errno)};
     }
-    const bool ok = writeAll(fd, packageContent(rowsText, layout)) && ::fsync(fd) == 0;
+    const bool ok = writeAll(fd, packageContent(records, layout, mallItemHost)) && ::fsync(fd) == 0;
     const int writeError = errno;
     if (::close(fd) != 0 || !ok) {
         ::unlink(temporary.c_str());

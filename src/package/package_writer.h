@@ -1,8 +1,11 @@
 #pragma once
 
-#include "package/package_layout.h"
+#include "model/item_record.h"
+#include "model/package_layout.h"
 
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace fenwright::package {
 
@@ -11,12 +14,15 @@ struct PackageWriteResult {
     std::string error; // GBK, for the log and the user when not written
 };
 
-// Writes the data package: the layout's header, then `rowsText` with every "|*|" turned into a double quote,
-// GBK bytes as they are. `packagePath` is GBK text. The bytes go to a temporary file beside the target that is
-// renamed into place, so a crash or a full disk never leaves half a CSV under the package's name.
-PackageWriteResult writePackage(const std::string& rowsText, PackageLayout layout, const std::string& packagePath);
+// Writes the data package: the layout's header, then one row per record in the order given, GBK bytes as they
+// are; `mallItemHost` is the mall item host setting for the 4.X link column. `packagePath` is GBK text. The bytes go
+// to a temporary file beside the target that is renamed into place, so a crash or a full disk never leaves half a
+// CSV under the package's name.
+PackageWriteResult writePackage(const std::vector<model::ItemRecord>& records, model::PackageLayout layout,
+                                std::string_view mallItemHost, const std::string& packagePath);
 
 // The file content writePackage produces.
-std::string packageContent(const std::string& rowsText, PackageLayout layout);
+std::string packageContent(const std::vector<model::ItemRecord>& records, model::PackageLayout layout,
+                           std::string_view mallItemHost);
 
 } // namespace fenwright::package

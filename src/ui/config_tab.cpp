@@ -95,7 +95,7 @@ QCheckBox* ConfigTab::addCheck(app::CheckBox box, const QString& caption, QWidge
 QWidget* ConfigTab::buildPictureGroup() {
     auto* group = new QGroupBox(u8q(u8"图片选项"), this);
     auto* row = new QHBoxLayout(group);
-    row->addWidget(addCheck(app::CheckBox::download, u8q(u8"下载描述图片("), group));
+    row->addWidget(addCheck(app::CheckBox::downloadDescImages, u8q(u8"下载描述图片("), group));
     row->addWidget(new QLabel(u8q(u8"描述图片下载失败处理方式："), group));
     m_failure = new QComboBox(group);
     m_failure->setSizeAdjustPolicy(QComboBox::AdjustToContents);
@@ -105,7 +105,7 @@ QWidget* ConfigTab::buildPictureGroup() {
     row->addStretch(1);
     connect(m_failure, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (!m_showing) {
-            m_context.settings.setFailureSelection(index + 1);
+            m_context.settings.setFailureSelection(app::failureModeFromNumber(index + 1));
         }
     });
     return group;
@@ -125,8 +125,8 @@ QWidget* ConfigTab::buildHyperlinkGroup() {
     m_replacement = new QLineEdit(group);
     row->addWidget(m_replacement, 1);
     layout->addLayout(row);
-    layout->addWidget(
-        addCheck(app::CheckBox::qccx, u8q(u8"去除促销表格（默认不勾选，有时会将本来需要的内容去掉，请注意）"), group));
+    layout->addWidget(addCheck(app::CheckBox::removePromotionalTables,
+                               u8q(u8"去除促销表格（默认不勾选，有时会将本来需要的内容去掉，请注意）"), group));
     connect(m_hyperlinkGroup, &QButtonGroup::idToggled, this, [this](int mode, bool on) {
         if (on && !m_showing) {
             m_context.settings.setHyperlinkMode(mode);
@@ -145,15 +145,19 @@ QWidget* ConfigTab::buildSpecialGroup() {
     auto* layout = new QVBoxLayout(group);
     layout->setSpacing(3);
     const std::pair<app::CheckBox, const char8_t*> checks[] = {
-        {app::CheckBox::zly, u8"自定义销售属性名超16字符之外的去掉（默认不勾选，适用天猫宝贝上传到淘宝的情况）"},
-        {app::CheckBox::xsby, u8"去除销售属性（默认不勾选，适用于天猫部分化妆品采集上传到C店的情况）"},
-        {app::CheckBox::bmby, u8"去除销售属性别名（默认不勾选，适用于天猫部分汽车用品采集上传到C店的情况）"},
-        {app::CheckBox::zdyzbb,
+        {app::CheckBox::trimLongCustomSaleNames,
+         u8"自定义销售属性名超16字符之外的去掉（默认不勾选，适用天猫宝贝上传到淘宝的情况）"},
+        {app::CheckBox::removeSaleProperties, u8"去除销售属性（默认不勾选，适用于天猫部分化妆品采集上传到C店的情况）"},
+        {app::CheckBox::removeSaleAliases,
+         u8"去除销售属性别名（默认不勾选，适用于天猫部分汽车用品采集上传到C店的情况）"},
+        {app::CheckBox::customSaleToStandard,
          u8"自定义销售属性转标准属性（默认不勾选，适用个别宝贝原有自定义属性，而该类宝贝新规不支持自定义属性的情况）"},
-        {app::CheckBox::sssx, u8"采用最新淘宝属性匹配（默认不勾选，出现属性不全时勾选，勾选后采集时会提示登陆淘宝）"},
-        {app::CheckBox::zhj, u8"采集折后价（默认不勾选，建议采集后自己在店铺设置活动来实现价格打折）"},
-        {app::CheckBox::sjmx, u8"去除手机详情（默认不勾选，即便原宝贝有手机详情也去除）"},
-        {app::CheckBox::zdsj, u8"自动生成手机详情（默认不勾选，勾选后原宝贝没有手机详情时自动生成）"},
+        {app::CheckBox::latestPropertyMatching,
+         u8"采用最新淘宝属性匹配（默认不勾选，出现属性不全时勾选，勾选后采集时会提示登陆淘宝）"},
+        {app::CheckBox::collectDiscountPrice, u8"采集折后价（默认不勾选，建议采集后自己在店铺设置活动来实现价格打折）"},
+        {app::CheckBox::removeMobileDescription, u8"去除手机详情（默认不勾选，即便原宝贝有手机详情也去除）"},
+        {app::CheckBox::generateMobileDescription,
+         u8"自动生成手机详情（默认不勾选，勾选后原宝贝没有手机详情时自动生成）"},
     };
     for (const auto& [box, caption] : checks) {
         layout->addWidget(addCheck(box, u8q(caption), group));
@@ -192,9 +196,9 @@ QWidget* ConfigTab::buildOutputGroup() {
 void ConfigTab::showControls(const app::SettingsControls& controls) {
     m_showing = true;
     for (std::size_t i = 0; i < app::kCheckBoxCount; ++i) {
-        m_checks[i]->setChecked(controls.checked[i]);
+        m_checks[i]->setChecked(controls.isChecked(static_cast<app::CheckBox>(i)));
     }
-    m_failure->setCurrentIndex(controls.failureSelection - 1);
+    m_failure->setCurrentIndex(app::failureModeNumber(controls.failureSelection) - 1);
     // An unknown qcl value ticks none of the three, which an exclusive group cannot show.
     m_hyperlinkGroup->setExclusive(false);
     for (int mode = 1; mode <= 3; ++mode) {

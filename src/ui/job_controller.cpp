@@ -2,6 +2,7 @@
 
 #include "app/settings_state.h"
 #include "collect/job_factory.h"
+#include "collect/job_settings.h"
 #include "collect/package_path.h"
 #include "ui/collect_tab.h"
 #include "ui/completion_window.h"
@@ -48,8 +49,8 @@ void JobController::joinStopper() {
 collect::CollectionJob& JobController::job() {
     // made at first use: reading the credentials file belongs to the first job, not to start-up
     if (!m_job) {
-        collect::JobConfig config = collect::makeJobConfig(m_context.items, m_context.hosts, m_context.dataFolder,
-                                                           m_context.settings, &m_context.brandWords);
+        collect::JobConfig config =
+            collect::makeJobConfig(m_context.items, m_context.hosts, m_context.dataFolder, &m_context.brandWords);
         config.logLine = [this](std::string_view message) { m_context.log.logLine(message); };
         config.observer = this;
         m_job = std::make_unique<collect::CollectionJob>(std::move(config));
@@ -85,10 +86,11 @@ void JobController::generate() {
         }
         return;
     }
-    if (m_context.settings.isChecked(app::CheckBox::sssx) && m_openLoginWindow) {
+    if (m_context.settings.isChecked(app::CheckBox::latestPropertyMatching) && m_openLoginWindow) {
         m_openLoginWindow();
     }
-    if (job().start(m_wizardOptions)) {
+    if (job().start(
+            collect::takeJobSettings(m_context.settings, m_context.hosts, m_context.dataFolder, m_wizardOptions))) {
         m_tab.showJobRunning(true);
     }
 }

@@ -59,13 +59,15 @@ TEST_F(SettingsLoad, FreshFileLoadsTheFirstStartState) {
     ASSERT_TRUE(writeFreshSettingsFile(m_file));
     loadSettings(m_profile, m_state);
     for (const CheckBox box : kOptionCheckBoxes) {
-        const bool tickedInFreshFile = box == CheckBox::qccx || box == CheckBox::zhj || box == CheckBox::zdsj;
+        const bool tickedInFreshFile = box == CheckBox::removePromotionalTables ||
+                                       box == CheckBox::collectDiscountPrice ||
+                                       box == CheckBox::generateMobileDescription;
         EXPECT_EQ(m_state.isChecked(box), tickedInFreshFile) << checkBoxKey(box);
     }
-    EXPECT_TRUE(m_state.isChecked(CheckBox::download));
+    EXPECT_TRUE(m_state.isChecked(CheckBox::downloadDescImages));
     EXPECT_TRUE(m_state.downloadDescImages());
-    EXPECT_EQ(m_state.failureSelection(), 3);
-    EXPECT_EQ(m_state.failureMode(), 3);
+    EXPECT_EQ(m_state.failureSelection(), FailureMode::retryThenDelete);
+    EXPECT_EQ(m_state.failureMode(), FailureMode::retryThenDelete);
     EXPECT_EQ(m_state.hyperlinkMode(), 2);
     EXPECT_EQ(m_state.replacementLink(), "");
     EXPECT_EQ(m_state.savePath(), kSavePathHint);
@@ -75,10 +77,10 @@ TEST_F(SettingsLoad, FreshFileLoadsTheFirstStartState) {
 
 using Probe = int (*)(const SettingsState&);
 int fallSelection(const SettingsState& s) {
-    return s.failureSelection();
+    return failureModeNumber(s.failureSelection());
 }
 int failureMode(const SettingsState& s) {
-    return s.failureMode();
+    return failureModeNumber(s.failureMode());
 }
 int hyperlink(const SettingsState& s) {
     return s.hyperlinkMode();
@@ -90,13 +92,13 @@ int packageLayout(const SettingsState& s) {
     return s.packageLayout();
 }
 int zlyTicked(const SettingsState& s) {
-    return s.isChecked(CheckBox::zly);
+    return s.isChecked(CheckBox::trimLongCustomSaleNames);
 }
 int zdsjTicked(const SettingsState& s) {
-    return s.isChecked(CheckBox::zdsj);
+    return s.isChecked(CheckBox::generateMobileDescription);
 }
 int downloadTicked(const SettingsState& s) {
-    return s.isChecked(CheckBox::download);
+    return s.isChecked(CheckBox::downloadDescImages);
 }
 int downloadImages(const SettingsState& s) {
     return s.downloadDescImages();
@@ -165,8 +167,8 @@ TEST_F(SettingsLoad, UnknownFallKeepsTheFailureMode) {
     loadSettings(m_profile, m_state);
     writeFreshWith("fall", "7");
     loadSettings(m_profile, m_state);
-    EXPECT_EQ(m_state.failureSelection(), 0);
-    EXPECT_EQ(m_state.failureMode(), 2);
+    EXPECT_EQ(m_state.failureSelection(), FailureMode::none);
+    EXPECT_EQ(m_state.failureMode(), FailureMode::deleteImage);
 }
 
 TEST_F(SettingsLoad, ObserversHearOfTheLoad) {

@@ -19,11 +19,45 @@ protected:
     }
 };
 
+// Each check box, by its name, is saved under the file's own key and read back into the same name.
+TEST_F(SettingsSave, EachNamedCheckBoxKeepsTheKeyOfTheFile) {
+    const struct {
+        CheckBox box;
+        const char* key;
+        bool CheckBoxes::*name;
+    } cases[] = {
+        {CheckBox::trimLongCustomSaleNames, "zly", &CheckBoxes::trimLongCustomSaleNames},
+        {CheckBox::removeSaleProperties, "xsby", &CheckBoxes::removeSaleProperties},
+        {CheckBox::removeSaleAliases, "bmby", &CheckBoxes::removeSaleAliases},
+        {CheckBox::removePromotionalTables, "qccx", &CheckBoxes::removePromotionalTables},
+        {CheckBox::customSaleToStandard, "zdyzbb", &CheckBoxes::customSaleToStandard},
+        {CheckBox::latestPropertyMatching, "sssx", &CheckBoxes::latestPropertyMatching},
+        {CheckBox::collectDiscountPrice, "zhj", &CheckBoxes::collectDiscountPrice},
+        {CheckBox::removeMobileDescription, "sjmx", &CheckBoxes::removeMobileDescription},
+        {CheckBox::generateMobileDescription, "zdsj", &CheckBoxes::generateMobileDescription},
+    };
+    for (const auto& c : cases) {
+        for (const auto& other : cases) {
+            m_state.setChecked(other.box, &other == &c);
+        }
+        ASSERT_EQ(saveSettings(m_profile, m_state, m_messages), SaveOutcome::saved) << c.key;
+        for (const auto& other : cases) {
+            EXPECT_EQ(stored("DL_PIC", other.key), &other == &c ? "1" : "2") << "ticked " << c.key;
+        }
+        SettingsState loaded;
+        loadSettings(m_profile, loaded);
+        const CheckBoxes checks = loaded.controls().checks;
+        for (const auto& other : cases) {
+            EXPECT_EQ(checks.*other.name, &other == &c) << "ticked " << c.key << ", read " << other.key;
+        }
+    }
+}
+
 TEST_F(SettingsSave, WritesEveryControlAndSaysSo) {
-    m_state.setChecked(CheckBox::download, false);
-    m_state.setChecked(CheckBox::zly, true);
-    m_state.setChecked(CheckBox::qccx, false);
-    m_state.setFailureSelection(1);
+    m_state.setChecked(CheckBox::downloadDescImages, false);
+    m_state.setChecked(CheckBox::trimLongCustomSaleNames, true);
+    m_state.setChecked(CheckBox::removePromotionalTables, false);
+    m_state.setFailureSelection(FailureMode::keepReference);
     m_state.setHyperlinkMode(3);
     m_state.setReplacementLink("https://shop.example.invalid/");
     m_state.setSavePath("/home/seller/packages");
@@ -36,7 +70,7 @@ TEST_F(SettingsSave, WritesEveryControlAndSaysSo) {
                           "zly=1\r\nxsby=2\r\nbmby=2\r\nqccx=2\r\nzdyzbb=2\r\nsssx=2\r\n"
                           "mrbc=/home/seller/packages\r\nzhj=1\r\nsjmx=2\r\nzdsj=1\r\n[SAVE]\r\ntype=4\r\n");
     EXPECT_FALSE(m_state.downloadDescImages());
-    EXPECT_EQ(m_state.failureMode(), 1);
+    EXPECT_EQ(m_state.failureMode(), FailureMode::keepReference);
     EXPECT_EQ(m_state.packageLayout(), 4);
 }
 
@@ -57,9 +91,9 @@ TEST_F(SettingsSave, UntouchedHintIsStoredAsTheSavePath) {
 TEST_F(SettingsSave, NoFailureModeStopsAfterDownloadAndSavePath) {
     writeFreshWith("fall", "7");
     loadSettings(m_profile, m_state);
-    m_state.setChecked(CheckBox::download, false);
+    m_state.setChecked(CheckBox::downloadDescImages, false);
     m_state.setSavePath("/tmp/out");
-    m_state.setChecked(CheckBox::zly, true);
+    m_state.setChecked(CheckBox::trimLongCustomSaleNames, true);
     m_state.setLayoutChoice(4);
 
     EXPECT_EQ(saveSettings(m_profile, m_state, m_messages), SaveOutcome::noFailureMode);
@@ -77,8 +111,8 @@ TEST_F(SettingsSave, NoFailureModeStopsAfterDownloadAndSavePath) {
 TEST_F(SettingsSave, EmptyReplacementStopsAfterWritingQcl) {
     m_state.setHyperlinkMode(3);
     m_state.setReplacementLink("");
-    m_state.setChecked(CheckBox::zly, true);
-    m_state.setChecked(CheckBox::zdsj, false);
+    m_state.setChecked(CheckBox::trimLongCustomSaleNames, true);
+    m_state.setChecked(CheckBox::generateMobileDescription, false);
     m_state.setLayoutChoice(4);
 
     EXPECT_EQ(saveSettings(m_profile, m_state, m_messages), SaveOutcome::noReplacementLink);
@@ -102,7 +136,7 @@ TEST_F(SettingsSave, NoHyperlinkButtonCountsAsReplace) {
 TEST_F(SettingsSave, UnwritableFileReportsFailureNotSuccess) {
     std::filesystem::remove_all(m_file.parent_path());
     writeBytes(m_file.parent_path(), "a file where the options folder belongs");
-    m_state.setChecked(CheckBox::download, false);
+    m_state.setChecked(CheckBox::downloadDescImages, false);
     m_state.setLayoutChoice(4);
 
     EXPECT_EQ(saveSettings(m_profile, m_state, m_messages), SaveOutcome::writeFailed);

@@ -23,10 +23,11 @@ TEST_F(ConcurrentSettingsState, ReadersSeeWholeValuesWhileAWriterChangesThem) {
             const std::string link = m_state.replacementLink();
             EXPECT_TRUE(link.empty() || link == linkA || link == linkB);
             const SettingsControls controls = m_state.controls();
-            EXPECT_EQ(controls.isChecked(CheckBox::zly), controls.isChecked(CheckBox::xsby))
+            EXPECT_EQ(controls.isChecked(CheckBox::trimLongCustomSaleNames),
+                      controls.isChecked(CheckBox::removeSaleProperties))
                 << "set together through a load";
-            const int mode = m_state.failureMode();
-            EXPECT_TRUE(mode == 0 || mode == 3);
+            const FailureMode mode = m_state.failureMode();
+            EXPECT_TRUE(mode == FailureMode::none || mode == FailureMode::retryThenDelete);
             EXPECT_EQ(m_state.packageLayout(), 5);
         }
     };
@@ -36,7 +37,7 @@ TEST_F(ConcurrentSettingsState, ReadersSeeWholeValuesWhileAWriterChangesThem) {
         for (int i = 0; i < 300; ++i) {
             m_state.setReplacementLink(i % 2 ? linkA : linkB);
             m_state.setHyperlinkMode(i % 3 + 1);
-            m_state.setChecked(CheckBox::sjmx, i % 2 == 0);
+            m_state.setChecked(CheckBox::removeMobileDescription, i % 2 == 0);
             if (i % 50 == 0) {
                 const char* tick = (i / 50) % 2 ? "1" : "2";
                 m_profile.writeString("DL_PIC", "zly", tick);

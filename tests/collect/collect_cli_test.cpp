@@ -167,6 +167,36 @@ TEST_F(CollectEndToEnd, MallAndNormalItemsFieldByFieldInBothLayouts) {
     }
 }
 
+// Whatever an item page puts into its title reaches the package as one field, read back unchanged: a raw quote
+// beside a comma, the three characters that once stood for a quote, and the quote entity.
+TEST_F(CollectEndToEnd, PageTitlesWithQuotesCommasAndPlaceholdersStayOneField) {
+    const struct {
+        const char* name;
+        std::string pageTitle;
+        std::string expected;
+    } cases[] = {
+        {"raw quotes and a comma", "A \"B\" C, D", "A \"B\" C, D"},
+        {"old placeholder", "x|*|y", "x|*|y"},
+        {"quote entity", "&quot;Q&quot;,1", "\"Q\",1"},
+    };
+    for (const auto& c : cases) {
+        marketsim::CannedResponse page;
+        page.headers = {{"Content-Type", "text/html; charset=GBK"}};
+        page.body = "<html><head><meta charset=GBK><title>" + c.pageTitle + "-淘宝网</title></head></html>";
+        sim.server().setCanned(marketsim::hostOfRole("item"), "/item.htm", page);
+        for (const char* layout : {"5", "4"}) {
+            writeList({normalItem()});
+            const auto result = collect({"--layout", layout});
+            ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+            const auto rows = package();
+            const bool five = std::string(layout) == "5";
+            ASSERT_EQ(rows.size(), five ? 4u : 2u) << c.name << " layout " << layout;
+            EXPECT_EQ(rows.back().size(), five ? 51u : 46u) << c.name << " layout " << layout;
+            EXPECT_EQ(rows.back().at(0), c.expected) << c.name << " layout " << layout;
+        }
+    }
+}
+
 TEST_F(CollectEndToEnd, GatewayGetsTheSignedQueryInSortedOrder) {
     useCredentials({{"12345678", marketsim::gatewaySecretOf("12345678")}});
     writeList({normalItem()});
@@ -223,7 +253,7 @@ TEST_F(CollectEndToEnd, ListWithoutIdsWritesTheHeaderOnly) {
     writeList({}, {"a||||1.00||http://x", "b||||2.00||http://y"});
     const auto result = collect({"--layout", "4"});
     ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
-    EXPECT_EQ(testsupport::TempDir::readFile(outPath()), package::packageHeader(package::PackageLayout::Assistant4));
+    EXPECT_EQ(testsupport::TempDir::readFile(outPath()), package::packageHeader(model::PackageLayout::Assistant4));
     EXPECT_NE(result.out.find(web::gbkToUtf8("下载总数： 0")), std::string::npos);
 }
 

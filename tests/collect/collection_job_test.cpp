@@ -12,7 +12,7 @@
 namespace fenwright::collect {
 namespace {
 
-using package::PackageLayout;
+using model::PackageLayout;
 
 std::vector<std::string> packageIds(const std::string& bytes) {
     std::vector<std::string> ids;
@@ -91,6 +91,11 @@ TEST(ConcurrentCollectionJob, OneItemIsCollectedByOneWorkerWithTheExactLogLines)
 
 TEST(ConcurrentCollectionJob, StopYesWritesTheFinishedRowsAndDropsTheItemInProgress) {
     JobFixture f;
+    std::vector<FinishKind> kinds; // the passes run on the thread that stops
+    f.finishRows = [&](std::vector<model::ItemRecord>&, const FinishContext& context) {
+        kinds.push_back(context.kind);
+    };
+    f.makeJob();
     f.addRows(6);
     f.pipeline->hold("50003");
     ASSERT_TRUE(f.job().prepare("").ready);
@@ -113,6 +118,7 @@ TEST(ConcurrentCollectionJob, StopYesWritesTheFinishedRowsAndDropsTheItemInProgr
     EXPECT_EQ(summaries[0].end, JobEnd::StoppedAndWritten);
     EXPECT_EQ(summaries[0].failed, 1);
     EXPECT_EQ(f.log().find("正在写文件..."), std::string::npos);
+    EXPECT_EQ(kinds, std::vector<FinishKind>{FinishKind::Stopped});
     ASSERT_EQ(f.list.rowCount(), 1u);
     EXPECT_EQ(f.list.cell(0, 3), "50003");
 }
@@ -162,11 +168,11 @@ TEST(ConcurrentCollectionJob, PausedWorkersStartNoItemUntilResumed) {
 
 TEST(ConcurrentCollectionJob, EachWorkerCyclesThroughTheCredentials) {
     JobFixture f;
-    f.credentials = {{"key1", "s1"}, {"key2", "s2"}};
-    f.makeJob();
     f.addRows(9);
+    JobSettings settings;
+    settings.credentials = {{"key1", "s1"}, {"key2", "s2"}};
     ASSERT_TRUE(f.job().prepare("").ready);
-    ASSERT_TRUE(f.job().start({}));
+    ASSERT_TRUE(f.job().start(settings));
     f.job().wait();
     std::map<int, std::vector<std::string>> keysPerWorker;
     for (const auto& visit : f.pipeline->visits()) {
@@ -195,6 +201,65 @@ TEST(CollectionJob, FailedItemsStayInTheListAndCount) {
     EXPECT_NE(f.log().find("成功： 2 失败：2 正在写文件..."), std::string::npos);
     EXPECT_NE(f.log().find(" 数据包存放位置" + f.expectedDefaultPath()), std::string::npos);
     EXPECT_EQ(f.job().pathBoxText(), kPathBoxHint);
+}
+
+TEST(CollectionJob, FinishRowsRewritesTheKeptRecordsAndThePackageIsWrittenFromThem) {
+    JobFixture f;
+    std::vector<FinishKind> kinds;
+    std::vector<std::string> seen;
+    f.finishRows = [&](std::vector<model::ItemRecord>& records, const FinishContext& context) {
+        kinds.push_back(context.kind);
+        for (model::ItemRecord& record : records) {
+            seen.push_back(record.itemId + " " + record.description + " " + record.pageText);
+            for (std::string model::ItemRecord::*field : kDescriptionFields) {
+                record.*field += "<a href=\"x\">";
+            }
+        }
+        context.logLine("  passes done");
+    };
+    f.makeJob();
+    f.addRows(3);
+    f.pipeline->failing = {"50002"};
+    ASSERT_TRUE(f.job().prepare("").ready);
+    ASSERT_TRUE(f.job().start({}));
+    f.job().wait();
+
+    EXPECT_EQ(kinds, std::vector<FinishKind>{FinishKind::Normal});
+    std::sort(seen.begin(), seen.end());
+    EXPECT_EQ(seen, (std::vector<std::string>{"50001 <p class=\"d\">50001</p> ", "50003 <p class=\"d\">50003</p> "}))
+        << "raw descriptions of the succeeded items, their page documents dropped";
+    const auto records = testing::readCsv(f.packageBytes());
+    ASSERT_EQ(records.size(), 5u);
+    for (std::size_t i = 3; i < records.size(); ++i) {
+        EXPECT_EQ(records[i].at(20), "<p class=\"d\">" + records[i].at(36) + "</p><a href=\"x\">");
+        EXPECT_EQ(records[i].at(47), "<a href=\"x\">");
+    }
+    EXPECT_NE(f.log().find("  passes done\r\n"), std::string::npos);
+}
+
+// An item whose collection throws fails alone: one log line names the item and the cause, the job goes on.
+TEST(CollectionJob, AnItemThatThrowsIsLoggedOnceWithItsCause) {
+    JobFixture f;
+    f.addRows(3);
+    f.pipeline->throwing = {{"50001", "bad page"}, {"50003", ""}};
+    ASSERT_TRUE(f.job().prepare("").ready);
+    ASSERT_TRUE(f.job().start({}));
+    f.job().wait();
+
+    std::vector<std::string> failures;
+    for (const std::string& line : web::splitText(f.log(), "\r\n")) {
+        if (line.find("采集出错") != std::string::npos) {
+            // the worker that took the item is either one
+            EXPECT_TRUE(line.starts_with("线程：1 ") || line.starts_with("线程：2 ")) << line;
+            failures.push_back(line.substr(line.find(' ') + 1));
+        }
+    }
+    std::sort(failures.begin(), failures.end());
+    EXPECT_EQ(failures, (std::vector<std::string>{"第：1/3 个宝贝 采集出错（ID：50001）：bad page",
+                                                  "第：3/3 个宝贝 采集出错（ID：50003）：未知错误"}));
+    EXPECT_EQ(packageIds(f.packageBytes()), std::vector<std::string>{"50002"});
+    ASSERT_EQ(f.list.rowCount(), 2u);
+    EXPECT_EQ(f.observer.summaries().at(0).failed, 2);
 }
 
 TEST(CollectionJob, RowsWithoutIdAreRemovedAndAnEmptyRunWritesTheHeader) {

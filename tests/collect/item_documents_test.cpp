@@ -31,7 +31,7 @@ TEST(DynamicData, AddressOfMallAndOtherItems) {
         {"other item without an address", false, "<html></html>", ""},
     };
     for (const auto& c : cases) {
-        ItemRecord record;
+        model::ItemRecord record;
         record.itemId = "520";
         record.isMall = c.isMall;
         record.pageText = c.page;
@@ -40,7 +40,7 @@ TEST(DynamicData, AddressOfMallAndOtherItems) {
 }
 
 TEST(DynamicData, ExactHeaderBlockWithoutAFinalLineBreak) {
-    ItemRecord record;
+    model::ItemRecord record;
     record.itemId = "520";
     EXPECT_EQ(dynamicDataRequest(record, simHosts()).headers,
               "Accept: image/gif, image/x-xbitmap, image/jpeg, image/pjpeg, */*\r\n"
@@ -57,14 +57,14 @@ TEST(DynamicData, AskedForMallItemsOnlyWithTheDiscountOption) {
         bool wanted;
     } cases[] = {{true, false, false}, {true, true, true}, {false, false, true}, {false, true, true}};
     for (const auto& c : cases) {
-        ItemRecord record;
+        model::ItemRecord record;
         record.isMall = c.isMall;
         EXPECT_EQ(wantsDynamicData(record, c.discount), c.wanted) << c.isMall << c.discount;
     }
 }
 
 TEST(MobileDetail, PlainSchemeAddress) {
-    ItemRecord record;
+    model::ItemRecord record;
     record.itemId = "520";
     EXPECT_EQ(mobileDetailRequest(record, simHosts()).url, "http://m.sim.test/cache/wdetail/5.0/?id=520");
     EXPECT_EQ(mobileDetailRequest(record, app::Hosts{}).url, "") << "no mobile host, no request";

@@ -14,11 +14,12 @@
 
 namespace fenwright::collect {
 
-// A stand-in item source: the item's title is its list title, ids listed in `failing` fail, and an item whose
-// id is in `held` waits until released, so tests can stop or pause a job at a known point.
+// A stand-in item source: the item's title is its list title, its description <p class="d">id</p>, ids listed in
+// `failing` fail, those in `throwing` throw, and an item whose id is in `held` waits until released, so tests can stop
+// or pause a job at a known point.
 class FakePipeline : public ItemPipeline {
 public:
-    ItemRecord collectItem(const ItemTask& task, JobControl& control) override;
+    model::ItemRecord collectItem(const ItemTask& task, JobControl& control) override;
 
     void hold(const std::string& id);
     void release(const std::string& id);
@@ -26,11 +27,14 @@ public:
     void waitUntilHeldStarted(const std::string& id);
 
     std::set<std::string> failing;
+    // Ids whose collection throws: a std::runtime_error with the given text, or an int when the text is empty.
+    std::map<std::string, std::string> throwing;
     struct Visit {
         int worker;
         int itemNumber;
         std::string id;
         std::string credentialKey;
+        bool discountOption; // as the item's task saw the settings
     };
     std::vector<Visit> visits() const;
 
@@ -72,9 +76,9 @@ public:
     std::shared_ptr<FakePipeline> pipeline = std::make_shared<FakePipeline>();
     RecordingObserver observer;
     testsupport::TempDir desktop{"fenwright-desktop"};
-    std::vector<ApiCredential> credentials;
+    FinishRows finishRows;
 
-    // Builds the job; call after setting credentials.
+    // Builds the job; call after setting finishRows.
     void makeJob();
 
 private:

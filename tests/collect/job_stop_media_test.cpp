@@ -5,6 +5,7 @@
 #include "app/settings_state.h"
 #include "collect/job_factory.h"
 #include "collect/job_fixture.h"
+#include "collect/job_settings.h"
 #include "marketsim/catalogue.h"
 #include "marketsim/roles.h"
 #include "package/csv_reader.h"
@@ -47,7 +48,7 @@ public:
         web::setNetConfig({sim.server().caFile().string(), sim.server().resolveEntries()});
         app::ProfileFile profile(sim.optionsFile());
         app::loadSettings(profile, settings);
-        const app::Hosts hosts = app::loadHosts(profile);
+        hosts = app::loadHosts(profile);
         const marketsim::Catalogue catalogue(1);
         for (const auto& item : {catalogue.itemsOfShop(marketsim::Catalogue::kMallShop).at(0),
                                  catalogue.itemsOfShop(marketsim::Catalogue::kMallShop).at(1),
@@ -56,7 +57,7 @@ public:
             ids.push_back(std::to_string(item.id));
             list.appendRow({item.title, "1.00", hosts.item + "/item.htm?id=" + ids.back(), ids.back()});
         }
-        JobConfig config = makeJobConfig(list, hosts, sim.dataDir(), settings, &words);
+        JobConfig config = makeJobConfig(list, hosts, sim.dataDir(), &words);
         config.observer = &observer;
         config.logLine = [this](std::string_view line) {
             std::lock_guard lock(m_logMutex);
@@ -102,6 +103,7 @@ public:
     testsupport::SimFixture sim;
     testsupport::TempDir desktop{"fenwright-desktop"};
     app::SettingsState settings;
+    app::Hosts hosts;
     app::BrandWordList words;
     itemlist::ItemList list;
     RecordingObserver observer;
@@ -132,7 +134,7 @@ TEST(ConcurrentJobStopMedia, AStoppedJobKeepsItsTablesAndStillRemovesLinks) {
         SCOPED_TRACE(c.name);
         MediaJob f(c.stop);
         ASSERT_TRUE(f.job->prepare("").ready);
-        ASSERT_TRUE(f.job->start({}));
+        ASSERT_TRUE(f.job->start(takeJobSettings(f.settings, f.hosts, f.sim.dataDir(), {})));
         if (c.stop) {
             ASSERT_TRUE(f.bothWorkersInDynamicData());
             f.job->stop(true);

@@ -43,10 +43,9 @@ public:
         }
         JobConfig config;
         config.list = &list;
-        config.pipeline = std::make_shared<StagedPipeline>(hosts, ItemSource(hosts, ""), nullptr);
+        config.pipeline = std::make_shared<StagedPipeline>();
         config.observer = &observer;
-        config.layout = [] { return package::PackageLayout::Assistant5; };
-        config.mallItemHost = hosts.mallItem;
+        settings.hosts = hosts;
         config.desktopFolder = web::utf8ToGbk(desktop.path().string());
         config.unixSeconds = [] { return std::string("1500000000"); };
         job = std::make_unique<CollectionJob>(std::move(config));
@@ -58,7 +57,7 @@ public:
 
     void start() {
         ASSERT_TRUE(job->prepare("").ready);
-        ASSERT_TRUE(job->start({}));
+        ASSERT_TRUE(job->start(settings));
     }
     std::size_t dynamicDataRequests() {
         std::size_t count = 0;
@@ -99,6 +98,7 @@ public:
     testsupport::TempDir desktop{"fenwright-desktop"};
     itemlist::ItemList list;
     RecordingObserver observer;
+    JobSettings settings;
     std::vector<std::string> ids; // mall, mall, normal, normal
     std::unique_ptr<CollectionJob> job;
 };

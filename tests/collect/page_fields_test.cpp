@@ -35,7 +35,8 @@ TEST(Title, BothFormsAndTheEntityTableInOrder) {
         std::string page;
         std::string expected;
     } cases[] = {
-        {"title element", "<title>新款&amp;lt;连衣裙&quot;-淘宝网</title>", "新款<连衣裙\"\""},
+        {"title element", "<title>新款&amp;lt;连衣裙&quot;-淘宝网</title>", "新款<连衣裙\""},
+        {"raw quote and comma kept as they are", "<title>A \"B\" C, D-淘宝网</title>", "A \"B\" C, D"},
         {"data form after byte 4999", "<title>x</title>" + padding + "\"title\":\"夏装&middot;T恤\"", "夏装·T恤"},
         {"data form inside the skipped head is ignored", "\"title\":\"head\"" + padding, ""},
         {"no markers", "<html></html>", ""},
@@ -77,7 +78,7 @@ TEST(Region, ProvinceAndCityCutByCharacters) {
 }
 
 TEST(Basics, MallAndOtherItemsReadTheirOwnMarkers) {
-    ItemRecord mall;
+    model::ItemRecord mall;
     mall.pageText = "<input name=\"region\" value=\"广东深圳\">\"reservePrice\":\"199.00\",\"quantity\":88,";
     readMallBasics(mall);
     EXPECT_EQ(mall.location_state, "广东");
@@ -85,7 +86,7 @@ TEST(Basics, MallAndOtherItemsReadTheirOwnMarkers) {
     EXPECT_EQ(mall.price, "199.00");
     EXPECT_EQ(mall.num, "88");
 
-    ItemRecord other;
+    model::ItemRecord other;
     other.pageText = "<input id=\"J_Price\" name=\"current_price\" value= \"35.50\"/>";
     other.dynamicText = "{\"sendCity\":\"%u6D59%u6C5F%u6E29%u5DDE\",\"stock\":" + std::string(36, ' ') + "\"12\"}";
     readOtherBasics(other);
@@ -94,7 +95,7 @@ TEST(Basics, MallAndOtherItemsReadTheirOwnMarkers) {
     EXPECT_EQ(other.price, "35.50");
     EXPECT_EQ(other.num, "12");
 
-    ItemRecord fallback;
+    model::ItemRecord fallback;
     fallback.dynamicText = "location:'江苏苏州',\"sellableQuantity\":7,";
     readOtherBasics(fallback);
     EXPECT_EQ(fallback.location_state, "江苏");
@@ -125,7 +126,7 @@ TEST(ItemPrice, DiscountOptionAndRuleForBothKinds) {
         {"other, discount, nothing mobile keeps the page price", false, true, "", "", "200"},
     };
     for (const auto& c : cases) {
-        ItemRecord r;
+        model::ItemRecord r;
         r.isMall = c.isMall;
         r.price = "100";
         r.mobileDetailText = c.mobile;
@@ -139,7 +140,7 @@ TEST(ItemPrice, DivisionByZeroIsNotedAndKeepsThePrice) {
     package::WizardOptions rule;
     rule.priceRuleOn = true;
     rule.priceOperator = "除";
-    ItemRecord r;
+    model::ItemRecord r;
     r.price = "10.50";
     int notes = 0;
     settlePrice(r, false, rule, [&](package::PriceRuleNote note) {

@@ -271,7 +271,7 @@ TEST_F(PropertyEndToEnd, JobTurnsSellerValuesIntoFreeStandardValues) {
         list.appendRow({"item", "1.00", hosts.item + "/item.htm?id=" + idOf(item.id), idOf(item.id)});
     }
     app::BrandWordList words;
-    JobConfig config = makeJobConfig(list, hosts, sim.dataDir(), settings, &words);
+    JobConfig config = makeJobConfig(list, hosts, sim.dataDir(), &words);
     RecordingObserver observer;
     config.observer = &observer;
     testsupport::TempDir desktop{"fenwright-desktop"};
@@ -281,7 +281,7 @@ TEST_F(PropertyEndToEnd, JobTurnsSellerValuesIntoFreeStandardValues) {
         CollectionJob job(std::move(config));
         ASSERT_TRUE(job.changePath(web::utf8ToGbk(outPath().string())).accepted);
         ASSERT_TRUE(job.prepare("").ready);
-        ASSERT_TRUE(job.start({}));
+        ASSERT_TRUE(job.start(takeJobSettings(settings, hosts, sim.dataDir(), {})));
         job.wait();
     }
     web::setNetConfig({});

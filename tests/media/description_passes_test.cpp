@@ -1,4 +1,3 @@
-#include "media/content_quote.h"
 #include "media/description_text.h"
 #include "media/finish_rows.h"
 #include "media/folder_names.h"
@@ -22,15 +21,15 @@ std::string bytes(std::initializer_list<int> values) {
 }
 
 TEST(DescriptionText, SubtitleMobileListAndAddresses) {
-    EXPECT_EQ(subtitleOf("<p>\t 好&amp;物&quot;\t</p><p>x</p>", true), "好&物\"\"");
+    EXPECT_EQ(subtitleOf("<p>\t 好&amp;物&quot;\t</p><p>x</p>", true), "好&物\"");
     EXPECT_EQ(subtitleOf("<p>no</p><p class=\"tb-subtitle\"> &ldquo;新&rdquo;&middot;&deg; </p>", false), "“新”·°");
     EXPECT_EQ(wrapMobileDescription(mobilePageList("{\"pages\":[\"<img>//a/1.jpg</img>\",\"<txt>a\\\"b</txt>\"]}")),
-              "<wapDesc><img>//a/1.jpg</img><txt>a\\\"\"b</txt></wapDesc>");
+              "<wapDesc><img>//a/1.jpg</img><txt>a\\\"b</txt></wapDesc>");
     EXPECT_EQ(wrapMobileDescription(mobilePageList("{\"pages\":[]}")), "<wapDesc></wapDesc>");
     EXPECT_EQ(withoutImageSizes("<img size=750x1000>//a/1.jpg</img><img>//b</img>"),
               "<img>http://a/1.jpg</img><img>//b</img>");
-    EXPECT_EQ(normaliseDescriptionAddresses("<img src=\"\"//a/b.jpg_.webp\"\"><img src=\"\"https://c\\d.png\"\">"),
-              "<img src=\"\"http://a/b.jpg\"\"><img src=\"\"http://cd.png\"\">");
+    EXPECT_EQ(normaliseDescriptionAddresses("<img src=\"//a/b.jpg_.webp\"><img src=\"https://c\\d.png\">"),
+              "<img src=\"http://a/b.jpg\"><img src=\"http://cd.png\">");
     EXPECT_EQ(normaliseMobileAddresses("<img>//a</img><img>https://b</img>"), "<img>http://a</img><img>http://b</img>");
 }
 
@@ -132,7 +131,7 @@ protected:
 };
 
 TEST_F(FinishRows, TablesLinksAndHiddenLinksByCompletion) {
-    const std::string q(kContentQuote);
+    const std::string q = "\"";
     const std::string hidden = hiddenSourceLink("https://item.sim.test", "7");
     const std::string description = "<p><a href=" + q + "http://s/" + q + ">s</a></p><TABLE border=1><tr><td>promo" +
                                     "</td></tr></table><abbr>x</abbr>" + hidden;
@@ -153,13 +152,13 @@ TEST_F(FinishRows, TablesLinksAndHiddenLinksByCompletion) {
 }
 
 TEST_F(FinishRows, ReplacementLinkIsInsertedLiterally) {
-    const std::string q(kContentQuote);
+    const std::string q = "\"";
     FinishOptions options;
     options.hyperlinkMode = HyperlinkMode::Replace;
     for (const std::string link : {"http://x/$1", "http://x/$&$$\\1", "http://x/a\"b", "http://x/\x81\x5C"}) {
         options.replacementLink = link;
         EXPECT_EQ(run({"<a href=" + q + "http://a" + q + ">a</a><a href='b'>"}, CompletionKind::Normal, options)[0],
-                  "<a href=" + q + withContentQuotes(link) + q + ">a</a><a href='b'>")
+                  "<a href=" + q + link + q + ">a</a><a href='b'>")
             << link;
     }
 }

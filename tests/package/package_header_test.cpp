@@ -26,12 +26,12 @@ const std::string kExpected4 =
     "用户输入名-值对,商家编码,销售属性别名,代充类型,宝贝编号,数字ID,宝贝链接 \r\n";
 
 TEST(PackageHeader, MatchesTheAssistantHeadersByteForByte) {
-    EXPECT_EQ(packageHeader(PackageLayout::Assistant5), kExpected5);
-    EXPECT_EQ(packageHeader(PackageLayout::Assistant4), kExpected4);
+    EXPECT_EQ(packageHeader(model::PackageLayout::Assistant5), kExpected5);
+    EXPECT_EQ(packageHeader(model::PackageLayout::Assistant4), kExpected4);
 }
 
 TEST(PackageHeader, FirstLineOfTheFiveLayoutHasFortySevenCommas) {
-    const std::string header = packageHeader(PackageLayout::Assistant5);
+    const std::string header = packageHeader(model::PackageLayout::Assistant5);
     const std::string first = header.substr(0, header.find("\r\n"));
     EXPECT_EQ(first, "version 1.00" + std::string(47, ','));
 }

@@ -1,4 +1,7 @@
+#include "model/package_columns.h"
+#include "package/csv_field.h"
 #include "package/csv_reader.h"
+#include "package/package_header.h"
 #include "package/package_writer.h"
 #include "package/row_builder.h"
 
@@ -7,12 +10,12 @@
 namespace fenwright::package {
 namespace {
 
-collect::ItemRecord sampleRecord() {
-    collect::ItemRecord r;
+model::ItemRecord sampleRecord() {
+    model::ItemRecord r;
     r.itemId = "520000000001";
     r.num_id = r.itemId;
     r.outer_id = "t" + r.itemId;
-    r.title = "韩版\"\"修身\"\"T恤, 夏";
+    r.title = "韩版\"修身\"T恤, 夏";
     r.cid = "50000671";
     r.location_state = "浙江";
     r.location_city = "杭州";
@@ -37,16 +40,16 @@ collect::ItemRecord sampleRecord() {
     return r;
 }
 
-// Rows are read back from the file form, so quoting, placeholders and the doubled quotes are checked together.
-testing::CsvRecord readRow(const collect::ItemRecord& record, PackageLayout layout) {
+// Rows are read back from the file form, so quoting and the doubled quotes are checked together.
+testing::CsvRecord readRow(const model::ItemRecord& record, model::PackageLayout layout) {
     const std::string row = buildRow(record, layout, "https://mall.sim.test:8443");
     EXPECT_EQ(row.substr(row.size() - 2), "\r\n");
-    const auto records = testing::readCsv(packageContent(row, layout));
+    const auto records = testing::readCsv(packageHeader(layout) + row);
     return records.back();
 }
 
 TEST(BuildRow, FiveLayoutFieldByField) {
-    const testing::CsvRecord f = readRow(sampleRecord(), PackageLayout::Assistant5);
+    const testing::CsvRecord f = readRow(sampleRecord(), model::PackageLayout::Assistant5);
     ASSERT_EQ(f.size(), 51u);
     const struct {
         int column;
@@ -110,7 +113,7 @@ TEST(BuildRow, FiveLayoutFieldByField) {
 }
 
 TEST(BuildRow, FourLayoutFieldByField) {
-    const testing::CsvRecord f = readRow(sampleRecord(), PackageLayout::Assistant4);
+    const testing::CsvRecord f = readRow(sampleRecord(), model::PackageLayout::Assistant4);
     ASSERT_EQ(f.size(), 46u);
     const struct {
         int column;
@@ -169,23 +172,85 @@ TEST(BuildRow, FourLayoutFieldByField) {
 }
 
 TEST(BuildRow, QuotedAndBareFormsOfAnAlmostEmptyRecord) {
-    collect::ItemRecord r;
+    model::ItemRecord r;
     r.itemId = "7";
     r.num_id = "7";
     r.title = "t";
     const struct {
-        PackageLayout layout;
+        model::PackageLayout layout;
         const char* expected;
     } cases[] = {
-        {PackageLayout::Assistant5,
-         "|*|t|*|,,|*||*|,1,|*||*|,|*||*|,1,,0,,,,,,,0,,1,0,|*||*|,|*||*|,|*||*|,0,0,|*||*|,,,0,|*||*|,|*||*|,|*||*|,"
-         "|*||*|,|*||*|,|*||*|,|*||*|,0,7,0,2,,1,0,0,,|*||*|,,,|*||*|,|*||*|,|*||*|,|*||*|\r\n"},
-        {PackageLayout::Assistant4,
-         "|*|t|*|,,|*||*|,0,|*||*|,|*||*|,|*|1|*|,,0,,,,,,,,,0,,1,0,1,|*||*|,,|*||*|,,|*||*|,,,0,0,|*||*|,,,0,|*||*|,"
-         "|*||*|,|*||*|,|*||*|,|*||*|,|*||*|,|*|;|*|,0,|*|7|*|,7,|*|http://m/item.htm?id=7&|*|\r\n"},
+        {model::PackageLayout::Assistant5, "\"t\",,\"\",1,\"\",\"\",1,,0,,,,,,,0,,1,0,\"\",\"\",\"\",0,0,\"\",,,0,\"\","
+                                           "\"\",\"\",\"\",\"\",\"\",\"\",0,7,0,2,,1,0,0,,"
+                                           "\"\",,,\"\",\"\",\"\",\"\"\r\n"},
+        {model::PackageLayout::Assistant4, "\"t\",,\"\",0,\"\",\"\",\"1\",,0,,,,,,,,,0,,1,0,1,\"\",,\"\",,\"\",,,0,0,"
+                                           "\"\",,,0,\"\",\"\",\"\",\"\",\"\",\"\",\";\",0,"
+                                           "\"7\",7,\"http://m/item.htm?id=7&\"\r\n"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(buildRow(r, c.layout, "https://m"), c.expected) << static_cast<int>(c.layout);
+    }
+}
+
+// Whatever a page puts into a field comes back from the file unchanged and the record keeps its field count: a
+// raw quote next to a comma, the old "|*|" quote placeholder, line breaks, and numbers with a comma in bare
+// columns.
+TEST(BuildRow, RawFieldContentReadsBackWholeInBothLayouts) {
+    const struct {
+        const char* name;
+        std::string model::ItemRecord::*field;
+        const char* text;
+        int column5; // 1-based
+        int column4;
+    } cases[] = {
+        {"title with quotes and a comma", &model::ItemRecord::title, "A \"B\" C, D", 1, 1},
+        {"title with only a quote", &model::ItemRecord::title, "12\" 显示器", 1, 1},
+        {"placeholder in a description", &model::ItemRecord::description, "<p>x|*|y</p>", 21, 25},
+        {"quoted attributes and a line break", &model::ItemRecord::description, "<img src=\"a.jpg\">\r\n<a href=\"b\">",
+         21, 25},
+        {"bare price with a thousands comma", &model::ItemRecord::price, "1,299.00", 8, 8},
+        {"bare stock with a line break", &model::ItemRecord::num, "12\r\n3", 10, 10},
+        {"bare category with a quote", &model::ItemRecord::cid, "50\"1", 2, 2},
+    };
+    for (const auto& c : cases) {
+        for (const auto layout : {model::PackageLayout::Assistant5, model::PackageLayout::Assistant4}) {
+            const bool five = layout == model::PackageLayout::Assistant5;
+            model::ItemRecord r = sampleRecord();
+            r.*c.field = c.text;
+            const auto records =
+                testing::readCsv(packageContent({r, sampleRecord()}, layout, "https://mall.sim.test:8443"));
+            const std::size_t headerLines = five ? 3 : 1;
+            ASSERT_EQ(records.size(), headerLines + 2) << c.name << " layout " << static_cast<int>(layout);
+            const testing::CsvRecord& row = records[headerLines];
+            ASSERT_EQ(row.size(), five ? 51u : 46u) << c.name << " layout " << static_cast<int>(layout);
+            EXPECT_EQ(row[(five ? c.column5 : c.column4) - 1], c.text)
+                << c.name << " layout " << static_cast<int>(layout);
+            EXPECT_EQ(records.back(), readRow(sampleRecord(), layout)) << "the next row is untouched: " << c.name;
+        }
+    }
+}
+
+TEST(CsvField, QuotesWhereTheFormSaysOrTheTextNeedsItAndDoublesQuotes) {
+    const struct {
+        const char* text;
+        model::FieldForm form;
+        const char* expected;
+    } cases[] = {
+        {"59.9", model::FieldForm::bare, "59.9"},
+        {"", model::FieldForm::bare, ""},
+        {"", model::FieldForm::quoted, "\"\""},
+        {"a\"b", model::FieldForm::quoted, "\"a\"\"b\""},
+        {"\"", model::FieldForm::quoted, "\"\"\"\""},
+        {"|*|", model::FieldForm::quoted, "\"|*|\""},
+        {"x;y:z&", model::FieldForm::quoted, "\"x;y:z&\""},
+        {"1,299", model::FieldForm::bare, "\"1,299\""},
+        {"1\n2", model::FieldForm::bare, "\"1\n2\""},
+        {"1\r2", model::FieldForm::bare, "\"1\r2\""},
+        {"5\"", model::FieldForm::bare, "\"5\"\"\""},
+        {"|*|", model::FieldForm::bare, "|*|"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(csvField(c.text, c.form), c.expected) << c.text;
     }
 }
 
@@ -199,7 +264,7 @@ TEST(PlainHttpAddress, GivesThePlainSchemeForEveryForm) {
         {"detail.tmall.com", "http://detail.tmall.com"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(plainHttpAddress(c.input), c.expected) << c.input;
+        EXPECT_EQ(model::plainHttpAddress(c.input), c.expected) << c.input;
     }
 }
 

@@ -291,7 +291,7 @@ TEST_F(ConcurrentCollectionJobWindow, AFailedWriteIsReportedWithoutACompletionWi
 
 TEST_F(ConcurrentCollectionJobWindow, TickedLatestPropertyMatchingShowsTheLoginWindowBeforeTheJobStarts) {
     listItems(Catalogue::kShopOnePage, 1);
-    context->settings.setChecked(app::CheckBox::sssx, true);
+    context->settings.setChecked(app::CheckBox::latestPropertyMatching, true);
     bool loginShown = false;
     bool startedBeforeLogin = true;
     whenModalOpens<LoginWindow>([&](LoginWindow* login) {

@@ -38,10 +38,11 @@ TEST_F(StartupAndSettings, FirstStartWritesTheFreshFileAndShowsItsDefaults) {
     const struct {
         CheckBox box;
         bool ticked;
-    } expected[] = {{CheckBox::download, true}, {CheckBox::zly, false}, {CheckBox::xsby, false},
-                    {CheckBox::bmby, false},    {CheckBox::qccx, true}, {CheckBox::zdyzbb, false},
-                    {CheckBox::sssx, false},    {CheckBox::zhj, true},  {CheckBox::sjmx, false},
-                    {CheckBox::zdsj, true}};
+    } expected[] = {{CheckBox::downloadDescImages, true},       {CheckBox::trimLongCustomSaleNames, false},
+                    {CheckBox::removeSaleProperties, false},    {CheckBox::removeSaleAliases, false},
+                    {CheckBox::removePromotionalTables, true},  {CheckBox::customSaleToStandard, false},
+                    {CheckBox::latestPropertyMatching, false},  {CheckBox::collectDiscountPrice, true},
+                    {CheckBox::removeMobileDescription, false}, {CheckBox::generateMobileDescription, true}};
     for (const auto& row : expected) {
         EXPECT_EQ(config->checkBox(row.box)->isChecked(), row.ticked) << app::checkBoxKey(row.box);
     }
@@ -62,27 +63,27 @@ TEST_F(StartupAndSettings, FirstStartWritesTheFreshFileAndShowsItsDefaults) {
 TEST_F(StartupAndSettings, ControlsChangeTheLiveSettingsAtOnce) {
     startProgram(data.path());
     ConfigTab* config = window->configTab();
-    config->checkBox(CheckBox::sjmx)->click();
+    config->checkBox(CheckBox::removeMobileDescription)->click();
     config->hyperlinkButton(3)->click();
     config->replacementBox()->setText(QStringLiteral("https://shop.example/"));
     config->failureBox()->setCurrentIndex(0);
     config->layoutButton(4)->click();
 
-    EXPECT_TRUE(context->settings.isChecked(CheckBox::sjmx));
+    EXPECT_TRUE(context->settings.isChecked(CheckBox::removeMobileDescription));
     EXPECT_EQ(context->settings.hyperlinkMode(), 3);
     EXPECT_EQ(context->settings.replacementLink(), "https://shop.example/");
-    EXPECT_EQ(context->settings.failureSelection(), 1);
+    EXPECT_EQ(context->settings.failureSelection(), app::FailureMode::keepReference);
     EXPECT_EQ(context->settings.layoutChoice(), 4);
     // The application-wide values change only on save.
     EXPECT_EQ(context->settings.packageLayout(), 5);
-    EXPECT_EQ(context->settings.failureMode(), 3);
+    EXPECT_EQ(context->settings.failureMode(), app::FailureMode::retryThenDelete);
 }
 
 TEST_F(StartupAndSettings, SaveWithFallSevenStopsAfterDownloadAndSavePath) {
     writeSettings("[DL_PIC]\r\nfall=7\r\nzly=2\r\n");
     startProgram(data.path());
     EXPECT_EQ(window->configTab()->failureBox()->currentIndex(), -1);
-    window->configTab()->checkBox(CheckBox::zly)->click();
+    window->configTab()->checkBox(CheckBox::trimLongCustomSaleNames)->click();
 
     window->configTab()->saveButton()->click();
 
@@ -99,7 +100,7 @@ TEST_F(StartupAndSettings, SaveInReplaceModeWithAnEmptyBoxWritesQclOnly) {
     ConfigTab* config = window->configTab();
     config->hyperlinkButton(3)->click();
     config->replacementBox()->clear();
-    config->checkBox(CheckBox::sjmx)->click();
+    config->checkBox(CheckBox::removeMobileDescription)->click();
     config->layoutButton(4)->click();
 
     config->saveButton()->click();

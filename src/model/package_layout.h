@@ -1,6 +1,6 @@
 #pragma once
 
-namespace fenwright::package {
+namespace fenwright::model {
 
 // The Taobao Assistant layout of a data package; the values are those of the settings key `type`.
 enum class PackageLayout { Assistant4 = 4, Assistant5 = 5 };
@@ -10,4 +10,4 @@ inline PackageLayout layoutFromNumber(int number) {
     return number == 4 ? PackageLayout::Assistant4 : PackageLayout::Assistant5;
 }
 
-} // namespace fenwright::package
+} // namespace fenwright::model

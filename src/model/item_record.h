@@ -2,10 +2,11 @@
 
 #include <string>
 
-namespace fenwright::collect {
+namespace fenwright::model {
 
 // Everything collected for one item. Column fields carry the Taobao Assistant 5.X column keys; the 4.X row
-// is filled from the same fields. All texts are GBK. An item succeeds when `title` is not empty.
+// is filled from the same fields. All texts are GBK and raw: a double quote is one double quote and nothing is
+// escaped for the CSV file, which only the package writer does. An item succeeds when `title` is not empty.
 struct ItemRecord {
     std::string title;
     std::string cid;
@@ -41,7 +42,8 @@ struct ItemRecord {
     std::string subtitle;
     std::string picture;
 
-    // Working fields, not columns.
+    // Working fields, not columns. The job keeps `itemId` with the columns until the package is written and
+    // drops the rest (dropWorkingDocuments).
     std::string itemId;
     bool isMall = false;
     std::string pageText;
@@ -53,4 +55,8 @@ struct ItemRecord {
     std::string categoryData;
 };
 
-} // namespace fenwright::collect
+// Empties the working documents (pages, answers, category data) of a record the job keeps for the package; the
+// columns and `itemId` stay.
+void dropWorkingDocuments(ItemRecord& record);
+
+} // namespace fenwright::model

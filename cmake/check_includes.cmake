@@ -1,0 +1,23 @@
+# Fails when a file of src/FOLDER includes a header of a source folder outside ALLOWED (comma-separated), then
+# touches STAMP. Run by the build for every core library.
+#   cmake -DFOLDER=package -DALLOWED=package,model,web -DSOURCE_ROOT=.../src -DSTAMP=... -P check_includes.cmake
+cmake_minimum_required(VERSION 3.25)
+string(REPLACE "," ";" allowed "${ALLOWED}")
+file(GLOB files ${SOURCE_ROOT}/${FOLDER}/*.h ${SOURCE_ROOT}/${FOLDER}/*.cpp)
+set(refused)
+foreach(file ${files})
+    file(STRINGS ${file} includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"[^/\"]+/")
+    foreach(line ${includes})
+        string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^/\"]+)/.*$" "\\1" included "${line}")
+        if(IS_DIRECTORY ${SOURCE_ROOT}/${included} AND NOT included IN_LIST allowed)
+            file(RELATIVE_PATH shown ${SOURCE_ROOT} ${file})
+            string(STRIP "${line}" line)
+            list(APPEND refused "  src/${shown}: ${line}")
+        endif()
+    endforeach()
+endforeach()
+if(refused)
+    list(JOIN refused "\n" refused_text)
+    message(FATAL_ERROR "src/${FOLDER} may include only ${ALLOWED}:\n${refused_text}")
+endif()
+file(TOUCH ${STAMP})
