@@ -1,7 +1,8 @@
 #include "collect/job_factory.h"
 
 #include "app/data_folder.h"
-#include "collect/property_stages.h"
+#include "collect/finish_package.h"
+#include "collect/media_stages.h"
 #include "collect/staged_pipeline.h"
 
 #include <memory>
@@ -16,7 +17,8 @@ JobConfig makeJobConfig(itemlist::ItemList& list, const app::Hosts& hosts, const
     PropertyResources resources;
     resources.categories = std::make_shared<const CategoryDataSource>(hosts, app::optionsFolder(dataFolder));
     resources.brandWords = brandWords;
-    config.pipeline = std::make_shared<StagedPipeline>(collectStages(std::move(resources)));
+    config.pipeline = std::make_shared<StagedPipeline>(pipelineStages(std::move(resources)));
+    config.finishRows = finishRecords;
     config.desktopFolder = desktopFolder();
     return config;
 }

@@ -1,5 +1,6 @@
 #include "collect/property_assembly.h"
 
+#include "media/picture_entries.h"
 #include "web/gbk_text.h"
 #include "web/regex.h"
 
@@ -17,7 +18,7 @@ void replaceEverywhere(model::ItemRecord& record, const std::string& from, const
     }
     record.cateProps = web::replaceAll(record.cateProps, from, to);
     record.skuProps = web::replaceAll(record.skuProps, from, to);
-    record.picture = web::replaceAll(record.picture, from, to);
+    record.picture = media::rewritePropertyKey(record.picture, from, to);
 }
 
 bool inUse(const model::ItemRecord& record, const std::string& pair) {

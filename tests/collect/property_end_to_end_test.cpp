@@ -42,7 +42,8 @@ std::string withRandomPid(const std::string& text) {
     return std::regex_replace(text, std::regex("999[0-9]{5}"), "P");
 }
 
-const std::string kDressSales = "1627207:28326;20509:28314;1627207:28341;1627207:3232999;20509:28315;";
+// the page lists the sales values property by property: every colour, then every size
+const std::string kDressSales = "1627207:28326;1627207:28341;1627207:3232999;20509:28314;20509:28315;";
 const std::string kFoodBlock =
     "contact:0571-88886666;design_code:GB/T 22165;factory:杭州森语食品厂;factory_site:浙江杭州;"
     "food_additive:无;mix:花生、食盐;period:180天;plan_storage:阴凉干燥处;"
@@ -56,7 +57,7 @@ const std::vector<ExpectedItem> kPlainRun = {
       "纯色,Nike/耐克;型号;AB-01,", "1627207:28341:经典黑;", "1627207:3232999:雾霾蓝;", ""}},
     {ShowcaseItemId::mallDress,
      {"209.00:2::1627207:28341;20509:28315;199.00:0::1627207:28341;20509:28314;199.00:3::1627207:28326;20509:28314;",
-      "1627207:28326;20509:28314;1627207:28341;20509:28315;20000:4400101;20021:46611;", "", "", "", "", ""}},
+      "1627207:28326;1627207:28341;20509:28314;20509:28315;20000:4400101;20021:46611;", "", "", "", "", ""}},
     {ShowcaseItemId::car,
      {"", "20021:3267777;26001:3001;26002:3101;26004:3301;26004:3302;26002:3102;26005:3303;", "", "", "", "", ""}},
     {ShowcaseItemId::foodDated,
@@ -71,7 +72,7 @@ const std::vector<ExpectedItem> kPlainRun = {
 // With the discount option a mall item's empty SKU leaves and the others take their promotional prices.
 const ExpectedItem kDiscountedMall = {ShowcaseItemId::mallDress,
                                       {"188.10:2::1627207:28341;20509:28315;179.10:3::1627207:28326;20509:28314;",
-                                       "1627207:28326;20509:28314;1627207:28341;20509:28315;20000:4400101;20021:46611;",
+                                       "1627207:28326;1627207:28341;20509:28314;20509:28315;20000:4400101;20021:46611;",
                                        "", "", "", "", ""}};
 
 // Seller values to standard values: the dress's own blue takes the first free colour; the item showing every
@@ -79,7 +80,7 @@ const ExpectedItem kDiscountedMall = {ShowcaseItemId::mallDress,
 const std::vector<ExpectedItem> kStandardRun = {
     {ShowcaseItemId::dress,
      {"139.00:7::1627207:28320;20509:28315;129.00:0::1627207:28341;20509:28314;129.00:5::1627207:28326;20509:28314;",
-      "1627207:28326;20509:28314;1627207:28341;1627207:28320;20509:28315;20000:4400100;20021:105255;20021:3267776;"
+      "1627207:28326;1627207:28341;1627207:28320;20509:28314;20509:28315;20000:4400100;20021:105255;20021:3267776;"
       "30001:31001;P:573570674;",
       "P,20000,", "纯色,Nike/耐克;型号;AB-01,", "1627207:28341:经典黑;1627207:28320:雾霾蓝;", "", ""}},
     {ShowcaseItemId::allColours,
@@ -284,7 +285,20 @@ TEST_F(PropertyEndToEnd, JobTurnsSellerValuesIntoFreeStandardValues) {
         job.wait();
     }
     web::setNetConfig({});
-    expectColumns(testing::readCsv(testsupport::TempDir::readFile(outPath())), kStandardRun, true);
+    const auto rows = testing::readCsv(testsupport::TempDir::readFile(outPath()));
+    expectColumns(rows, kStandardRun, true);
+    // the colour pictures were stored before the conversion: their entries follow the blue to its standard value
+    for (const auto& row : rows) {
+        if (row.size() > 36 && row[36] == idOf(ShowcaseItemId::dress)) {
+            std::string keys;
+            const std::regex entry(":2:0:([0-9]+:[0-9]+)\\|;");
+            for (auto it = std::sregex_iterator(row[28].begin(), row[28].end(), entry); it != std::sregex_iterator();
+                 ++it) {
+                keys += (*it)[1].str() + ";";
+            }
+            EXPECT_EQ(keys, "1627207:28326;1627207:28341;1627207:28320;") << row[28];
+        }
+    }
 }
 
 } // namespace

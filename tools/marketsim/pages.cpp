@@ -14,6 +14,8 @@ void registerAllPages(Router& router) {
     registerRelayPages(router);
     registerGatewayPages(router);
     registerCategoryPages(router);
+    registerImagePages(router);
+    registerDescriptionPages(router);
 }
 
 } // namespace marketsim

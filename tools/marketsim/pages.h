@@ -17,5 +17,7 @@ void registerDetailPages(Router& router);
 void registerRelayPages(Router& router);
 void registerGatewayPages(Router& router);
 void registerCategoryPages(Router& router);
+void registerImagePages(Router& router);
+void registerDescriptionPages(Router& router);
 
 } // namespace marketsim

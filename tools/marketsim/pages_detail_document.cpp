@@ -1,5 +1,6 @@
 #include "marketsim/pages_detail_document.h"
 
+#include "marketsim/pages_description_text.h"
 #include "marketsim/pages_detail_text.h"
 #include "marketsim/pages_sku_text.h"
 #include "marketsim/roles.h"
@@ -90,7 +91,7 @@ std::string collectorDetails(const PageRequest& request, const Item& item) {
         return {};
     }
     return (shop->isMall ? mallDetails(request, item, *shop) : normalDetails(request, item, *shop)) +
-           saleDetails(item, shop->isMall);
+           saleDetails(item, shop->isMall, imageBaseOf(request)) + itemMediaDetails(request, item, shop->isMall);
 }
 
 std::string itemDocument(const PageRequest& request, const Item& item) {

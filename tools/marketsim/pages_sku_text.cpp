@@ -1,5 +1,6 @@
 #include "marketsim/pages_sku_text.h"
 
+#include "marketsim/pages_description_text.h"
 #include "marketsim/pages_detail_text.h"
 
 #include <set>
@@ -9,10 +10,7 @@
 namespace marketsim {
 namespace {
 
-struct ShownValue {
-    std::string pidVid;
-    std::string text;
-};
+constexpr std::uint64_t kColourPid = 1627207;
 
 std::vector<std::string> split(const std::string& text, char separator) {
     std::vector<std::string> pieces;
@@ -23,24 +21,6 @@ std::vector<std::string> split(const std::string& text, char separator) {
     }
     pieces.push_back(text.substr(from));
     return pieces;
-}
-
-// Each sales value once, in the order the SKUs show them; negative (seller-made) ids are not listed.
-std::vector<ShownValue> shownValues(const Item& item) {
-    std::vector<ShownValue> shown;
-    std::set<std::string> seen;
-    for (const Sku& sku : item.skus) {
-        const std::vector<std::string> pairs = split(sku.propertiesKey, ';');
-        const std::vector<std::string> names = split(sku.propertiesName, ';');
-        for (std::size_t i = 0; i < pairs.size() && i < names.size(); ++i) {
-            if (pairs[i].empty() || pairs[i][0] == '-' || !seen.insert(pairs[i]).second) {
-                continue;
-            }
-            const std::size_t colon = names[i].find(':');
-            shown.push_back({pairs[i], colon == std::string::npos ? names[i] : names[i].substr(colon + 1)});
-        }
-    }
-    return shown;
 }
 
 std::string skuId(const Item& item, std::size_t index) {
@@ -69,26 +49,84 @@ std::string normalSkuMap(const Item& item) {
     return "<script>Hub.config.set('sku', {valItemInfo: {skuMap: {" + map + "}}});</script>\n";
 }
 
-std::string valueList(const Item& item, bool mall) {
-    std::string list;
+std::string pidOf(const std::string& pidVid) {
+    return pidVid.substr(0, pidVid.find(':'));
+}
+
+// One value of the page's lists; a colour carries its picture as the anchor's background, as the shop shows it.
+std::string valueItem(const Item& item, const ShownValue& value, bool mall, const std::string& imageBase) {
+    const bool pictured = pidOf(value.pidVid) == std::to_string(kColourPid);
+    const std::string picture =
+        pictured
+            ? " style=\"background:url(" +
+                  propertyImageAddress(item, std::stoull(value.pidVid.substr(value.pidVid.find(':') + 1)), imageBase) +
+                  "_40x40q90.jpg) center no-repeat;\""
+            : std::string();
+    const std::string listItem = "<li data-value=\"" + value.pidVid + "\"" +
+                                 (mall ? " title=\"" + value.text + "\"" : std::string()) +
+                                 (pictured ? " class=\"tb-pic\"" : "") + ">";
+    return listItem + "<a href=\"" + (mall ? "#" : "javascript:;") + "\"" + picture + "><span>" + value.text +
+           "</span></a></li>";
+}
+
+// One list per sales property, each on a line of its own: the picture pattern cannot reach from a value
+// without a picture to the next property's pictures.
+std::string valueLists(const Item& item, bool mall, const std::string& imageBase) {
+    std::vector<std::string> pids;
+    std::vector<std::string> lists;
     for (const ShownValue& value : shownValues(item)) {
-        if (mall) {
-            list += "<li data-value=\"" + value.pidVid + "\" title=\"" + value.text + "\"><a href=\"#\"><span>" +
-                    value.text + "</span></a></li>";
-        } else {
-            list += "<li data-value=\"" + value.pidVid + "\"><a href=\"javascript:;\"><span>" + value.text +
-                    "</span></a></li>";
+        const std::string pid = pidOf(value.pidVid);
+        std::size_t at = 0;
+        while (at < pids.size() && pids[at] != pid) {
+            ++at;
         }
+        if (at == pids.size()) {
+            pids.push_back(pid);
+            lists.emplace_back();
+        }
+        lists[at] += valueItem(item, value, mall, imageBase);
     }
-    return list.empty() ? std::string() : "<ul class=\"J_TSaleProp\">" + list + "</ul>\n";
+    std::string text;
+    for (std::size_t i = 0; i < lists.size(); ++i) {
+        text += std::string("<ul class=\"J_TSaleProp") + (pids[i] == std::to_string(kColourPid) ? " tb-img" : "") +
+                "\">" + lists[i] + "</ul>\n";
+    }
+    return text;
 }
 
 } // namespace
 
-std::string saleDetails(const Item& item, bool mall) {
+std::vector<ShownValue> shownValues(const Item& item) {
+    std::vector<ShownValue> shown;
+    std::set<std::string> seen;
+    for (const Sku& sku : item.skus) {
+        const std::vector<std::string> pairs = split(sku.propertiesKey, ';');
+        const std::vector<std::string> names = split(sku.propertiesName, ';');
+        for (std::size_t i = 0; i < pairs.size() && i < names.size(); ++i) {
+            if (pairs[i].empty() || pairs[i][0] == '-' || !seen.insert(pairs[i]).second) {
+                continue;
+            }
+            const std::size_t colon = names[i].find(':');
+            shown.push_back({pairs[i], colon == std::string::npos ? names[i] : names[i].substr(colon + 1)});
+        }
+    }
+    return shown;
+}
+
+std::vector<ShownValue> pictureValues(const Item& item) {
+    std::vector<ShownValue> pictured;
+    for (ShownValue& value : shownValues(item)) {
+        if (pidOf(value.pidVid) == std::to_string(kColourPid)) {
+            pictured.push_back(std::move(value));
+        }
+    }
+    return pictured;
+}
+
+std::string saleDetails(const Item& item, bool mall, const std::string& imageBase) {
     std::string details;
     if (!item.skus.empty()) {
-        details += (mall ? mallSkuMap(item) : normalSkuMap(item)) + valueList(item, mall);
+        details += (mall ? mallSkuMap(item) : normalSkuMap(item)) + valueLists(item, mall, imageBase);
     }
     if (!item.cascadeData.empty()) {
         details += "<script>config.cascadeData = " + item.cascadeData + ";</script>\n";

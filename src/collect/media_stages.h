@@ -1,0 +1,22 @@
+#pragma once
+
+#include "collect/item_stages.h"
+#include "collect/property_stages.h"
+
+#include <vector>
+
+namespace fenwright::collect {
+
+// The stages of descriptions and images, in pipeline order: "description" (selling point, PC and mobile
+// descriptions), "descriptionImages" (when "下载描述图片" is set), "mainImages", "propertyImages". The sales-property
+// standard-value step rewrites the picture entries after them (media::rewritePropertyKey).
+std::vector<NamedStage> mediaStages();
+// The stage that appends the hidden source link to the description ("hiddenLink"); after every image stage and
+// the standard values.
+NamedStage hiddenLinkStage();
+
+// Every stage of an item, in order: the SKU and property stages with the image stages before "standardValues"
+// (which rewrites the picture entries of the seller values it converts) and the hidden link before "titleWords".
+std::vector<NamedStage> pipelineStages(PropertyResources resources);
+
+} // namespace fenwright::collect

@@ -1,0 +1,145 @@
+#include "media/description_images.h"
+
+#include "web/gbk_text.h"
+#include "web/regex_matcher.h"
+
+#include <vector>
+
+namespace fenwright::media {
+namespace {
+
+struct PassRule {
+    DescriptionPass pass;
+    std::string pattern;
+    std::string elementBefore; // the deleted element: this + captured + elementAfter
+    std::string elementAfter;
+    const char* label;
+};
+
+std::vector<PassRule> passRules() {
+    const std::string quote = "\"";
+    return {
+        {DescriptionPass::PcImages, "<IMG .*?src=" + quote + "http://(.*?)\".*?>", "http://", "", " 个宝贝 描述图片 "},
+        {DescriptionPass::MobileImages, "<img>http://(.*?)</img>", "<img>http://", "</img>", " 个宝贝 手机描述图片 "},
+        {DescriptionPass::Backgrounds, "background=" + quote + "http://(.*?)" + quote, "http://", "",
+         " 个宝贝 描述图片 "},
+    };
+}
+
+std::vector<std::string> capturedAddresses(const std::string& pattern, const std::string& text) {
+    web::RegexMatcher matcher;
+    matcher.compile(pattern);
+    const int count = matcher.execute(text);
+    std::vector<std::string> captured;
+    for (int i = 1; i <= count; ++i) {
+        captured.push_back(matcher.subMatch(i, 1));
+    }
+    return captured;
+}
+
+// What the three passes of one item share.
+struct ItemTally {
+    std::size_t mobileBytes = 0;
+    bool causeLogged = false; // one line per item says why a picture could not be fetched
+};
+
+class PassRun {
+public:
+    PassRun(const PassRule& rule, std::string& text, FailureMode mode, DescriptionImageStore& store,
+            const ImageProgress& progress, ItemTally& tally)
+        : m_rule(rule), m_text(text), m_mode(mode), m_store(store), m_progress(progress), m_tally(tally) {}
+
+    void run() {
+        const std::vector<std::string> captured = capturedAddresses(m_rule.pattern, m_text);
+        const std::string count = std::to_string(captured.size());
+        for (std::size_t i = 0; i < captured.size(); ++i) {
+            const std::string of = std::to_string(i + 1) + "/" + count;
+            log("  正在下载第:" + m_progress.itemOfTotal() + m_rule.label + of);
+            DownloadedImage image = downloadImage(captured[i]);
+            if (isFailedDownload(image.bytes) && !recovered(captured[i], image, of)) {
+                logCause(image);
+                continue;
+            }
+            if (m_rule.pass == DescriptionPass::MobileImages && !withinBudget(image, of)) {
+                for (std::size_t later = i; later < captured.size(); ++later) {
+                    removeElement(captured[later]);
+                }
+                return;
+            }
+            if (const auto address = m_store.store(image, m_rule.pass)) {
+                m_text = web::replaceAll(m_text, "http://" + captured[i], *address,
+                                         m_rule.pass != DescriptionPass::MobileImages);
+            }
+        }
+    }
+
+private:
+    void log(const std::string& message) const { m_progress.logLine(" 线程：" + m_progress.worker() + message); }
+
+    void logCause(const DownloadedImage& image) {
+        if (!image.failure.empty() && !m_tally.causeLogged) {
+            m_tally.causeLogged = true;
+            log(" 第：" + std::to_string(m_progress.itemNumber) + " 个宝贝 描述图片未取到：" + image.failure);
+        }
+    }
+
+    // The failure mode's answer to a failed image: true when a second try brought it.
+    bool recovered(const std::string& captured, DownloadedImage& image, const std::string& of) {
+        const std::string prefix = "  第:" + m_progress.itemOfTotal() + " 个宝贝 描述图片 字节集为0 ";
+        switch (m_mode) {
+        case FailureMode::Keep:
+            return false;
+        case FailureMode::Delete:
+            removeElement(captured);
+            log(prefix + "已经删除 " + of);
+            return false;
+        case FailureMode::DownloadAgain:
+            log(prefix + "正在重新下载 " + of);
+            image = downloadImageAgain(captured);
+            if (isFailedDownload(image.bytes)) {
+                removeElement(captured);
+                return false;
+            }
+            return true;
+        }
+        return false;
+    }
+
+    bool withinBudget(const DownloadedImage& image, const std::string& of) {
+        m_tally.mobileBytes += image.bytes.size();
+        if (m_tally.mobileBytes <= kMobileImageBudget) {
+            return true;
+        }
+        log("  第" + m_progress.itemOfTotal() + " 个宝贝" + of +
+            " 张手机描述图片检测已超过2560KB，置空且将后续图片置空 ");
+        return false;
+    }
+
+    void removeElement(const std::string& captured) {
+        m_text = web::replaceAll(m_text, m_rule.elementBefore + captured + m_rule.elementAfter, "", true);
+    }
+
+    const PassRule& m_rule;
+    std::string& m_text;
+    FailureMode m_mode;
+    DescriptionImageStore& m_store;
+    const ImageProgress& m_progress;
+    ItemTally& m_tally;
+};
+
+} // namespace
+
+FailureMode failureModeOf(int setting) {
+    return setting == 1 ? FailureMode::Keep : setting == 2 ? FailureMode::Delete : FailureMode::DownloadAgain;
+}
+
+void storeDescriptionImages(DescriptionImageTexts texts, FailureMode mode, DescriptionImageStore& store,
+                            const ImageProgress& progress) {
+    ItemTally tally;
+    for (const PassRule& rule : passRules()) {
+        std::string& text = rule.pass == DescriptionPass::MobileImages ? texts.wirelessDesc : texts.description;
+        PassRun(rule, text, mode, store, progress, tally).run();
+    }
+}
+
+} // namespace fenwright::media

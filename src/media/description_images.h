@@ -1,0 +1,36 @@
+#pragma once
+
+#include "media/image_progress.h"
+#include "media/image_store.h"
+
+#include <cstddef>
+#include <string>
+
+namespace fenwright::media {
+
+// "描述图片下载失败处理方式：": what happens to a description image whose download failed.
+enum class FailureMode {
+    Keep,          // "保持不变": the remote address stays
+    Delete,        // "删除图片": the image leaves the description
+    DownloadAgain, // "重新下载 仍失败删除": one more try, then delete
+};
+
+// The mode of a "fall" setting value: 1 keep, 2 delete, anything else download again.
+FailureMode failureModeOf(int setting);
+
+// The mobile description's images of one item may total this many bytes (2560 KB).
+inline constexpr std::size_t kMobileImageBudget = 2621440;
+
+// The two description texts of an item, rewritten in place.
+struct DescriptionImageTexts {
+    std::string& description;
+    std::string& wirelessDesc;
+};
+
+// Downloads every image of the PC description, the mobile description and the PC description's backgrounds, in
+// that order, and points the texts at what `store` kept. Failed images are handled by `mode`; the mobile images
+// stop at kMobileImageBudget: the image that passes it and every later one leave the mobile description.
+void storeDescriptionImages(DescriptionImageTexts texts, FailureMode mode, DescriptionImageStore& store,
+                            const ImageProgress& progress);
+
+} // namespace fenwright::media

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "media/image_download.h"
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace fenwright::media {
+
+// Which description pass an image belongs to: the PC description's images, the mobile description's images, or
+// the PC description's background images.
+enum class DescriptionPass { PcImages, MobileImages, Backgrounds };
+
+// The step that keeps a downloaded description image and says what address the description shows for it. Local
+// files today; an upload to the seller's picture space can take its place.
+class DescriptionImageStore {
+public:
+    virtual ~DescriptionImageStore() = default;
+    // The address that replaces the image's remote address, or nullopt when the image could not be kept (the
+    // description then keeps the remote address).
+    virtual std::optional<std::string> store(const DownloadedImage& image, DescriptionPass pass) = 0;
+};
+
+// Keeps the images of one item in its own folder of the package's image folder, created at the first image. The
+// folder is named after the title; when another item already holds that name, "-2", "-3", ... is added, so two
+// items never write into one folder. The PC description gets "file:" addresses, the mobile one plain paths.
+class LocalImageStore : public DescriptionImageStore {
+public:
+    // `imageFolder` is the package's image folder (GBK, "/" separators).
+    LocalImageStore(std::string imageFolder, std::string title);
+    std::optional<std::string> store(const DownloadedImage& image, DescriptionPass pass) override;
+
+    // The item's folder (GBK path), empty until the first image was stored.
+    const std::string& itemFolder() const { return m_itemFolder; }
+
+private:
+    bool claimFolder();
+
+    std::string m_imageFolder;
+    std::string m_folderName;
+    std::string m_itemFolder;
+};
+
+// Writes bytes to a new file; false when the file exists already or cannot be written.
+bool writeNewFile(const std::filesystem::path& path, std::string_view bytes);
+// Writes bytes to a file, replacing it; false when it cannot be written.
+bool writeFile(const std::filesystem::path& path, std::string_view bytes);
+
+} // namespace fenwright::media
