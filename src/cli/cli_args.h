@@ -25,7 +25,8 @@ struct UsageError {
 // A command added later lists its own options here.
 inline const char* const kValueOptions[] = {"data-dir", "mode", "pages", "list", "out", "layout", "price"};
 // Options without a value (collect's wizard switches); they are stored with the value "1".
-inline const char* const kFlagOptions[] = {"round", "remove-brand-words", "hidden-link", "swap-images", "brand-other"};
+inline const char* const kFlagOptions[] = {"round",       "remove-brand-words", "hidden-link",
+                                           "swap-images", "brand-other",        "force"};
 
 // Splits the arguments (without the program name). Throws UsageError for an unknown option or a
 // missing value. "--" ends the options.

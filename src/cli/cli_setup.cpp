@@ -1,6 +1,7 @@
 #include "cli/cli_setup.h"
 
 #include "app/data_folder.h"
+#include "app/file_io.h"
 #include "app/net_settings.h"
 #include "app/profile_file.h"
 #include "app/settings_io.h"
@@ -27,6 +28,9 @@ CliSetup prepareSetup(const CliArgs& args) {
     CliSetup setup;
     setup.dataFolder = app::resolveDataFolder(dataDir, programFolder());
     const std::filesystem::path settingsFile = app::settingsFilePath(setup.dataFolder);
+    // files of writers killed between their write and their rename
+    app::removeStaleTemporaries(setup.dataFolder);
+    app::removeStaleTemporaries(settingsFile.parent_path());
     if (!app::writeFreshSettingsFile(settingsFile)) {
         throw UsageError{"cannot write the settings file " + settingsFile.string()};
     }

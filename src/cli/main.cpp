@@ -10,11 +10,12 @@
 #include <vector>
 
 namespace {
-const char* const kUsage = "usage: fenwright-cli [--data-dir DIR] COMMAND ...\n"
-                           "  add --mode single|list|shop [--pages START-END] [--list FILE] ADDRESS...\n"
-                           "  list show|dedupe|min-commission N|export-xlsx OUT [--list FILE]\n"
-                           "  collect [--list FILE] [--out CSV] [--layout 4|5] [--price OP AMOUNT [--round]]\n"
-                           "          [--remove-brand-words] [--hidden-link] [--swap-images] [--brand-other]\n";
+const char* const kUsage =
+    "usage: fenwright-cli [--data-dir DIR] COMMAND ...\n"
+    "  add --mode single|list|shop [--pages START-END] [--list FILE] ADDRESS...\n"
+    "  list show|dedupe|min-commission N|export-xlsx OUT [--list FILE]\n"
+    "  collect [--list FILE] [--out CSV [--force]] [--layout 4|5] [--price OP AMOUNT [--round]]\n"
+    "          [--remove-brand-words] [--hidden-link] [--swap-images] [--brand-other]\n";
 
 int runCommand(const fenwright::cli::CliArgs& args) {
     if (args.command == "add") {
