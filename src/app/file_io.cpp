@@ -3,8 +3,8 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstdint>
 #include <fcntl.h>
-#include <fstream>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -91,21 +91,35 @@ pid_t writerOf(const std::string& name) {
 
 } // namespace
 
-FileContent readFileBytes(const fs::path& path) {
-    std::error_code ec;
-    const auto status = fs::status(path, ec);
-    if (status.type() == fs::file_type::not_found) {
-        return {FileReadState::missing, {}};
+FileContent readFileBytes(const fs::path& path, std::size_t maxBytes) {
+    // O_NONBLOCK: opening a FIFO put in the file's place must not wait for a writer; only a regular file is read
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        return {errno == ENOENT ? FileReadState::missing : FileReadState::failed, {}};
     }
-    if (ec || !fs::is_regular_file(status)) {
-        return {FileReadState::failed, {}};
+    struct stat info {};
+    FileContent content{FileReadState::failed, {}};
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && static_cast<std::uintmax_t>(info.st_size) <= maxBytes) {
+        content.bytes.reserve(static_cast<std::size_t>(info.st_size));
+        char buffer[65536];
+        for (;;) {
+            const ssize_t got = ::read(fd, buffer, sizeof buffer);
+            if (got < 0 && errno == EINTR) {
+                continue;
+            }
+            if (got < 0 || content.bytes.size() + static_cast<std::size_t>(got) > maxBytes) {
+                content.bytes.clear();
+                break;
+            }
+            if (got == 0) {
+                content.state = FileReadState::read;
+                break;
+            }
+            content.bytes.append(buffer, static_cast<std::size_t>(got));
+        }
     }
-    std::ifstream in(path, std::ios::binary);
-    std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (in.bad() || !in.is_open()) {
-        return {FileReadState::failed, {}};
-    }
-    return {FileReadState::read, std::move(bytes)};
+    ::close(fd);
+    return content;
 }
 
 fs::path temporaryNameFor(const fs::path& path) {

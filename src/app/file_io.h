@@ -15,8 +15,12 @@ struct FileContent {
     std::string bytes;
 };
 
-// The file's bytes; state tells a missing file apart from one that exists but cannot be read.
-FileContent readFileBytes(const std::filesystem::path& path);
+inline constexpr std::size_t kNoByteBound = static_cast<std::size_t>(-1);
+
+// The file's bytes; state tells a missing file apart from one that exists but cannot be read. Only a regular
+// file (a symbolic link to one) of at most maxBytes is read; anything else (a folder, a FIFO, a device, a larger
+// file) is failed, and never waited for.
+FileContent readFileBytes(const std::filesystem::path& path, std::size_t maxBytes = kNoByteBound);
 
 // Replaces the file with content in one step (temporary file beside it, flushed, then renamed over it), so a
 // crash or a full disk never leaves half a file. A symbolic link is followed and its target replaced; the new
