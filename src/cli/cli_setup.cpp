@@ -6,6 +6,8 @@
 #include "app/profile_file.h"
 #include "app/settings_io.h"
 #include "app/settings_state.h"
+#include "app/settings_warnings.h"
+#include "cli/cli_output.h"
 #include "web/net_config.h"
 
 #include <system_error>
@@ -35,8 +37,11 @@ CliSetup prepareSetup(const CliArgs& args) {
         throw UsageError{"cannot write the settings file " + settingsFile.string()};
     }
     app::ProfileFile profile(settingsFile);
-    app::SettingsState settings;
-    app::loadSettings(profile, settings);
+    for (const std::string& warning : app::settingsWarnings(profile)) {
+        printGbkError(warning);
+    }
+    setup.settings = std::make_shared<app::SettingsState>();
+    app::loadSettings(profile, *setup.settings);
     setup.hosts = app::loadHosts(profile);
     const app::NetSettings net = app::loadNetSettings(profile);
     web::setNetConfig(web::NetConfig{net.caFile, net.resolve});

@@ -3,8 +3,6 @@
 #include "app/brand_word_download.h"
 #include "app/brand_words.h"
 #include "app/file_io.h"
-#include "app/profile_file.h"
-#include "app/settings_io.h"
 #include "app/settings_state.h"
 #include "cli/cli_output.h"
 #include "cli/list_session.h"
@@ -102,9 +100,7 @@ int runCollectCommand(const CliArgs& args) {
     const package::WizardOptions options = wizardOptionsOf(args);
     ListSession session(args, ListUse::Collect);
     const CliSetup& setup = session.setup();
-    app::ProfileFile profile(app::settingsFilePath(setup.dataFolder));
-    app::SettingsState settings;
-    app::loadSettings(profile, settings);
+    const app::SettingsState& settings = *setup.settings;
     const model::PackageLayout layout = layoutOf(args, settings);
 
     // the desktop program downloads the brand words at start-up; the command line only when they are used
