@@ -28,7 +28,7 @@ bool isInside(const fs::path& path, const fs::path& folder) {
     return at != path.end();
 }
 
-std::string firstHeaderLine(package::PackageLayout layout) {
+std::string firstHeaderLine(model::PackageLayout layout) {
     const std::string header = package::packageHeader(layout);
     return header.substr(0, header.find("\r\n"));
 }
@@ -38,8 +38,8 @@ bool beginsWithPackageHeader(const fs::path& file) {
     std::string start(4096, '\0');
     in.read(start.data(), static_cast<std::streamsize>(start.size()));
     start.resize(static_cast<std::size_t>(in.gcount()));
-    for (const package::PackageLayout layout :
-         {package::PackageLayout::Assistant4, package::PackageLayout::Assistant5}) {
+    for (const model::PackageLayout layout :
+         {model::PackageLayout::Assistant4, model::PackageLayout::Assistant5}) {
         const std::string line = firstHeaderLine(layout);
         if (!line.empty() && start.starts_with(line)) {
             return true;

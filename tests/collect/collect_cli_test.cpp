@@ -377,7 +377,7 @@ TEST_F(CollectEndToEnd, PackageNeverReplacesTheListTheSettingsOrAFileThatIsNotAP
     const std::filesystem::path notes = sim.dataDir() / "notes.csv";
     const std::filesystem::path oldPackage = sim.dataDir() / "old.csv";
     writeBytes(notes, "my notes\r\n");
-    writeBytes(oldPackage, package::packageHeader(package::PackageLayout::Assistant5));
+    writeBytes(oldPackage, package::packageHeader(model::PackageLayout::Assistant5));
     const std::string listBefore = testsupport::TempDir::readFile(m_listFile);
     const std::string settingsBefore = testsupport::TempDir::readFile(sim.optionsFile());
     const struct {
