@@ -1,8 +1,11 @@
 #include "app/file_io.h"
 
+#include <atomic>
 #include <cerrno>
+#include <csignal>
+#include <cstdint>
 #include <fcntl.h>
-#include <fstream>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,6 +16,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr mode_t kFileMode = 0644;
+constexpr std::string_view kTemporaryMark = ".part";
 
 bool writeAll(int fd, std::string_view content) {
     while (!content.empty()) {
@@ -28,8 +32,24 @@ bool writeAll(int fd, std::string_view content) {
     return true;
 }
 
+// The file a write lands in: a symbolic link is followed to its target, so the link stays a link.
+fs::path writeTarget(const fs::path& path) {
+    std::error_code ec;
+    if (fs::symlink_status(path, ec).type() != fs::file_type::symlink) {
+        return path;
+    }
+    const fs::path target = fs::weakly_canonical(path, ec);
+    return ec ? path : target;
+}
+
+// The mode the new file gets: the old file's permission bits when there is one.
+mode_t modeFor(const fs::path& target) {
+    struct stat old {};
+    return ::stat(target.c_str(), &old) == 0 ? (old.st_mode & 07777) : kFileMode;
+}
+
 // Writes content into a fresh temporary file in path's folder; returns its name, or empty on failure.
-fs::path writeTemporaryBeside(const fs::path& path, std::string_view content) {
+fs::path writeTemporaryBeside(const fs::path& path, std::string_view content, mode_t mode) {
     std::error_code ec;
     const fs::path folder = path.parent_path();
     if (!folder.empty()) {
@@ -38,44 +58,101 @@ fs::path writeTemporaryBeside(const fs::path& path, std::string_view content) {
             return {};
         }
     }
-    std::string pattern = (folder / (path.filename().string() + ".XXXXXX")).string();
-    const int fd = ::mkstemp(pattern.data());
+    const fs::path temporary = temporaryNameFor(path);
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0) {
         return {};
     }
-    const bool ok = ::fchmod(fd, kFileMode) == 0 && writeAll(fd, content) && ::fsync(fd) == 0;
+    const bool ok = ::fchmod(fd, mode) == 0 && writeAll(fd, content) && ::fsync(fd) == 0;
     if (::close(fd) != 0 || !ok) {
-        ::unlink(pattern.c_str());
+        ::unlink(temporary.c_str());
         return {};
     }
-    return pattern;
+    return temporary;
+}
+
+// The process id in a name of temporaryNameFor's form, or 0 when the name is not of that form.
+pid_t writerOf(const std::string& name) {
+    const std::size_t part = name.rfind(kTemporaryMark);
+    if (part == std::string::npos || part == 0) {
+        return 0;
+    }
+    const std::string tail = name.substr(part + kTemporaryMark.size());
+    const std::size_t dash = tail.find('-');
+    const auto digits = [](std::string_view text) {
+        return !text.empty() && text.size() <= 10 && text.find_first_not_of("0123456789") == std::string_view::npos;
+    };
+    if (dash == std::string::npos || !digits(std::string_view(tail).substr(0, dash)) ||
+        !digits(std::string_view(tail).substr(dash + 1))) {
+        return 0;
+    }
+    return static_cast<pid_t>(std::stol(tail.substr(0, dash)));
 }
 
 } // namespace
 
-FileContent readFileBytes(const fs::path& path) {
+FileContent readFileBytes(const fs::path& path, std::size_t maxBytes) {
+    // O_NONBLOCK: opening a FIFO put in the file's place must not wait for a writer; only a regular file is read
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        return {errno == ENOENT ? FileReadState::missing : FileReadState::failed, {}};
+    }
+    struct stat info {};
+    FileContent content{FileReadState::failed, {}};
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && static_cast<std::uintmax_t>(info.st_size) <= maxBytes) {
+        content.bytes.reserve(static_cast<std::size_t>(info.st_size));
+        char buffer[65536];
+        for (;;) {
+            const ssize_t got = ::read(fd, buffer, sizeof buffer);
+            if (got < 0 && errno == EINTR) {
+                continue;
+            }
+            if (got < 0 || content.bytes.size() + static_cast<std::size_t>(got) > maxBytes) {
+                content.bytes.clear();
+                break;
+            }
+            if (got == 0) {
+                content.state = FileReadState::read;
+                break;
+            }
+            content.bytes.append(buffer, static_cast<std::size_t>(got));
+        }
+    }
+    ::close(fd);
+    return content;
+}
+
+fs::path temporaryNameFor(const fs::path& path) {
+    static std::atomic<unsigned> counter{0};
+    fs::path name = path;
+    name += std::string(kTemporaryMark) + std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1));
+    return name;
+}
+
+std::size_t removeStaleTemporaries(const fs::path& folder) {
+    std::size_t removed = 0;
     std::error_code ec;
-    const auto status = fs::status(path, ec);
-    if (status.type() == fs::file_type::not_found) {
-        return {FileReadState::missing, {}};
+    for (fs::directory_iterator entry(folder, ec), end; !ec && entry != end; entry.increment(ec)) {
+        const pid_t writer = writerOf(entry->path().filename().string());
+        // a writer that still runs may be about to rename its file into place
+        if (writer <= 0 || writer == ::getpid() || ::kill(writer, 0) == 0 || errno != ESRCH) {
+            continue;
+        }
+        std::error_code typeError;
+        if (entry->is_regular_file(typeError) && fs::remove(entry->path(), typeError)) {
+            ++removed;
+        }
     }
-    if (ec || !fs::is_regular_file(status)) {
-        return {FileReadState::failed, {}};
-    }
-    std::ifstream in(path, std::ios::binary);
-    std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (in.bad() || !in.is_open()) {
-        return {FileReadState::failed, {}};
-    }
-    return {FileReadState::read, std::move(bytes)};
+    return removed;
 }
 
 bool writeFileAtomically(const fs::path& path, std::string_view content) {
-    const fs::path temporary = writeTemporaryBeside(path, content);
+    const fs::path target = writeTarget(path);
+    const fs::path temporary = writeTemporaryBeside(target, content, modeFor(target));
     if (temporary.empty()) {
         return false;
     }
-    if (::rename(temporary.c_str(), path.c_str()) != 0) {
+    if (::rename(temporary.c_str(), target.c_str()) != 0) {
         ::unlink(temporary.c_str());
         return false;
     }
@@ -87,7 +164,7 @@ CreateResult createFileIfMissing(const fs::path& path, std::string_view content)
     if (fs::symlink_status(path, ec).type() != fs::file_type::not_found) {
         return ec ? CreateResult::failed : CreateResult::exists;
     }
-    const fs::path temporary = writeTemporaryBeside(path, content);
+    const fs::path temporary = writeTemporaryBeside(path, content, kFileMode);
     if (temporary.empty()) {
         return CreateResult::failed;
     }

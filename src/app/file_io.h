@@ -15,16 +15,28 @@ struct FileContent {
     std::string bytes;
 };
 
-// The file's bytes; state tells a missing file apart from one that exists but cannot be read.
-FileContent readFileBytes(const std::filesystem::path& path);
+inline constexpr std::size_t kNoByteBound = static_cast<std::size_t>(-1);
+
+// The file's bytes; state tells a missing file apart from one that exists but cannot be read. Only a regular
+// file (a symbolic link to one) of at most maxBytes is read; anything else (a folder, a FIFO, a device, a larger
+// file) is failed, and never waited for.
+FileContent readFileBytes(const std::filesystem::path& path, std::size_t maxBytes = kNoByteBound);
 
 // Replaces the file with content in one step (temporary file beside it, flushed, then renamed over it), so a
-// crash or a full disk never leaves half a file. Creates missing parent folders. False on any failure.
+// crash or a full disk never leaves half a file. A symbolic link is followed and its target replaced; the new
+// file keeps the old one's permissions. Creates missing parent folders. False on any failure.
 bool writeFileAtomically(const std::filesystem::path& path, std::string_view content);
 
 // Writes content to path only when nothing exists there yet, again never leaving half a file.
 // Created when this call wrote the file; exists when something was already there; failed otherwise.
 enum class CreateResult { created, exists, failed };
 CreateResult createFileIfMissing(const std::filesystem::path& path, std::string_view content);
+
+// The name of a temporary file written beside path: path + ".part" + process id + "-" + a counter.
+std::filesystem::path temporaryNameFor(const std::filesystem::path& path);
+
+// Removes the temporary files of temporaryNameFor's form in folder whose writing process has ended (a kill
+// between the write and the rename leaves them); returns how many went. Other files are never touched.
+std::size_t removeStaleTemporaries(const std::filesystem::path& folder);
 
 } // namespace fenwright::app

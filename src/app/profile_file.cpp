@@ -3,8 +3,10 @@
 #include "app/file_io.h"
 #include "app/profile_lines.h"
 
+#include <memory>
 #include <optional>
 #include <string>
+#include <sys/stat.h>
 #include <utility>
 #include <vector>
 
@@ -65,23 +67,109 @@ std::string joinLines(const std::vector<ProfileLine>& lines, std::size_t insertA
     return out;
 }
 
+// What the file was when it was read: a later read with the same identity, size and times reuses it.
+struct FileStamp {
+    bool exists = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified{};
+    timespec changed{};
+
+    bool operator==(const FileStamp& other) const {
+        return exists == other.exists && device == other.device && inode == other.inode && size == other.size &&
+               modified.tv_sec == other.modified.tv_sec && modified.tv_nsec == other.modified.tv_nsec &&
+               changed.tv_sec == other.changed.tv_sec && changed.tv_nsec == other.changed.tv_nsec;
+    }
+};
+
+FileStamp stampOf(const std::filesystem::path& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) {
+        return {};
+    }
+    return {true, info.st_dev, info.st_ino, info.st_size, info.st_mtim, info.st_ctim};
+}
+
+// The first reason the content is no settings file, in GBK; empty when every line is a section, a key, a comment
+// or blank.
+std::string contentProblem(std::string_view bytes, const std::vector<ProfileLine>& lines) {
+    if (bytes.find('\0') != std::string_view::npos) {
+        return "含有零字节，是二进制或 UTF-16 文件";
+    }
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const std::string_view text = trimProfileBlanks(lines[i].text);
+        if (text.empty() || text.front() == ';' || text.front() == '#' || profileSectionName(text) ||
+            profileKeyName(text)) {
+            continue;
+        }
+        return "第 " + std::to_string(i + 1) + " 行既不是节也不是设置项，文件可能被截断";
+    }
+    return {};
+}
+
 } // namespace
+
+struct ProfileFile::Snapshot {
+    FileStamp stamp;
+    std::string bytes;
+    std::vector<ProfileLine> lines; // views into bytes
+    std::string problem;
+};
 
 ProfileFile::ProfileFile(std::filesystem::path path) : m_path(std::move(path)) {}
 
-std::string ProfileFile::readString(std::string_view section, std::string_view key,
-                                    std::string_view defaultValue) const {
-    FileContent file;
-    {
-        std::lock_guard lock(m_mutex);
-        file = readFileBytes(m_path);
+ProfileFile::~ProfileFile() = default;
+
+std::shared_ptr<const ProfileFile::Snapshot> ProfileFile::snapshot() const {
+    std::lock_guard lock(m_mutex);
+    // stamped before the read: a change during the read gives a new stamp, so the next call reads again
+    const FileStamp stamp = stampOf(m_path);
+    if (m_cache && m_cache->stamp == stamp) {
+        return m_cache;
     }
-    const auto lines = splitProfileLines(file.bytes);
-    const KeyPlace place = findKey(lines, section, key);
+    auto made = std::make_shared<Snapshot>();
+    made->stamp = stamp;
+    FileContent file = readFileBytes(m_path, kMaxFileBytes);
+    ++m_fileReads;
+    made->bytes = std::move(file.bytes);
+    made->lines = splitProfileLines(made->bytes);
+    if (file.state == FileReadState::failed) {
+        made->problem = "无法读取（不是普通文件、过大或没有读权限）";
+    } else {
+        made->problem = contentProblem(made->bytes, made->lines);
+    }
+    m_cache = std::move(made);
+    return m_cache;
+}
+
+std::string ProfileFile::lookUp(std::string_view section, std::string_view key, std::string_view defaultValue,
+                                std::size_t maxBytes) const {
+    const std::shared_ptr<const Snapshot> file = snapshot();
+    const KeyPlace place = findKey(file->lines, section, key);
     if (!place.keyLine) {
         return std::string(defaultValue);
     }
-    return std::string(profileValue(lines[*place.keyLine].text).substr(0, kMaxValueBytes));
+    return std::string(profileValue(file->lines[*place.keyLine].text).substr(0, maxBytes));
+}
+
+std::string ProfileFile::readString(std::string_view section, std::string_view key,
+                                    std::string_view defaultValue) const {
+    return lookUp(section, key, defaultValue, kMaxValueBytes);
+}
+
+std::string ProfileFile::readFullString(std::string_view section, std::string_view key,
+                                        std::string_view defaultValue) const {
+    return lookUp(section, key, defaultValue, std::string_view::npos);
+}
+
+std::string ProfileFile::problem() const {
+    return snapshot()->problem;
+}
+
+std::size_t ProfileFile::fileReads() const {
+    std::lock_guard lock(m_mutex);
+    return m_fileReads;
 }
 
 bool ProfileFile::writeString(std::string_view section, std::string_view key, std::string_view value) {
@@ -90,7 +178,8 @@ bool ProfileFile::writeString(std::string_view section, std::string_view key, st
         return false;
     }
     std::lock_guard lock(m_mutex);
-    const FileContent file = readFileBytes(m_path);
+    m_cache.reset();
+    const FileContent file = readFileBytes(m_path, kMaxFileBytes);
     if (file.state == FileReadState::failed) {
         return false;
     }

@@ -63,7 +63,7 @@ int runAddCommand(const CliArgs& args) {
     itemlist::AddressBox box;
     box.switchMode(mode);
     box.setText(boxText(args, mode));
-    ListSession session(args, true);
+    ListSession session(args, ListUse::Append);
     std::optional<itemlist::IntakeInput> input = box.takeIntakeInput();
     if (!input) {
         return kExitRan;

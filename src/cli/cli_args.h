@@ -25,8 +25,8 @@ struct UsageError {
 // then refuses the ones it does not take (command_table.h). A command added later lists its own options here.
 inline const char* const kValueOptions[] = {"data-dir", "mode", "pages", "list", "out", "layout", "price"};
 // Options without a value; they are stored with the value "1".
-inline const char* const kFlagOptions[] = {"help",        "version",     "round",      "remove-brand-words",
-                                           "hidden-link", "swap-images", "brand-other"};
+inline const char* const kFlagOptions[] = {"help",        "version",     "round",       "remove-brand-words",
+                                           "hidden-link", "swap-images", "brand-other", "force"};
 
 // Splits the arguments (without the program name). Throws UsageError for an unknown option or a
 // missing value. "--" ends the options; "-h" is "--help".

@@ -1,10 +1,13 @@
 #include "cli/cli_setup.h"
 
 #include "app/data_folder.h"
+#include "app/file_io.h"
 #include "app/net_settings.h"
 #include "app/profile_file.h"
 #include "app/settings_io.h"
 #include "app/settings_state.h"
+#include "app/settings_warnings.h"
+#include "cli/cli_output.h"
 #include "web/edge_text.h"
 #include "web/net_config.h"
 
@@ -28,12 +31,18 @@ CliSetup prepareSetup(const CliArgs& args) {
     CliSetup setup;
     setup.dataFolder = app::resolveDataFolder(dataDir, programFolder());
     const std::filesystem::path settingsFile = app::settingsFilePath(setup.dataFolder);
+    // files of writers killed between their write and their rename
+    app::removeStaleTemporaries(setup.dataFolder);
+    app::removeStaleTemporaries(settingsFile.parent_path());
     if (!app::writeFreshSettingsFile(settingsFile)) {
         throw UsageError{"cannot write the settings file " + web::gbkFileName(settingsFile)};
     }
     app::ProfileFile profile(settingsFile);
-    app::SettingsState settings;
-    app::loadSettings(profile, settings);
+    for (const std::string& warning : app::settingsWarnings(profile)) {
+        printError(warning);
+    }
+    setup.settings = std::make_shared<app::SettingsState>();
+    app::loadSettings(profile, *setup.settings);
     setup.hosts = app::loadHosts(profile);
     const app::NetSettings net = app::loadNetSettings(profile);
     web::setNetConfig(web::NetConfig{net.caFile, net.resolve});

@@ -2,11 +2,11 @@
 
 #include "app/brand_word_download.h"
 #include "app/brand_words.h"
-#include "app/profile_file.h"
-#include "app/settings_io.h"
+#include "app/file_io.h"
 #include "app/settings_state.h"
 #include "cli/cli_output.h"
 #include "cli/list_session.h"
+#include "cli/package_target.h"
 #include "collect/collection_job.h"
 #include "collect/job_factory.h"
 #include "collect/job_settings.h"
@@ -98,11 +98,9 @@ void printSummary(const collect::JobSummary& summary) {
 
 int runCollectCommand(const CliArgs& args) {
     const package::WizardOptions options = wizardOptionsOf(args);
-    ListSession session(args, false);
+    ListSession session(args, ListUse::Collect);
     const CliSetup& setup = session.setup();
-    app::ProfileFile profile(app::settingsFilePath(setup.dataFolder));
-    app::SettingsState settings;
-    app::loadSettings(profile, settings);
+    const app::SettingsState& settings = *setup.settings;
     const model::PackageLayout layout = layoutOf(args, settings);
 
     // the desktop program downloads the brand words at start-up; the command line only when they are used
@@ -122,12 +120,20 @@ int runCollectCommand(const CliArgs& args) {
             printError(choice.message);
             return kExitUsage;
         }
+        const std::filesystem::path target = std::filesystem::u8path(web::gbkToUtf8(choice.location.packagePath));
+        if (const auto refusal =
+                packageTargetRefusal(target, session.listFile(), setup.dataFolder, flag(args, "force"))) {
+            throw UsageError{*refusal};
+        }
     }
     const collect::PrepareResult prepared = job.prepare(settings.savePath());
     if (!prepared.ready) {
         printError(prepared.message);
         return kExitFailed;
     }
+    // package files of a run killed before its rename
+    app::removeStaleTemporaries(
+        std::filesystem::u8path(web::gbkToUtf8(collect::locationOf(job.pathBoxText()).packageFolder)));
     collect::JobSettings jobSettings = collect::takeJobSettings(settings, setup.hosts, setup.dataFolder, options);
     jobSettings.layout = layout;
     job.start(std::move(jobSettings));
@@ -146,6 +152,10 @@ int runCollectCommand(const CliArgs& args) {
         return kExitFailed;
     }
     printLine("数据包：" + summary->packagePath);
+    if (summary->succeeded == 0) {
+        printError("no item was collected; the log names the cause for each item");
+        return kExitFailed;
+    }
     return kExitRan;
 }
 

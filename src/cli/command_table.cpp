@@ -17,7 +17,7 @@ constexpr std::string_view kProgramUsage =
     "usage: fenwright-cli [--data-dir DIR] COMMAND ...\n"
     "  add --mode single|list|shop [--pages START-END] [--list FILE] ADDRESS...\n"
     "  list show|dedupe|min-commission N|export-xlsx OUT [--list FILE]\n"
-    "  collect [--list FILE] [--out CSV] [--layout 4|5] [--price 加|减|乘|除 AMOUNT [--round]]\n"
+    "  collect [--list FILE] [--out CSV [--force]] [--layout 4|5] [--price 加|减|乘|除 AMOUNT [--round]]\n"
     "          [--remove-brand-words] [--hidden-link] [--swap-images] [--brand-other]\n"
     "fenwright-cli COMMAND --help describes a command; fenwright-cli --version names the version.\n";
 
@@ -37,13 +37,14 @@ constexpr std::string_view kListHelp =
     "  --list FILE       the list file (default: list.txt in the data folder)\n";
 
 constexpr std::string_view kCollectHelp =
-    "usage: fenwright-cli [--data-dir DIR] collect [--list FILE] [--out CSV] [--layout 4|5]\n"
+    "usage: fenwright-cli [--data-dir DIR] collect [--list FILE] [--out CSV [--force]] [--layout 4|5]\n"
     "                     [--price 加|减|乘|除 AMOUNT [--round]] [--remove-brand-words] [--hidden-link]\n"
     "                     [--swap-images] [--brand-other]\n"
     "Collects every item of the list file into one data package; the items that failed stay in the list file.\n"
     "  --list FILE             the list file (default: list.txt in the data folder)\n"
     "  --out CSV               the package's CSV file (default: in the \"默认保存位置：\" folder or\n"
     "                          ~/Desktop/Brivola生成数据包)\n"
+    "  --force                 replaces an existing --out file that is not a data package\n"
     "  --layout 4|5            the Taobao Assistant 4.X or 5.X layout (default: the settings' layout)\n"
     "  --price OP AMOUNT       adds (加), subtracts (减), multiplies by (乘) or divides by (除) AMOUNT\n"
     "  --round                 rounds the adjusted price to whole yuan\n"
@@ -57,7 +58,7 @@ const std::array<Command, 3>& commands() {
         Command{"add", {"mode", "pages", "list"}, kAddHelp, runAddCommand},
         Command{"list", {"list"}, kListHelp, runListCommand},
         Command{"collect",
-                {"list", "out", "layout", "price", "round", "remove-brand-words", "hidden-link", "swap-images",
+                {"list", "out", "force", "layout", "price", "round", "remove-brand-words", "hidden-link", "swap-images",
                  "brand-other"},
                 kCollectHelp,
                 runCollectCommand},

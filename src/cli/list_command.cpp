@@ -30,26 +30,30 @@ int runListCommand(const CliArgs& args) {
     const std::string& action = args.operands[0];
     if (action == "show") {
         expectOperands(args, 1, "show [--list FILE]");
-        ListSession session(args, false);
+        ListSession session(args, ListUse::Read);
         showRows(session);
         return kExitRan;
     }
     if (action == "dedupe") {
         expectOperands(args, 1, "dedupe [--list FILE]");
-        ListSession session(args, false);
+        ListSession session(args, ListUse::Change);
         itemlist::removeDuplicateRows(session.list(), session.log());
         return session.save() ? kExitRan : kExitFailed;
     }
     if (action == "min-commission") {
         expectOperands(args, 2, "min-commission N [--list FILE]");
-        ListSession session(args, false);
-        const int minimum = itemlist::minimumCommissionFromText(web::fromTerminal(args.operands[1]));
-        itemlist::removeLowCommissionRows(session.list(), minimum, session.log());
+        const std::optional<int> minimum = itemlist::parseMinimumCommission(web::fromTerminal(args.operands[1]));
+        if (!minimum) {
+            throw UsageError{"the minimum commission '" + web::fromTerminal(args.operands[1]) +
+                             "' is not an amount of yuan (digits, optionally a decimal point and more digits)"};
+        }
+        ListSession session(args, ListUse::Change);
+        itemlist::removeLowCommissionRows(session.list(), *minimum, session.log());
         return session.save() ? kExitRan : kExitFailed;
     }
     if (action == "export-xlsx") {
         expectOperands(args, 2, "export-xlsx OUT [--list FILE]");
-        ListSession session(args, false);
+        ListSession session(args, ListUse::Read);
         if (!itemlist::writeListSheet(args.operands[1], session.list().rows())) {
             printError("cannot write " + web::fromTerminal(args.operands[1]));
             return kExitFailed;

@@ -12,6 +12,8 @@ namespace fenwright::collect {
 namespace {
 
 constexpr mode_t kOwnerOnly = 0600;
+// a few keys and one address; anything far larger is not this file
+constexpr std::size_t kMaxFileBytes = 1024 * 1024;
 
 constexpr const char* kTemplate = "; Item source credentials: one line credential=appKey,appSecret per entry.\r\n"
                                   "[SOURCE]\r\n"
@@ -62,7 +64,7 @@ SourceSettings loadSourceSettings(const std::filesystem::path& file) {
     if (::stat(file.c_str(), &info) == 0 && (info.st_mode & 077) != 0) {
         ::chmod(file.c_str(), kOwnerOnly);
     }
-    const app::FileContent content = app::readFileBytes(file);
+    const app::FileContent content = app::readFileBytes(file, kMaxFileBytes);
     if (content.state != app::FileReadState::read) {
         return settings;
     }

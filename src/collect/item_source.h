@@ -2,6 +2,7 @@
 
 #include "app/hosts.h"
 #include "collect/api_credential.h"
+#include "web/fetch_result.h"
 
 #include <string>
 
@@ -15,6 +16,8 @@ public:
 
     // The source's answer as bytes; empty when the request failed or its address is empty.
     std::string fetchItemPage(const std::string& itemId, const ApiCredential* credential) const;
+    // The same request as a typed result, so that a failed item can be logged with its cause.
+    web::FetchResult fetchItemPageResult(const std::string& itemId, const ApiCredential* credential) const;
 
 private:
     app::Hosts m_hosts;

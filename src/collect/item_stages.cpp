@@ -17,12 +17,21 @@ std::string number(int value) {
 void pageStage(model::ItemRecord& record, const StageContext& context) {
     const ItemTask& task = context.task;
     startRecord(record, task.itemId);
-    record.pageText = pageTextFromBytes(context.source.fetchItemPage(task.itemId, task.credential));
+    const web::FetchResult page = context.source.fetchItemPageResult(task.itemId, task.credential);
+    record.pageText = pageTextFromBytes(page.body);
     const std::string mallHost = hostName(context.hosts.mallItem);
     record.isMall = !mallHost.empty() && web::containsText(record.pageText, mallHost);
     task.logLine("线程：" + number(task.workerIndex) + "  开始获取 第：" + number(task.itemNumber) + "/" +
                  number(task.total) + " 个宝贝   基本信息！");
     record.title = extractTitle(record.pageText);
+    if (record.title.empty() && !page.ok() && page.failure != web::FetchFailure::Cancelled) {
+        // the item fails here; without this line the log only says it was "下载完成！"
+        task.logLine("线程：" + number(task.workerIndex) + " 第：" + number(task.itemNumber) + "/" +
+                     number(task.total) + " 个宝贝 获取失败：" + web::describeFailure(page));
+    } else if (record.title.empty() && page.ok()) {
+        task.logLine("线程：" + number(task.workerIndex) + " 第：" + number(task.itemNumber) + "/" +
+                     number(task.total) + " 个宝贝 获取失败：页面中没有宝贝标题");
+    }
     record.cid = extractCid(record.pageText);
     record.qualification = extractQualification(record.pageText);
 }
@@ -57,6 +66,7 @@ void mobileStage(model::ItemRecord& record, const StageContext& context) {
 void logPriceNote(const StageContext& context, package::PriceRuleNote note, const std::string& price) {
     const char* why = note == package::PriceRuleNote::DivisionByZero ? "除数为0"
                       : note == package::PriceRuleNote::OutOfRange   ? "结果超出范围"
+                      : note == package::PriceRuleNote::NotPositive  ? "结果不是正数"
                                                                      : "价格不是数字";
     context.task.logLine("线程：" + number(context.task.workerIndex) + " 第：" + number(context.task.itemNumber) +
                          " 个宝贝 调整价格未执行（" + why + "），保持原价：" + price);

@@ -3,8 +3,10 @@
 #include "web/edge_text.h"
 #include "web/gbk_text.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <sys/stat.h>
 #include <utility>
 
 namespace fenwright::collect {
@@ -42,6 +44,41 @@ PathChoice refuse(std::string message, std::string pathBoxText) {
     return choice;
 }
 
+constexpr int kNameAttempts = 1000;
+
+// The next second's digits, the width kept: "1700000009" → "1700000010".
+std::string nextSecond(std::string digits) {
+    for (std::size_t i = digits.size(); i-- > 0;) {
+        if (digits[i] >= '0' && digits[i] < '9') {
+            ++digits[i];
+            return digits;
+        }
+        if (digits[i] == '9') {
+            digits[i] = '0';
+        }
+    }
+    return "1" + digits;
+}
+
+// folder + "csv" + seconds + ".csv", made the folder's own by creating its image folder: mkdir fails when the
+// name is taken, so two jobs started in one second never write the same package. A later second is tried next.
+std::string reservePackagePath(const std::string& folder, std::string seconds) {
+    for (int attempt = 0; attempt < kNameAttempts; ++attempt, seconds = nextSecond(seconds)) {
+        const std::string baseName = folder + "csv" + seconds;
+        std::error_code error;
+        if (fs::exists(onDisk(baseName + ".csv"), error)) {
+            continue;
+        }
+        if (::mkdir(onDisk(baseName).c_str(), 0755) == 0) {
+            return baseName + ".csv";
+        }
+        if (errno != EEXIST) {
+            break;
+        }
+    }
+    return folder + "csv" + seconds + ".csv";
+}
+
 } // namespace
 
 PackageLocation locationOf(const std::string& packagePath) {
@@ -69,7 +106,6 @@ PathChoice choosePackagePath(std::string chosen) {
 
 PathChoice defaultPackagePath(const std::string& savePathSetting, const std::string& desktopFolder,
                               const std::string& unixSeconds) {
-    const std::string fileName = "csv" + unixSeconds + ".csv";
     const std::string setting = web::trimBlanks(savePathSetting);
     std::error_code error;
     // on this platform an absolute path plays the part of a drive-letter path
@@ -79,12 +115,12 @@ PathChoice defaultPackagePath(const std::string& savePathSetting, const std::str
         if (!fs::is_directory(onDisk(folder), error)) {
             return refuse(kNoDesktopFolder + folder, kPathBoxHint);
         }
-        return accept(withSlash(folder) + fileName);
+        return accept(reservePackagePath(withSlash(folder), unixSeconds));
     }
     if (!fs::is_directory(onDisk(setting), error)) {
         return refuse(kBadSavePath, kPathBoxHint);
     }
-    return accept(withSlash(setting) + fileName);
+    return accept(reservePackagePath(withSlash(setting), unixSeconds));
 }
 
 std::string desktopFolder() {

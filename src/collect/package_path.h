@@ -32,7 +32,8 @@ PathChoice choosePackagePath(std::string chosen);
 
 // The default path at start, from the "默认保存位置：" setting: a setting that is no absolute folder path (the hint
 // text included) means the "Brivola生成数据包" folder in the desktop folder, created when missing; an absolute
-// path must name an existing folder. ⟨unixSeconds⟩ gives the file name "csv" + ten digits + ".csv".
+// path must name an existing folder. ⟨unixSeconds⟩ gives the file name "csv" + ten digits + ".csv"; the name is
+// reserved by creating the package's image folder, and a name already taken moves on to the next second.
 PathChoice defaultPackagePath(const std::string& savePathSetting, const std::string& desktopFolder,
                               const std::string& unixSeconds);
 

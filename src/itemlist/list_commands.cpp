@@ -5,7 +5,9 @@
 #include "itemlist/item_list.h"
 #include "itemlist/list_file.h"
 #include "itemlist/number_text.h"
+#include "web/gbk_text.h"
 
+#include <charconv>
 #include <limits>
 #include <set>
 #include <string>
@@ -33,6 +35,25 @@ int minimumCommissionFromText(std::string_view text) {
         return std::numeric_limits<int>::min();
     }
     return static_cast<int>(value);
+}
+
+std::optional<int> parseMinimumCommission(std::string_view text) {
+    const std::string trimmed = web::trimBlanks(text);
+    const std::string_view whole = std::string_view(trimmed).substr(0, trimmed.find('.'));
+    const std::string_view fraction =
+        whole.size() < trimmed.size() ? std::string_view(trimmed).substr(whole.size() + 1) : std::string_view{};
+    const auto digitsOnly = [](std::string_view part) {
+        return part.find_first_not_of("0123456789") == std::string_view::npos;
+    };
+    if (whole.empty() || !digitsOnly(whole) || !digitsOnly(fraction)) {
+        return std::nullopt;
+    }
+    int minimum = 0;
+    const auto [end, error] = std::from_chars(whole.data(), whole.data() + whole.size(), minimum);
+    if (error != std::errc() || end != whole.data() + whole.size()) {
+        return std::nullopt;
+    }
+    return minimum;
 }
 
 std::size_t removeLowCommissionRows(ItemList& list, int minimum, app::OperationLog& log) {

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <optional>
 #include <string_view>
 
 namespace fenwright::app {
@@ -19,6 +20,10 @@ std::size_t removeDuplicateRows(ItemList& list, app::OperationLog& log);
 
 // The minimum the commission window keeps from its box: the number with its fraction dropped.
 int minimumCommissionFromText(std::string_view text);
+// The minimum from a box or a command line, checked: blanks around it, then digits with an optional decimal
+// fraction ("1.9" gives 1); std::nullopt for anything else ("abc", "1e5", "3,00", "-1") and for a whole part
+// beyond the int range.
+std::optional<int> parseMinimumCommission(std::string_view text);
 // "去除佣金低于X元的宝贝": removes the rows whose price/commission column is below the minimum.
 std::size_t removeLowCommissionRows(ItemList& list, int minimum, app::OperationLog& log);
 

@@ -10,6 +10,11 @@ namespace {
 constexpr std::string_view kFieldSeparator = "||";
 constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
 
+bool isGbkLeadByte(char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte >= 0x81 && byte <= 0xFE;
+}
+
 std::size_t utf8SequenceLength(unsigned char lead) {
     if (lead >= 0xC2 && lead <= 0xDF) {
         return 2;
@@ -82,16 +87,70 @@ std::vector<ItemRow> parseListText(std::string_view fileText) {
     return rows;
 }
 
+StrictListText parseListTextStrictly(std::string_view fileText) {
+    const std::string text = asGbk(fileText);
+    StrictListText result;
+    std::size_t start = 0;
+    for (std::size_t number = 1; start < text.size(); ++number) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos) {
+            end = text.size();
+        }
+        std::string_view line(text.data() + start, end - start);
+        if (line.ends_with('\r')) {
+            line.remove_suffix(1);
+        }
+        start = end + 1;
+        if (web::trimBlanks(line).empty()) {
+            continue;
+        }
+        std::vector<std::string> fields = web::splitText(line, kFieldSeparator);
+        if (fields.size() == 3 && line.ends_with(kFieldSeparator)) {
+            fields.emplace_back();
+        }
+        if (fields.size() != 4) {
+            result.rows.clear();
+            result.badLineNumber = number;
+            result.badLine = std::string(line);
+            return result;
+        }
+        result.rows.push_back(
+            ItemRow{std::move(fields[0]), std::move(fields[2]), std::move(fields[3]), std::move(fields[1])});
+    }
+    return result;
+}
+
+std::string cleanListField(std::string_view field) {
+    std::string clean(field);
+    // replacing a pair keeps its first byte, and a "|" is never the lead byte of a GBK character
+    for (std::size_t at = clean.find(kFieldSeparator); at != std::string::npos; at = clean.find(kFieldSeparator)) {
+        clean.erase(at, 1);
+    }
+    if (!clean.ends_with('|')) {
+        return clean;
+    }
+    std::size_t last = 0;
+    for (std::size_t i = 0; i < clean.size(); i += isGbkLeadByte(clean[i]) && i + 1 < clean.size() ? 2 : 1) {
+        last = i;
+    }
+    if (last == clean.size() - 1) {
+        clean.pop_back(); // a "|" of its own
+    } else {
+        clean += ' '; // the second byte of a character: a blank keeps it away from the separator
+    }
+    return clean;
+}
+
 std::string listFileText(const std::vector<ItemRow>& rows) {
     std::string text;
     for (const ItemRow& row : rows) {
-        text += row.name;
+        text += cleanListField(row.name);
         text += kFieldSeparator;
-        text += row.id;
+        text += cleanListField(row.id);
         text += kFieldSeparator;
-        text += row.price;
+        text += cleanListField(row.price);
         text += kFieldSeparator;
-        text += row.address;
+        text += cleanListField(row.address);
         text += "\r\n";
     }
     return web::trimBlanks(text);

@@ -87,7 +87,17 @@ std::string applyPriceRule(std::string_view price, const WizardOptions& options,
         return std::string(price);
     }
     const int decimals = options.priceRounding == kRoundToYuan ? 0 : 2;
-    return formatPrice(roundHalfAway(result, decimals), decimals);
+    const double rounded = roundHalfAway(result, decimals);
+    // scaling for the rounding can overflow a finite result
+    if (!std::isfinite(rounded)) {
+        setNote(PriceRuleNote::OutOfRange);
+        return std::string(price);
+    }
+    if (rounded <= 0.0) {
+        setNote(PriceRuleNote::NotPositive);
+        return std::string(price);
+    }
+    return formatPrice(rounded, decimals);
 }
 
 } // namespace fenwright::package

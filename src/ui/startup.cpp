@@ -1,6 +1,8 @@
 #include "ui/startup.h"
 
+#include "app/file_io.h"
 #include "app/settings_io.h"
+#include "app/settings_warnings.h"
 #include "ui/app_context.h"
 #include "ui/function_bar.h"
 #include "ui/icons.h"
@@ -76,7 +78,11 @@ void runStartup(AppContext& context, Skin& skin, MainWindow& window, const Start
     window.loadPages();
     splash.setStatus(u8q(u8"正在连接服务器--"));
     QCoreApplication::processEvents();
-    app::writeFreshSettingsFile(app::settingsFilePath(context.dataFolder));
+    const std::filesystem::path settingsFile = app::settingsFilePath(context.dataFolder);
+    // files of writers killed between their write and their rename
+    app::removeStaleTemporaries(context.dataFolder);
+    app::removeStaleTemporaries(settingsFile.parent_path());
+    app::writeFreshSettingsFile(settingsFile);
     splash.setProgress(65);
     window.switchMode(itemlist::CollectMode::Single);
     window.resize(window.width(), kWindowHeight);
@@ -85,6 +91,9 @@ void runStartup(AppContext& context, Skin& skin, MainWindow& window, const Start
     splash.setProgress(85);
     setUpFunctionBar(window);
     app::loadSettings(context.settingsFile, context.settings);
+    for (const std::string& warning : app::settingsWarnings(context.settingsFile)) {
+        context.log.logLine(warning);
+    }
     window.tray()->install();
     splash.setProgress(100);
     QCoreApplication::processEvents();

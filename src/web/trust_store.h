@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -16,7 +17,11 @@ struct TrustStore {
     std::string extraPem;
 };
 
-// The system store plus the certificates of extraPemFile (none when empty); empty pointer when nothing could be
+// Far above any real bundle (the system's whole store is a few hundred kB).
+inline constexpr std::size_t kMaxExtraPemBytes = 16 * 1024 * 1024;
+
+// The system store plus the certificates of extraPemFile (none when empty, or when it is not a regular file of at
+// most kMaxExtraPemBytes holding PEM certificates); empty pointer when nothing could be
 // loaded (libcurl's own defaults then apply).
 std::shared_ptr<const TrustStore> makeTrustStore(const std::string& extraPemFile);
 

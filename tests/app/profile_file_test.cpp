@@ -2,6 +2,7 @@
 #include "temp_folder.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace fenwright::app {
 namespace {
@@ -9,6 +10,7 @@ namespace {
 using test::readBytes;
 using test::TempFolder;
 using test::writeBytes;
+using namespace std::string_literals;
 
 struct ReadCase {
     const char* name;
@@ -125,6 +127,72 @@ TEST(ProfileFileWrite, UnwritablePlaceReportsFailure) {
     ProfileFile profile(folder.path() / "options" / "options.ini");
     EXPECT_FALSE(profile.writeString("A", "x", "1"));
     EXPECT_EQ(readBytes(folder.path() / "options"), "not a folder");
+}
+
+// A command reads some fifty keys; the file is read again only when it changed.
+TEST(ProfileFileCache, ManyReadsCostOneReadOfTheFileUntilItChanges) {
+    TempFolder folder;
+    const auto file = folder.path() / "options.ini";
+    writeBytes(file, "[A]\r\nx=1\r\n");
+    const ProfileFile reader(file);
+    for (int i = 0; i < 47; ++i) {
+        EXPECT_EQ(reader.readString("A", "x", ""), "1");
+        EXPECT_EQ(reader.readString("B", "missing", "DEF"), "DEF");
+    }
+    EXPECT_EQ(reader.fileReads(), 1u);
+
+    // a write through another object replaces the file: same size, new file
+    ASSERT_TRUE(ProfileFile(file).writeString("A", "x", "2"));
+    EXPECT_EQ(reader.readString("A", "x", ""), "2");
+    // an editor writing in place with a new size
+    writeBytes(file, "[A]\r\nx=three\r\n");
+    EXPECT_EQ(reader.readString("A", "x", ""), "three");
+    std::filesystem::remove(file);
+    EXPECT_EQ(reader.readString("A", "x", "gone"), "gone");
+    EXPECT_EQ(reader.fileReads(), 4u);
+}
+
+struct ProblemCase {
+    const char* name;
+    std::string content;
+    bool problem;
+    std::string fallValue; // what [DL_PIC] fall still reads as (default "DEF")
+};
+
+// A file that cannot be read as settings says so; the keys it still yields are used, the others take defaults.
+TEST(ProfileFileProblem, BinaryUtf16AndCutFilesAreNamedAndKeepTheirReadableKeys) {
+    const ProblemCase cases[] = {
+        {"fresh style file", "[DL_PIC]\r\nfall=1\r\n\r\n[SAVE]\r\ntype=5\r\n", false, "1"},
+        {"comments and blank lines", "; note\r\n# other\r\n\r\n[DL_PIC]\r\nfall=2", false, "2"},
+        {"empty file", "", false, "DEF"},
+        {"UTF-16 with its mark", "\xFF\xFE[\0D\0L\0_\0P\0I\0C\0]\0\r\0\n\0f\0a\0l\0l\0=\0001\0"s, true, "DEF"},
+        {"binary",
+         "\x7F"
+         "ELF\x02\x01\0\0[DL_PIC]\nfall=1"s,
+         true, "DEF"},
+        {"cut inside a key name", "[DL_PIC]\r\nfall=3\r\nqc", true, "3"},
+        {"cut inside a section line", "[DL_PIC]\r\nfall=3\r\n[SA", true, "3"},
+    };
+    TempFolder folder;
+    const auto file = folder.path() / "options.ini";
+    for (const ProblemCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeBytes(file, c.content);
+        const ProfileFile profile(file);
+        EXPECT_EQ(!profile.problem().empty(), c.problem) << profile.problem();
+        EXPECT_EQ(profile.readString("DL_PIC", "fall", "DEF"), c.fallValue);
+    }
+}
+
+TEST(ProfileFileProblem, PlacesThatAreNoFileAreNamedAndNeverWaitedFor) {
+    TempFolder folder;
+    EXPECT_EQ(ProfileFile(folder.path() / "none.ini").problem(), "") << "a missing file is no problem";
+    EXPECT_NE(ProfileFile(folder.path()).problem(), "") << "a folder";
+    const auto fifo = folder.path() / "fifo.ini";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const ProfileFile fromFifo(fifo);
+    EXPECT_NE(fromFifo.problem(), "");
+    EXPECT_EQ(fromFifo.readString("A", "x", "DEF"), "DEF");
 }
 
 } // namespace

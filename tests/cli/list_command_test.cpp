@@ -126,6 +126,51 @@ TEST_F(ListCommand, BadUsageAndUnreadableFilesExitWithTwoAndOneLineNamingTheFaul
     EXPECT_TRUE(sim.server().requests().empty());
 }
 
+TEST_F(ListCommand, AFileThatIsNotAListIsRefusedAndLeftAsItWas) {
+    const std::string notes = "shopping\r\nmilk||2\r\n";
+    const struct {
+        const char* name;
+        std::string text;
+        std::vector<std::string> arguments;
+        const char* line;
+    } cases[] = {
+        {"dedupe of notes", notes, {"list", "dedupe"}, "line 1 is not a row"},
+        {"min-commission of notes", notes, {"list", "min-commission", "1"}, "line 1 is not a row"},
+        {"show of a CSV", "a||1||2||x\r\nname,id,price\r\n", {"list", "show"}, "line 2 is not a row"},
+        {"add to notes", notes, {"add", "--mode", "single", "http://item.sim.test/item.htm?id=1"}, "line 1"},
+        {"dedupe of garbage", std::string("\x01\xff\x00garbage", 10), {"list", "dedupe"}, "line 1 is not a row"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::ofstream(listFile(), std::ios::binary) << c.text;
+        const testsupport::ProcessResult result = cli(c.arguments);
+        EXPECT_EQ(result.exitCode, 2);
+        EXPECT_NE(result.err.find(c.line), std::string::npos) << result.err;
+        EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+        EXPECT_EQ(testsupport::TempDir::readFile(listFile()), c.text);
+    }
+    EXPECT_TRUE(sim.server().requests().empty());
+}
+
+TEST_F(ListCommand, MinimumCommissionThatIsNoAmountIsRefused) {
+    writeList({{"a", "0.5", "x", "1"}, {"b", "3", "y", "2"}});
+    const std::string before = testsupport::TempDir::readFile(listFile());
+    for (const char* amount : {"abc", "1e5", "3,00", "99999999999999999999", "-1", ""}) {
+        const testsupport::ProcessResult result = cli({"list", "min-commission", amount});
+        EXPECT_EQ(result.exitCode, 2) << amount;
+        EXPECT_NE(result.err.find("is not an amount of yuan"), std::string::npos) << amount << ": " << result.err;
+        EXPECT_EQ(testsupport::TempDir::readFile(listFile()), before) << amount;
+    }
+}
+
+TEST_F(ListCommand, RowsWithTheSeparatorInAFieldSurviveAndCount) {
+    writeList({{"买一||送一", "1.00", "http://x/1", "1"}, {"b", "2", "http://x/2", "2"}});
+    const testsupport::ProcessResult result = cli({"list", "show"});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_NE(result.out.find(utf8(u8"宝贝数：2")), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find(utf8(u8"买一|送一||1||1.00||http://x/1")), std::string::npos) << result.out;
+}
+
 TEST_F(ListCommand, AMissingSettingsFileIsCreatedFresh) {
     testsupport::TempDir folder("fenwright-cli-fresh");
     writeList({});

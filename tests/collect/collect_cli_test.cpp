@@ -1,6 +1,8 @@
 #include "app/settings_io.h"
 #include "collect/credentials_file.h"
 #include "collect/page_fields.h"
+#include "itemlist/list_file.h"
+#include "itemlist/list_store.h"
 #include "marketsim/catalogue.h"
 #include "marketsim/pages_detail_document.h"
 #include "marketsim/pages_detail_text.h"
@@ -12,14 +14,17 @@
 #include "support/sim_fixture.h"
 #include "web/encoding.h"
 
+#include <chrono>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <thread>
 
 #ifdef FENWRIGHT_CLI_PATH
 
 namespace fenwright::collect {
 namespace {
 
+using itemlist::readListFile;
 using marketsim::Catalogue;
 
 void writeBytes(const std::filesystem::path& path, const std::string& bytes) {
@@ -224,7 +229,10 @@ TEST_F(CollectEndToEnd, WrongSecretsFailTheItemsAndKeepThemInTheList) {
     useCredentials({{"relay99", "wrong"}});
     writeList({normalItem()});
     const auto result = collect();
-    EXPECT_EQ(result.exitCode, 0) << "the package (header only) was written";
+    EXPECT_EQ(result.exitCode, 1) << "the package (header only) was written, but no item was collected";
+    EXPECT_NE(result.err.find("no item was collected"), std::string::npos) << result.err;
+    EXPECT_NE(result.out.find(web::gbkToUtf8("个宝贝 获取失败：服务器返回错误403：relay.sim.test")), std::string::npos)
+        << result.out;
     EXPECT_EQ(package().size(), 3u);
     EXPECT_NE(testsupport::TempDir::readFile(m_listFile).find(std::to_string(normalItem().id)), std::string::npos);
     for (const auto& request : sim.server().requests()) {
@@ -252,7 +260,7 @@ TEST_F(CollectEndToEnd, TwoCredentialsAreBothUsed) {
 TEST_F(CollectEndToEnd, ListWithoutIdsWritesTheHeaderOnly) {
     writeList({}, {"a||||1.00||http://x", "b||||2.00||http://y"});
     const auto result = collect({"--layout", "4"});
-    ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+    ASSERT_EQ(result.exitCode, 1) << "nothing was collected" << result.out << result.err;
     EXPECT_EQ(testsupport::TempDir::readFile(outPath()), package::packageHeader(model::PackageLayout::Assistant4));
     EXPECT_NE(result.out.find(web::gbkToUtf8("下载总数： 0")), std::string::npos);
 }
@@ -315,6 +323,98 @@ TEST_F(CollectEndToEnd, AddAShopThenCollectItsItemPagesWithoutCredentials) {
         EXPECT_EQ((*row)[9], std::to_string(item.stock)) << item.id;
     }
     EXPECT_TRUE(testsupport::TempDir::readFile(m_listFile).empty()) << "every item succeeded and left the list";
+}
+
+TEST_F(CollectEndToEnd, RefusedItemHostIsLoggedOncePerItemWithItsHost) {
+    std::string settings = testsupport::TempDir::readFile(sim.optionsFile());
+    const std::size_t line = settings.find("\r\nitem=");
+    ASSERT_NE(line, std::string::npos);
+    // nothing listens on the discard port of loopback
+    settings.replace(line + 2, settings.find("\r\n", line + 2) - line - 2, "item=http://127.0.0.1:9");
+    writeBytes(sim.optionsFile(), settings);
+    const auto items = m_catalogue.itemsOfShop(Catalogue::kShopOnePage);
+    writeList({items.at(0), items.at(1)});
+    const auto result = collect();
+    EXPECT_EQ(result.exitCode, 1) << result.out << result.err;
+    std::size_t causeLines = 0;
+    for (std::size_t at = result.out.find(web::gbkToUtf8("获取失败：连接被拒绝：127.0.0.1")); at != std::string::npos;
+         at = result.out.find(web::gbkToUtf8("获取失败：连接被拒绝：127.0.0.1"), at + 1)) {
+        ++causeLines;
+    }
+    EXPECT_EQ(causeLines, 2u) << result.out;
+    EXPECT_EQ(readListFile(m_listFile)->size(), 2u) << "both items stay for another run";
+}
+
+TEST_F(CollectEndToEnd, RowsAddedDuringAJobStayAndASecondJobOnTheListIsRefused) {
+    useCredentials({{"relay99", marketsim::kRelaySecret}});
+    const auto items = m_catalogue.itemsOfShop(Catalogue::kShopOnePage);
+    writeList({items.at(0), items.at(1), items.at(2), items.at(3)});
+    const std::vector<itemlist::ItemRow> added{{"added one", "1.00", "http://x/1", "901"},
+                                               {"added two", "2.00", "http://x/2", "902"}};
+    testsupport::ProcessResult first;
+    std::thread job([&] { first = collect(); });
+    // the job reads its list before its first request
+    for (int wait = 0; wait < 3000 && sim.server().requests().empty(); ++wait) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    const auto append = [&added](std::vector<itemlist::ItemRow>& rows) {
+        rows.insert(rows.end(), added.begin(), added.end());
+    };
+    EXPECT_EQ(itemlist::updateListFile(m_listFile, append, false).state, itemlist::ListUpdateState::Written);
+    const auto second = sim.run(FENWRIGHT_CLI_PATH, {"--data-dir", sim.dataDir().string(), "collect", "--list",
+                                                     m_listFile.string(), "--out", (sim.dataDir() / "b.csv").string()});
+    job.join();
+    EXPECT_EQ(second.exitCode, 2);
+    EXPECT_NE(second.err.find("another collect is running on list file"), std::string::npos) << second.err;
+    ASSERT_EQ(first.exitCode, 0) << first.out << first.err;
+    EXPECT_EQ(package().size(), 7u);
+    EXPECT_EQ(readListFile(m_listFile), added) << "the job removed exactly the rows it collected";
+}
+
+TEST_F(CollectEndToEnd, PackageNeverReplacesTheListTheSettingsOrAFileThatIsNotAPackage) {
+    useCredentials({{"relay99", marketsim::kRelaySecret}});
+    writeList({normalItem()});
+    const std::filesystem::path notes = sim.dataDir() / "notes.csv";
+    const std::filesystem::path oldPackage = sim.dataDir() / "old.csv";
+    writeBytes(notes, "my notes\r\n");
+    writeBytes(oldPackage, package::packageHeader(model::PackageLayout::Assistant5));
+    const std::string listBefore = testsupport::TempDir::readFile(m_listFile);
+    const std::string settingsBefore = testsupport::TempDir::readFile(sim.optionsFile());
+    const struct {
+        const char* name;
+        std::filesystem::path out;
+        bool force;
+        int exitCode;
+        const char* message;
+    } cases[] = {
+        {"the list file", m_listFile, false, 2, "is the list file"},
+        {"the settings file", sim.optionsFile(), true, 2, "is inside the settings folder"},
+        {"a new file in options/", sim.dataDir() / "options" / "x.csv", false, 2, "is inside the settings folder"},
+        {"notes without --force", notes, false, 2, "is not a data package; add --force"},
+        {"an earlier package", oldPackage, false, 0, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeList({normalItem()});
+        std::vector<std::string> args = {"--data-dir", sim.dataDir().string(), "collect", "--list", m_listFile.string(),
+                                         "--out",      c.out.string()};
+        if (c.force) {
+            args.push_back("--force");
+        }
+        const auto result = sim.run(FENWRIGHT_CLI_PATH, args);
+        EXPECT_EQ(result.exitCode, c.exitCode) << result.err;
+        EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
+        EXPECT_EQ(testsupport::TempDir::readFile(sim.optionsFile()), settingsBefore);
+        EXPECT_EQ(testsupport::TempDir::readFile(notes), "my notes\r\n");
+        if (c.exitCode == 2) {
+            EXPECT_EQ(testsupport::TempDir::readFile(m_listFile), listBefore);
+        }
+    }
+    writeList({normalItem()});
+    const auto forced = sim.run(FENWRIGHT_CLI_PATH, {"--data-dir", sim.dataDir().string(), "collect", "--list",
+                                                     m_listFile.string(), "--out", notes.string(), "--force"});
+    EXPECT_EQ(forced.exitCode, 0) << forced.err;
+    EXPECT_EQ(testing::readCsv(testsupport::TempDir::readFile(notes)).size(), 4u);
 }
 
 TEST_F(CollectEndToEnd, BadUsageIsRefused) {

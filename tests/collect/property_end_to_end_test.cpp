@@ -251,7 +251,7 @@ TEST_F(PropertyEndToEnd, TitleOfOnlyBrandWordsFailsTheItem) {
     const auto result =
         sim.run(FENWRIGHT_CLI_PATH, {"--data-dir", sim.dataDir().string(), "collect", "--list", listFile().string(),
                                      "--out", outPath().string(), "--remove-brand-words"});
-    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.exitCode, 1) << "no item was collected" << result.err;
     EXPECT_NE(result.out.find(web::gbkToUtf8("下载失败： 1")), std::string::npos) << result.out;
     EXPECT_EQ(testing::readCsv(testsupport::TempDir::readFile(outPath())).size(), 3u) << "the header only";
     EXPECT_NE(testsupport::TempDir::readFile(listFile()).find(idOf(ShowcaseItemId::dress)), std::string::npos)

@@ -157,22 +157,33 @@ TEST_F(MainWindowUse, MinimumCommissionWindowKeepsThePreviousMinimumUnlessConfir
         bool confirmed;
         int minimum;
         int rowsLeft;
+        bool refused = false;
     } cases[] = {
         {"confirmed 1.9 keeps the whole number", QStringLiteral("1.9"), true, 1, 3},
         {"closed without 确认 keeps 1", QStringLiteral("5"), false, 1, 3},
         {"confirmed 3", QStringLiteral("3"), true, 3, 1},
+        {"abc refused, the window stays open and keeps 3", QStringLiteral("abc"), true, 3, 1, true},
+        {"an exponent refused", QStringLiteral("1e5"), true, 3, 1, true},
+        {"a decimal comma refused", QStringLiteral("3,00"), true, 3, 1, true},
+        {"twenty digits refused", QStringLiteral("99999999999999999999"), true, 3, 1, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         QString caption;
+        bool refused = false;
         whenModalOpens<MinCommissionDialog>([&](MinCommissionDialog* dialog) {
             caption = dialog->windowTitle();
             dialog->amountBox()->setText(c.typed);
             c.confirmed ? dialog->confirmButton()->click() : dialog->reject();
+            if (dialog->isVisible()) {
+                refused = dialog->refusalLabel()->isVisibleTo(dialog);
+                dialog->reject();
+            }
         });
         command->trigger();
         EXPECT_EQ(caption, u8q(u8"输入最低佣金金额，低于的宝贝将去除！"));
         EXPECT_EQ(window->collectTab()->minimumCommission(), c.minimum);
+        EXPECT_EQ(refused, c.refused);
         EXPECT_EQ(context->items.rowCount(), static_cast<std::size_t>(c.rowsLeft));
         EXPECT_TRUE(
             waitUntil([&] { return window->collectTab()->countLabel()->text() == QString::number(c.rowsLeft); }));
