@@ -25,7 +25,8 @@ ListSession::ListSession(const CliArgs& args, ListUse use)
     if (use == ListUse::Collect) {
         m_claim = std::make_unique<itemlist::ListJobClaim>(m_listFile);
         if (!m_claim->claimed()) {
-            throw UsageError{"another collect is running on list file " + web::gbkFileName(m_listFile) + "; wait for it to end"};
+            throw UsageError{"another collect is running on list file " + web::gbkFileName(m_listFile) +
+                             "; wait for it to end"};
         }
     }
     if (use == ListUse::Change) {

@@ -39,8 +39,7 @@ bool beginsWithPackageHeader(const fs::path& file) {
     std::string start(4096, '\0');
     in.read(start.data(), static_cast<std::streamsize>(start.size()));
     start.resize(static_cast<std::size_t>(in.gcount()));
-    for (const model::PackageLayout layout :
-         {model::PackageLayout::Assistant4, model::PackageLayout::Assistant5}) {
+    for (const model::PackageLayout layout : {model::PackageLayout::Assistant4, model::PackageLayout::Assistant5}) {
         const std::string line = firstHeaderLine(layout);
         if (!line.empty() && start.starts_with(line)) {
             return true;
