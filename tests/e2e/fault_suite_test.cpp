@@ -130,6 +130,12 @@ Outcome runCell(const Cell& cell) {
     return outcome;
 }
 
+// A redirect to 10.9.8.7 that the transport follows would send a packet off loopback: those cells run only where
+// nothing can leave it (scripts/test runs them inside `unshare -rn` with this variable set).
+bool mayRunCell(const Cell& cell) {
+    return cell.fault != FaultKind::RedirectPrivate || std::getenv("FENWRIGHT_FAULT_SUITE_PRIVATE") != nullptr;
+}
+
 // Starts the cells this run selects, several at a time, on first use; each test then waits for its own.
 class CellRunner {
 public:
@@ -156,7 +162,7 @@ private:
         for (const Cell& cell : allCells()) {
             for (int i = 0; suite && i < suite->total_test_count(); ++i) {
                 const std::string name = suite->GetTestInfo(i)->name();
-                if (suite->GetTestInfo(i)->should_run() && name.ends_with("/" + cellName(cell))) {
+                if (suite->GetTestInfo(i)->should_run() && name.ends_with("/" + cellName(cell)) && mayRunCell(cell)) {
                     m_queue.push_back(cell);
                 }
             }
@@ -209,9 +215,7 @@ class FaultSuite : public ::testing::TestWithParam<Cell> {};
 
 TEST_P(FaultSuite, EndsOnItsOwnKeepsTheListAndWritesASoundPackage) {
     const Cell cell = GetParam();
-    if (cell.fault == FaultKind::RedirectPrivate && std::getenv("FENWRIGHT_FAULT_SUITE_PRIVATE") == nullptr) {
-        // a transport that follows the redirect would send a packet to 10.9.8.7: run only where nothing leaves
-        // loopback (scripts/test runs these cells inside `unshare -rn` with that variable set)
+    if (!mayRunCell(cell)) {
         GTEST_SKIP() << "redirect-private runs only in a loopback-only network namespace";
     }
     const Outcome outcome = CellRunner::instance().outcomeOf(cellName(cell));
