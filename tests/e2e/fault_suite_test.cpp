@@ -86,6 +86,7 @@ struct Outcome {
     std::optional<std::vector<itemlist::ItemRow>> after;
     bool packageWritten = false;
     std::string package;
+    std::size_t faultedRequests = 0; // requests that reached the faulty service
 };
 
 // Runs one cell: a simulator with the fault switched on, a data folder with one collectable item and one row that
@@ -123,6 +124,10 @@ Outcome runCell(const Cell& cell) {
     }
     outcome.result = sim.run(FENWRIGHT_CLI_PATH, arguments, testsupport::ProcessOptions().withTimeout(kCommandLimit));
     outcome.after = itemlist::readListFile(list);
+    for (const marketsim::RecordedRequest& request : sim.server().requests()) {
+        const auto role = marketsim::roleOfHost(request.host);
+        outcome.faultedRequests += role && role->role == cell.stage.role ? 1 : 0;
+    }
     outcome.packageWritten = std::filesystem::exists(package);
     if (outcome.packageWritten) {
         outcome.package = testsupport::TempDir::readFile(package);
@@ -227,6 +232,7 @@ TEST_P(FaultSuite, EndsOnItsOwnKeepsTheListAndWritesASoundPackage) {
         GTEST_SKIP() << pendingBehaviour(cell) << " (timed out " << result.timedOut << ", signal " << result.signal
                      << ")";
     }
+    EXPECT_GT(outcome.faultedRequests, 0u) << "the stage never asked the faulty service" << log;
     ASSERT_FALSE(result.timedOut) << "ran past " << kCommandLimit.count() << " s" << log;
     ASSERT_EQ(result.signal, 0) << log;
     EXPECT_TRUE(result.exitCode >= 0 && result.exitCode <= 2) << result.exitCode << log;
