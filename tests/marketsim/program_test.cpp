@@ -71,9 +71,14 @@ TEST(SimFixture, ProgramReadsTheSimulatorFromItsSettings) {
 
 #ifdef MARKETSIM_PATH
 TEST(MarketsimProgram, RefusesBadOptions) {
-    for (const std::vector<std::string>& arguments :
-         {std::vector<std::string>{"--bind", "0.0.0.0"}, {"--port", "http"}, {"--port", "70000"}, {"--colour"}}) {
-        SCOPED_TRACE(arguments[0]);
+    for (const std::vector<std::string>& arguments : {std::vector<std::string>{"--bind", "0.0.0.0"},
+                                                      {"--port", "http"},
+                                                      {"--port", "70000"},
+                                                      {"--colour"},
+                                                      {"--fault", "item"},
+                                                      {"--fault", "nowhere:reset"},
+                                                      {"--fault", "item:melt"}}) {
+        SCOPED_TRACE(arguments[0] + " " + arguments.back());
         const auto result = runProcess(MARKETSIM_PATH, arguments, ProcessOptions().withTimeout(20s));
         EXPECT_EQ(result.exitCode, 2);
         EXPECT_NE(result.err.find("usage: marketsim"), std::string::npos);

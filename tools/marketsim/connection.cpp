@@ -8,8 +8,11 @@
 #include <boost/asio/write.hpp>
 #include <boost/beast/core/detect_ssl.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
+#include <cerrno>
 #include <charconv>
 #include <optional>
+#include <poll.h>
+#include <sys/socket.h>
 
 namespace marketsim {
 namespace {
@@ -23,12 +26,16 @@ constexpr std::size_t kMaxBody = 256u << 20;
 // Reads and writes over plain TCP or TLS, with a buffer of bytes received but not yet used.
 class Channel {
 public:
-    Channel(tcp::socket& socket, asio::ssl::stream<tcp::socket&>* tls) : m_socket(socket), m_tls(tls) {}
+    Channel(tcp::socket& socket, asio::ssl::stream<tcp::socket&>* tls, std::chrono::milliseconds idleTimeout)
+        : m_socket(socket), m_tls(tls), m_idleTimeout(idleTimeout) {}
 
     std::string& pending() { return m_pending; }
 
     // Appends whatever arrives next to pending(); false at end of stream or error.
     bool receive() {
+        if (!waitForBytes()) {
+            return false;
+        }
         char chunk[16384];
         boost::system::error_code error;
         const std::size_t count =
@@ -70,9 +77,34 @@ public:
         return !error;
     }
 
+    // Set while no byte of the next request has arrived yet.
+    void setAwaitingRequest(bool awaiting) { m_awaitingRequest = awaiting; }
+
 private:
+    // False when the peer stays silent past the idle timeout: a connection nobody uses does not keep its thread.
+    bool waitForBytes() {
+        if (m_tls) {
+            // Asio's TLS engine keeps bytes it has read in buffers a poll cannot see: only the wait for a new
+            // request, with those buffers empty, is bounded (a large body may sit there half-read)
+            SSL* ssl = m_tls->native_handle();
+            if (!m_awaitingRequest || SSL_pending(ssl) > 0 || BIO_ctrl_pending(SSL_get_rbio(ssl)) > 0) {
+                return true;
+            }
+        }
+        pollfd watched{m_socket.native_handle(), POLLIN, 0};
+        for (;;) {
+            const int ready = ::poll(&watched, 1, static_cast<int>(m_idleTimeout.count()));
+            if (ready < 0 && errno == EINTR) {
+                continue;
+            }
+            return ready > 0;
+        }
+    }
+
     tcp::socket& m_socket;
     asio::ssl::stream<tcp::socket&>* m_tls;
+    std::chrono::milliseconds m_idleTimeout;
+    bool m_awaitingRequest = true;
     std::string m_pending;
 };
 
@@ -132,10 +164,18 @@ bool sendTrickling(Channel& channel, std::string_view bytes, int bytesPerSecond,
     return true;
 }
 
+// Makes the close that follows send a TCP reset instead of an orderly end.
+void resetOnClose(int fd) {
+    const linger abort{1, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
+}
+
 // Answers requests one after another until the connection ends or an answer closes it.
 void serveRequests(Channel& channel, ServerState& state, int fd, bool tls) {
     for (;;) {
+        channel.setAwaitingRequest(channel.pending().empty());
         const auto headEnd = channel.receiveUntil("\r\n\r\n", 0, kMaxHeaderBlock);
+        channel.setAwaitingRequest(false);
         if (!headEnd) {
             if (channel.pending().size() > kMaxHeaderBlock) {
                 channel.send(renderResponse(htmlPage("header block too large", 431), false, false).bytes);
@@ -169,11 +209,19 @@ void serveRequests(Channel& channel, ServerState& state, int fd, bool tls) {
         if (response.closeWithoutAnswer) {
             return;
         }
+        if (response.resetConnection) {
+            resetOnClose(fd);
+            return;
+        }
         if (!waitWhileConnected(fd, state.latency() + response.delay)) {
             return;
         }
         if (response.neverAnswer) {
             waitWhileConnected(fd, std::chrono::milliseconds(-1));
+            return;
+        }
+        if (!response.rawBytes.empty()) {
+            channel.send(response.rawBytes);
             return;
         }
         const auto rendered = renderResponse(response, head->keepAlive, head->recorded.method == "HEAD");
@@ -202,18 +250,21 @@ void serveConnection(tcp::socket socket, asio::ssl::context& tls, ServerState& s
     const int fd = socket.native_handle();
     boost::beast::flat_buffer buffer;
     boost::system::error_code error;
-    const bool isTls = boost::beast::detect_ssl(socket, buffer, error);
-    if (!error) {
+    // a client that connects and never speaks is dropped after the idle timeout like any other
+    pollfd first{fd, POLLIN, 0};
+    const bool spoke = ::poll(&first, 1, static_cast<int>(state.idleTimeout().count())) > 0;
+    const bool isTls = spoke && boost::beast::detect_ssl(socket, buffer, error);
+    if (spoke && !error) {
         if (isTls) {
             asio::ssl::stream<tcp::socket&> stream(socket, tls);
             // the detected bytes are the start of the client's hello: the handshake takes them all
             stream.handshake(asio::ssl::stream_base::server, buffer.data(), error);
             if (!error) {
-                Channel channel(socket, &stream);
+                Channel channel(socket, &stream, state.idleTimeout());
                 serveRequests(channel, state, fd, true);
             }
         } else {
-            Channel channel(socket, nullptr);
+            Channel channel(socket, nullptr, state.idleTimeout());
             const auto data = buffer.data();
             channel.pending().assign(static_cast<const char*>(data.data()), data.size());
             serveRequests(channel, state, fd, false);

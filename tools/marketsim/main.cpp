@@ -1,4 +1,5 @@
 // The marketplace simulator as a program, for scripts and manual runs: serves until SIGINT or SIGTERM.
+#include "marketsim/faults.h"
 #include "marketsim/server.h"
 
 #include <csignal>
@@ -10,9 +11,14 @@
 
 namespace {
 
-const char* const kUsage = "usage: marketsim [--bind ADDR] [--port N] [--state-dir DIR] [--seed N] [--latency-ms N]\n"
-                           "  ADDR must be in 127.0.0.0/8 (default 127.0.0.1); port 0 (default) picks a free port.\n"
-                           "  Writes DIR/port, DIR/ca.pem and DIR/resolve.txt.\n";
+const char* const kUsage =
+    "usage: marketsim [--bind ADDR] [--port N] [--state-dir DIR] [--seed N] [--latency-ms N] [--idle-timeout-ms N]\n"
+    "                 [--fault ROLE:KIND]...\n"
+    "  ADDR must be in 127.0.0.0/8 (default 127.0.0.1); port 0 (default) picks a free port.\n"
+    "  Writes DIR/port, DIR/ca.pem and DIR/resolve.txt.\n"
+    "  --fault makes every host of ROLE (a [HOSTS] key such as item or mobileDetail, or shop) answer with KIND:\n"
+    "  never-answers, trickle, endless-body, cut-body, reset, garbage, oversized-header, redirect-loop,\n"
+    "  redirect-private or html.\n";
 
 unsigned long long numberArgument(const std::string& option, const std::string& text) {
     std::size_t used = 0;
@@ -52,6 +58,14 @@ marketsim::ServerOptions parseArguments(int argc, char** argv) {
             options.stateDir = value;
         } else if (option == "--seed") {
             options.seed = numberArgument(option, value);
+        } else if (option == "--fault") {
+            const auto fault = marketsim::parseFaultSpec(value);
+            if (!fault) {
+                throw std::invalid_argument("--fault needs ROLE:KIND with a known role and kind, not '" + value + "'");
+            }
+            options.faults.push_back(*fault);
+        } else if (option == "--idle-timeout-ms") {
+            options.idleTimeout = std::chrono::milliseconds(numberArgument(option, value));
         } else if (option == "--latency-ms") {
             options.latency = std::chrono::milliseconds(numberArgument(option, value));
         } else {

@@ -29,7 +29,12 @@ struct Server::Impl {
     };
 
     explicit Impl(ServerOptions serverOptions)
-        : options(std::move(serverOptions)), state(options.seed, options.latency) {}
+        : options(std::move(serverOptions)), state(options.seed, options.latency) {
+        state.setIdleTimeout(options.idleTimeout);
+        for (const FaultSpec& fault : options.faults) {
+            state.setFault(fault.role, fault.kind);
+        }
+    }
 
     void acceptLoop();
     void reapWorkers(bool all);
@@ -190,6 +195,14 @@ void Server::setCanned(const std::string& hostName, const std::string& path, Can
 
 void Server::clearCanned() {
     m_impl->state.clearCanned();
+}
+
+void Server::setFault(const std::string& role, FaultKind kind) {
+    m_impl->state.setFault(role, kind);
+}
+
+void Server::clearFaults() {
+    m_impl->state.clearFaults();
 }
 
 std::vector<RecordedRequest> Server::requests() const {

@@ -23,8 +23,12 @@ struct RecordedRequest {
     std::string target;                   // path and query
     std::string host;                     // Host header value without the port
     std::vector<std::string> headerLines; // raw "Name: value" lines in arrival order
-    std::string body;
+    std::string body;                     // the first kMaxRecordedBody bytes of the body
+    std::size_t bodySize = 0;             // the whole body's length
 };
+
+// Bodies are kept in the record only up to this length, so that large uploads do not pile up in memory.
+inline constexpr std::size_t kMaxRecordedBody = 64 * 1024;
 
 // A scripted answer for transport tests, chosen by host and path (the query is ignored).
 struct CannedResponse {
@@ -39,6 +43,16 @@ struct CannedResponse {
     bool truncateBody = false;          // announce the full Content-Length, send half, close
     bool endlessBody = false;           // no Content-Length: the body, then filler bytes until the client hangs up
     int trickleBytesPerSecond = 0;      // send the body at this rate after the header block (0: at once)
+    bool resetConnection = false;       // read the request, then close with a TCP reset
+    std::string rawBytes;               // when set, sent in place of an HTTP answer, then the connection closes
+};
+
+enum class FaultKind;
+
+// Every request to the hosts of a role gets the fault's answer (see faults.h).
+struct FaultSpec {
+    std::string role; // a role key of roleTable(), or "shop" for every shop host
+    FaultKind kind;
 };
 
 // A canned redirect to `location` (302 unless another 3xx status is given).
@@ -50,6 +64,8 @@ struct ServerOptions {
     std::filesystem::path stateDir;        // where the CA and server certificate are written; empty: a temp folder
     std::uint64_t seed = 1;                // the catalogue of shops, items and categories is generated from it
     std::chrono::milliseconds latency{0};  // added to every answer
+    std::vector<FaultSpec> faults;         // switched on from the start
+    std::chrono::milliseconds idleTimeout{30000}; // a connection that sends nothing this long is closed
 };
 
 class Server {
@@ -75,6 +91,9 @@ public:
     // Scripted answers take precedence over the marketplace pages; hostName empty matches any host.
     void setCanned(const std::string& hostName, const std::string& path, CannedResponse response);
     void clearCanned();
+    // Switches every host of a role to a fault; clearFaults() turns them all off.
+    void setFault(const std::string& role, FaultKind kind);
+    void clearFaults();
 
     // The shops, items and categories the marketplace pages are made from.
     const Catalogue& catalogue() const;

@@ -27,24 +27,50 @@ void ServerState::clearCanned() {
     m_canned.clear();
 }
 
+void ServerState::setFault(const std::string& role, FaultKind kind) {
+    std::lock_guard lock(m_lock);
+    m_faults[role] = kind;
+}
+
+void ServerState::clearFaults() {
+    std::lock_guard lock(m_lock);
+    m_faults.clear();
+}
+
 CannedResponse ServerState::answer(const RequestHead& head, std::string body) {
     RecordedRequest recorded = head.recorded;
+    recorded.bodySize = body.size();
     recorded.body = std::move(body);
+    const auto role = roleOfHost(recorded.host);
+    std::optional<FaultKind> fault;
+    std::optional<CannedResponse> canned;
     {
         std::lock_guard lock(m_lock);
-        m_requests.push_back(recorded);
+        RecordedRequest& kept = m_requests.emplace_back(recorded);
+        kept.body.resize(std::min(kept.body.size(), kMaxRecordedBody));
+        kept.body.shrink_to_fit();
         for (const auto& host : {recorded.host, std::string()}) {
             if (auto found = m_canned.find({host, head.path}); found != m_canned.end()) {
-                return found->second;
+                canned = found->second;
+                break;
+            }
+        }
+        if (role) {
+            if (auto found = m_faults.find(role->role); found != m_faults.end()) {
+                fault = found->second;
             }
         }
     }
-    const auto role = roleOfHost(recorded.host);
-    if (!role) {
-        return notFoundPage();
+    CannedResponse response;
+    if (canned) {
+        response = std::move(*canned);
+    } else if (!role) {
+        response = notFoundPage();
+    } else {
+        PageRequest page{recorded, m_catalogue, role->role, role->shopIndex, head.path, head.query, m_port.load()};
+        response = m_router.dispatch(page);
     }
-    PageRequest page{recorded, m_catalogue, role->role, role->shopIndex, head.path, head.query, m_port.load()};
-    return m_router.dispatch(page);
+    return fault ? applyFault(*fault, std::move(response), recorded, m_port.load()) : response;
 }
 
 std::vector<RecordedRequest> ServerState::requests() const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "marketsim/catalogue.h"
+#include "marketsim/faults.h"
 #include "marketsim/http_message.h"
 #include "marketsim/router.h"
 #include "marketsim/server.h"
@@ -30,6 +31,11 @@ public:
 
     void setCanned(const std::string& hostName, const std::string& path, CannedResponse response);
     void clearCanned();
+    void setFault(const std::string& role, FaultKind kind);
+    void clearFaults();
+
+    void setIdleTimeout(std::chrono::milliseconds timeout) { m_idleTimeoutMs = timeout.count(); }
+    std::chrono::milliseconds idleTimeout() const { return std::chrono::milliseconds(m_idleTimeoutMs.load()); }
 
     // Records the request and picks its answer: a scripted one for its host and path, else a marketplace page.
     CannedResponse answer(const RequestHead& head, std::string body);
@@ -50,9 +56,11 @@ private:
     std::atomic<unsigned short> m_port{0};
     std::atomic<long long> m_latencyMs;
     std::atomic<bool> m_stopping{false};
+    std::atomic<long long> m_idleTimeoutMs{30000};
 
     mutable std::mutex m_lock;
     std::map<std::pair<std::string, std::string>, CannedResponse> m_canned;
+    std::map<std::string, FaultKind> m_faults; // by role key
     std::vector<RecordedRequest> m_requests;
     std::vector<int> m_sockets;
 };

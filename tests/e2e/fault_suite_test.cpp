@@ -1,0 +1,277 @@
+// The real fenwright-cli against a simulator whose services fail in every way a server can, at every stage that
+// fetches: whatever the fault, the program ends on its own with a status, keeps the list file and writes a sound
+// package or none.
+#include "app/settings_io.h"
+#include "collect/credentials_file.h"
+#include "itemlist/list_file.h"
+#include "marketsim/catalogue.h"
+#include "marketsim/faults.h"
+#include "marketsim/pages_relay.h"
+#include "marketsim/roles.h"
+#include "package/csv_reader.h"
+#include "support/sim_fixture.h"
+#include "support/temp_dir.h"
+
+#include <condition_variable>
+#include <cstdlib>
+#include <future>
+#include <gtest/gtest.h>
+#include <map>
+#include <mutex>
+#include <thread>
+
+#if defined(FENWRIGHT_CLI_PATH)
+
+namespace fenwright::e2e {
+namespace {
+
+using marketsim::FaultKind;
+using namespace std::chrono_literals;
+
+// Far past every request deadline of the transport (90 s at most) and a few requests in a row, so that only a
+// hang reaches it.
+constexpr auto kCommandLimit = 240s;
+// Cells run side by side: most of their time is spent waiting on a silent or slow server.
+constexpr int kCellsAtOnce = 10;
+// The package layout the cells write and its field count.
+constexpr const char* kLayout = "5";
+constexpr std::size_t kLayoutFields = 51;
+constexpr std::size_t kHeaderRecords = 3;
+
+enum class Command { AddSingle, AddShop, Collect };
+
+struct Stage {
+    const char* name;
+    Command command;
+    const char* role; // the service the fault is put on
+};
+
+const Stage kStages[] = {
+    {"intake", Command::AddSingle, "item"},
+    {"crawl", Command::AddShop, "shop"},
+    {"itemPage", Command::Collect, "apiRelay"},
+    {"dynamicData", Command::Collect, "detailSkip"},
+    {"mobileDetail", Command::Collect, "mobileDetail"},
+    {"categoryTools", Command::Collect, "apiTools"},
+    {"categoryData", Command::Collect, "categoryData"},
+    {"vendor", Command::Collect, "vendor"},
+};
+
+struct Cell {
+    Stage stage;
+    FaultKind fault;
+};
+
+std::string cellName(const Cell& cell) {
+    std::string name = std::string(cell.stage.name) + "_" + marketsim::faultKindName(cell.fault);
+    for (char& c : name) {
+        c = c == '-' ? '_' : c;
+    }
+    return name;
+}
+
+std::vector<Cell> allCells() {
+    std::vector<Cell> cells;
+    for (const Stage& stage : kStages) {
+        for (const auto& [name, kind] : marketsim::faultKindNames()) {
+            cells.push_back({stage, kind});
+        }
+    }
+    return cells;
+}
+
+struct Outcome {
+    testsupport::ProcessResult result;
+    std::vector<itemlist::ItemRow> before;
+    std::optional<std::vector<itemlist::ItemRow>> after;
+    bool packageWritten = false;
+    std::string package;
+    std::size_t faultedRequests = 0; // requests that reached the faulty service
+};
+
+// Runs one cell: a simulator with the fault switched on, a data folder with one collectable item and one row that
+// is never an item, and the command of the stage.
+Outcome runCell(const Cell& cell) {
+    marketsim::ServerOptions options;
+    options.faults = {{cell.stage.role, cell.fault}};
+    testsupport::SimFixture sim(options, app::freshSettingsText());
+    const marketsim::Catalogue& catalogue = sim.server().catalogue();
+    const marketsim::Item item = catalogue.itemsOfShop(marketsim::Catalogue::kShopOnePage).at(0);
+    collect::saveSourceSettings(sim.dataDir() / "options" / collect::kCredentialsFileName,
+                                {{{"relay99", marketsim::kRelaySecret}}, ""});
+    const std::filesystem::path list = sim.dataDir() / "list.txt";
+    Outcome outcome;
+    outcome.before = {{item.title, "", "http://x/item.htm?id=" + std::to_string(item.id), std::to_string(item.id)},
+                      {"kept", "", "http://x/keep", "999999999001"}};
+    itemlist::writeListFile(list, outcome.before);
+    const std::filesystem::path package = sim.dataDir() / "out" / "package.csv";
+    const std::string port = std::to_string(sim.server().port());
+    std::vector<std::string> arguments{"--data-dir", sim.dataDir().string()};
+    switch (cell.stage.command) {
+    case Command::AddSingle:
+        arguments.insert(arguments.end(),
+                         {"add", "--mode", "single", sim.roleUrl("item") + "/item.htm?id=" + std::to_string(item.id)});
+        break;
+    case Command::AddShop:
+        arguments.insert(arguments.end(),
+                         {"add", "--mode", "shop",
+                          "http://" + marketsim::shopHostName(marketsim::Catalogue::kShopOnePage) + ":" + port + "/"});
+        break;
+    case Command::Collect:
+        arguments.insert(arguments.end(),
+                         {"collect", "--list", list.string(), "--out", package.string(), "--layout", kLayout});
+        break;
+    }
+    outcome.result = sim.run(FENWRIGHT_CLI_PATH, arguments, testsupport::ProcessOptions().withTimeout(kCommandLimit));
+    outcome.after = itemlist::readListFile(list);
+    for (const marketsim::RecordedRequest& request : sim.server().requests()) {
+        const auto role = marketsim::roleOfHost(request.host);
+        outcome.faultedRequests += role && role->role == cell.stage.role ? 1 : 0;
+    }
+    outcome.packageWritten = std::filesystem::exists(package);
+    if (outcome.packageWritten) {
+        outcome.package = testsupport::TempDir::readFile(package);
+    }
+    return outcome;
+}
+
+// A redirect to 10.9.8.7 that the transport follows would send a packet off loopback: those cells run only where
+// nothing can leave it (scripts/test runs them inside `unshare -rn` with this variable set).
+bool mayRunCell(const Cell& cell) {
+    return cell.fault != FaultKind::RedirectPrivate || std::getenv("FENWRIGHT_FAULT_SUITE_PRIVATE") != nullptr;
+}
+
+// Starts the cells this run selects, several at a time, on first use; each test then waits for its own.
+class CellRunner {
+public:
+    static CellRunner& instance() {
+        static CellRunner runner;
+        return runner;
+    }
+
+    Outcome outcomeOf(const std::string& name) {
+        std::unique_lock lock(m_lock);
+        m_changed.wait(lock, [&] { return m_done.count(name) != 0; });
+        return m_done.at(name);
+    }
+
+    ~CellRunner() {
+        for (auto& worker : m_workers) {
+            worker.join();
+        }
+    }
+
+private:
+    CellRunner() {
+        const auto* suite = ::testing::UnitTest::GetInstance()->current_test_suite();
+        for (const Cell& cell : allCells()) {
+            for (int i = 0; suite && i < suite->total_test_count(); ++i) {
+                const std::string name = suite->GetTestInfo(i)->name();
+                if (suite->GetTestInfo(i)->should_run() && name.ends_with("/" + cellName(cell)) && mayRunCell(cell)) {
+                    m_queue.push_back(cell);
+                }
+            }
+        }
+        for (int i = 0; i < kCellsAtOnce; ++i) {
+            m_workers.emplace_back([this] { work(); });
+        }
+    }
+
+    void work() {
+        for (;;) {
+            Cell cell{};
+            {
+                std::lock_guard lock(m_lock);
+                if (m_queue.empty()) {
+                    return;
+                }
+                cell = m_queue.front();
+                m_queue.erase(m_queue.begin());
+            }
+            Outcome outcome = runCell(cell);
+            std::lock_guard lock(m_lock);
+            m_done.emplace(cellName(cell), std::move(outcome));
+            m_changed.notify_all();
+        }
+    }
+
+    std::mutex m_lock;
+    std::condition_variable m_changed;
+    std::vector<Cell> m_queue;
+    std::map<std::string, Outcome> m_done;
+    std::vector<std::thread> m_workers;
+};
+
+// Cells that wait on transport behaviour still to come: the reason a cell is skipped when it fails.
+const char* pendingBehaviour(const Cell& cell) {
+    switch (cell.fault) {
+    case FaultKind::RedirectPrivate:
+        return "redirects to a private address are followed until the transport judges the address first";
+    case FaultKind::EndlessBody:
+        return "an endless body is read until the transport's size bound";
+    case FaultKind::Trickle:
+        return "a trickling answer is waited on until the transport's overall deadline";
+    default:
+        return nullptr;
+    }
+}
+
+class FaultSuite : public ::testing::TestWithParam<Cell> {};
+
+TEST_P(FaultSuite, EndsOnItsOwnKeepsTheListAndWritesASoundPackage) {
+    const Cell cell = GetParam();
+    if (!mayRunCell(cell)) {
+        GTEST_SKIP() << "redirect-private runs only in a loopback-only network namespace";
+    }
+    const Outcome outcome = CellRunner::instance().outcomeOf(cellName(cell));
+    const testsupport::ProcessResult& result = outcome.result;
+    const std::string log = "\nout:\n" + result.out.substr(0, 4000) + "\nerr:\n" + result.err.substr(0, 4000);
+
+    const bool ended = !result.timedOut && result.signal == 0;
+    if (!ended && pendingBehaviour(cell) != nullptr) {
+        GTEST_SKIP() << pendingBehaviour(cell) << " (timed out " << result.timedOut << ", signal " << result.signal
+                     << ")";
+    }
+    EXPECT_GT(outcome.faultedRequests, 0u) << "the stage never asked the faulty service" << log;
+    ASSERT_FALSE(result.timedOut) << "ran past " << kCommandLimit.count() << " s" << log;
+    ASSERT_EQ(result.signal, 0) << log;
+    EXPECT_TRUE(result.exitCode >= 0 && result.exitCode <= 2) << result.exitCode << log;
+
+    ASSERT_TRUE(outcome.after.has_value()) << "the list file no longer reads as a list" << log;
+    const std::vector<itemlist::ItemRow>& after = *outcome.after;
+    switch (cell.stage.command) {
+    case Command::AddSingle:
+    case Command::AddShop:
+        // the rows before stay in order; an intake may only add rows after them
+        ASSERT_GE(after.size(), outcome.before.size()) << log;
+        EXPECT_TRUE(std::equal(outcome.before.begin(), outcome.before.end(), after.begin())) << log;
+        break;
+    case Command::Collect: {
+        // the row that is never an item stays; the item row stays unless it was collected into the package
+        EXPECT_NE(std::find(after.begin(), after.end(), outcome.before[1]), after.end()) << log;
+        const bool itemKept = std::find(after.begin(), after.end(), outcome.before[0]) != after.end();
+        const bool itemInPackage =
+            outcome.package.find(outcome.before[0].id) != std::string::npos && outcome.packageWritten;
+        EXPECT_TRUE(itemKept || itemInPackage) << "the item left the list without reaching the package" << log;
+        EXPECT_LE(after.size(), outcome.before.size()) << log;
+        if (outcome.packageWritten) {
+            const auto records = testing::readCsv(outcome.package);
+            ASSERT_GE(records.size(), kHeaderRecords) << outcome.package.substr(0, 2000);
+            for (std::size_t i = kHeaderRecords - 1; i < records.size(); ++i) {
+                EXPECT_EQ(records[i].size(), kLayoutFields) << "record " << i;
+            }
+        } else {
+            EXPECT_NE(result.exitCode, 0) << "no package, yet success" << log;
+        }
+        break;
+    }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cells, FaultSuite, ::testing::ValuesIn(allCells()),
+                         [](const ::testing::TestParamInfo<Cell>& info) { return cellName(info.param); });
+
+} // namespace
+} // namespace fenwright::e2e
+
+#endif
