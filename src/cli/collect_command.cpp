@@ -7,6 +7,7 @@
 #include "cli/cli_output.h"
 #include "cli/list_session.h"
 #include "cli/package_target.h"
+#include "cli/terminal_progress.h"
 #include "collect/collection_job.h"
 #include "collect/job_factory.h"
 #include "collect/job_settings.h"
@@ -111,7 +112,12 @@ int runCollectCommand(const CliArgs& args) {
     SummaryKeeper keeper;
     collect::JobConfig config = collect::makeJobConfig(session.list(), setup.hosts, setup.dataFolder, &brandWords);
     config.logLine = [&session](std::string_view message) { session.log().logLine(message); };
-    config.observer = &keeper;
+    // the progress line goes to a terminal only; a pipe or file gets the log lines alone
+    std::optional<TerminalProgress> progress;
+    if (TerminalProgress::wanted()) {
+        progress.emplace(keeper);
+    }
+    config.observer = progress ? static_cast<collect::JobObserver*>(&*progress) : &keeper;
     collect::CollectionJob job(std::move(config));
 
     if (const std::optional<std::string> out = args.option("out")) {

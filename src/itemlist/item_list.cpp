@@ -79,27 +79,60 @@ void ItemList::clear() {
 void ItemList::replaceRows(std::vector<ItemRow> rows) {
     Lock lock(m_mutex);
     m_entries.clear();
+    m_entries.reserve(rows.size());
+    for (ItemRow& row : rows) {
+        m_entries.push_back(Entry{std::move(row), false});
+    }
     for (ItemListObserver* observer : m_observers) {
         observer->onCleared();
     }
-    for (ItemRow& row : rows) {
-        appendRow(std::move(row));
+    if (m_entries.empty()) {
+        return;
     }
+    std::vector<ItemRow> added;
+    if (!m_observers.empty()) {
+        added.reserve(m_entries.size());
+        for (const Entry& entry : m_entries) {
+            added.push_back(entry.row);
+        }
+    }
+    for (ItemListObserver* observer : m_observers) {
+        observer->onRowsAppended(0, added);
+    }
+}
+
+template <typename ShouldRemove>
+std::size_t ItemList::removeEntriesLocked(ShouldRemove shouldRemove) {
+    // One pass that moves each kept row down over the removed ones and notes the removed runs.
+    std::vector<RowRange> ranges;
+    std::size_t kept = 0;
+    for (std::size_t index = 0; index < m_entries.size(); ++index) {
+        if (shouldRemove(m_entries[index])) {
+            if (!ranges.empty() && ranges.back().first + ranges.back().count == index) {
+                ++ranges.back().count;
+            } else {
+                ranges.push_back(RowRange{index, 1});
+            }
+        } else {
+            if (kept != index) {
+                m_entries[kept] = std::move(m_entries[index]);
+            }
+            ++kept;
+        }
+    }
+    const std::size_t removed = m_entries.size() - kept;
+    m_entries.resize(kept);
+    if (removed > 0) {
+        for (ItemListObserver* observer : m_observers) {
+            observer->onRowsRemoved(ranges);
+        }
+    }
+    return removed;
 }
 
 std::size_t ItemList::removeRowsWhere(const std::function<bool(const ItemRow&)>& shouldRemove) {
     Lock lock(m_mutex);
-    std::size_t removed = 0;
-    std::size_t index = 0;
-    while (index < m_entries.size()) {
-        if (shouldRemove(m_entries[index].row)) {
-            removeLocked(index);
-            ++removed;
-        } else {
-            ++index;
-        }
-    }
-    return removed;
+    return removeEntriesLocked([&shouldRemove](const Entry& entry) { return shouldRemove(entry.row); });
 }
 
 void ItemList::setSelected(std::size_t index, bool selected) {
@@ -109,7 +142,7 @@ void ItemList::setSelected(std::size_t index, bool selected) {
     }
     m_entries[index].selected = selected;
     for (ItemListObserver* observer : m_observers) {
-        observer->onSelectionChanged();
+        observer->onRowSelectionChanged(index, selected);
     }
 }
 
@@ -125,6 +158,11 @@ void ItemList::clearSelection() {
             observer->onSelectionChanged();
         }
     }
+}
+
+bool ItemList::isSelected(std::size_t index) const {
+    Lock lock(m_mutex);
+    return index < m_entries.size() && m_entries[index].selected;
 }
 
 std::vector<std::size_t> ItemList::selectedRows() const {
@@ -150,15 +188,7 @@ std::optional<std::size_t> ItemList::currentRow() const {
 
 std::size_t ItemList::deleteSelectedRows() {
     Lock lock(m_mutex);
-    std::size_t removed = 0;
-    // From the bottom up so the indexes still to visit do not move.
-    for (std::size_t i = m_entries.size(); i-- > 0;) {
-        if (m_entries[i].selected) {
-            removeLocked(i);
-            ++removed;
-        }
-    }
-    return removed;
+    return removeEntriesLocked([](const Entry& entry) { return entry.selected; });
 }
 
 void ItemList::addObserver(ItemListObserver* observer) {

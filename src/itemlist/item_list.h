@@ -27,11 +27,13 @@ public:
     void clear();
     // Clears the list and appends the rows, all under one lock so no other change falls in between.
     void replaceRows(std::vector<ItemRow> rows);
-    // Walks the rows from the top and removes each one the predicate picks; returns how many went.
+    // Removes each row the predicate picks in one pass, keeping the order and the selection of the rest;
+    // observers hear of all of them in one notification. Returns how many went.
     std::size_t removeRowsWhere(const std::function<bool(const ItemRow&)>& shouldRemove);
 
     void setSelected(std::size_t index, bool selected);
     void clearSelection();
+    bool isSelected(std::size_t index) const;
     std::vector<std::size_t> selectedRows() const;
     // The first selected row, the one the context menu's commands act on.
     std::optional<std::size_t> currentRow() const;
@@ -47,6 +49,8 @@ private:
         bool selected = false;
     };
     void removeLocked(std::size_t index);
+    template <typename ShouldRemove>
+    std::size_t removeEntriesLocked(ShouldRemove shouldRemove);
 
     // Recursive so an observer may read the list back from inside its callback.
     mutable std::recursive_mutex m_mutex;

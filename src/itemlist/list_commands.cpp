@@ -9,8 +9,8 @@
 
 #include <charconv>
 #include <limits>
-#include <set>
 #include <string>
+#include <unordered_set>
 
 namespace fenwright::itemlist {
 
@@ -19,7 +19,8 @@ constexpr double kTolerance = 0.0000001;
 }
 
 std::size_t removeDuplicateRows(ItemList& list, app::OperationLog& log) {
-    std::set<std::string> seen;
+    std::unordered_set<std::string> seen;
+    seen.reserve(list.rowCount());
     const std::size_t removed =
         list.removeRowsWhere([&seen](const ItemRow& row) { return !seen.insert(row.name).second; });
     log.logLine("  去除重复后，余" + std::to_string(list.rowCount()) + "  个宝贝");

@@ -118,8 +118,9 @@ QWidget* CollectTab::buildListArea() {
     connect(m_model, &QAbstractItemModel::rowsInserted, this, showCount);
     connect(m_model, &QAbstractItemModel::rowsRemoved, this, showCount);
     connect(m_model, &QAbstractItemModel::modelReset, this, showCount);
-    connect(m_view->selectionModel(), &QItemSelectionModel::selectionChanged, this, &CollectTab::pushSelectionToCore);
+    connect(m_view->selectionModel(), &QItemSelectionModel::selectionChanged, this, &CollectTab::pushSelectionChange);
     connect(m_model, &ItemListModel::coreSelectionChanged, this, &CollectTab::pullSelectionFromCore);
+    connect(m_model, &ItemListModel::coreRowSelectionChanged, this, &CollectTab::pullRowSelectionFromCore);
     connect(m_view, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { m_listMenu->popup(m_view->viewport()->mapToGlobal(at)); });
     return area;
@@ -160,6 +161,38 @@ void CollectTab::pushSelectionToCore() {
     for (const QModelIndex& index : m_view->selectionModel()->selectedRows()) {
         m_context.items.setSelected(static_cast<std::size_t>(index.row()), true);
     }
+    m_syncingSelection = false;
+}
+
+void CollectTab::pushSelectionChange(const QItemSelection& selected, const QItemSelection& deselected) {
+    if (m_syncingSelection) {
+        return;
+    }
+    // only the rows that changed travel to the core, so a click costs the same on a long list as on a short one
+    m_syncingSelection = true;
+    for (const auto& [change, state] : {std::pair{&deselected, false}, std::pair{&selected, true}}) {
+        for (const QItemSelectionRange& range : *change) {
+            for (int row = range.top(); row <= range.bottom(); ++row) {
+                m_context.items.setSelected(static_cast<std::size_t>(row), state);
+            }
+        }
+    }
+    m_syncingSelection = false;
+}
+
+void CollectTab::pullRowSelectionFromCore(int row) {
+    if (m_syncingSelection || row < 0 || row >= m_model->rowCount()) {
+        return;
+    }
+    // the core's state now, not the one in the signal: a later change may already have overtaken it
+    const bool selected = m_context.items.isSelected(static_cast<std::size_t>(row));
+    if (m_view->selectionModel()->isRowSelected(row, {}) == selected) {
+        return;
+    }
+    m_syncingSelection = true;
+    const QItemSelection rowSelection(m_model->index(row, 0), m_model->index(row, 3));
+    m_view->selectionModel()->select(rowSelection,
+                                     selected ? QItemSelectionModel::Select : QItemSelectionModel::Deselect);
     m_syncingSelection = false;
 }
 

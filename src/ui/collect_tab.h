@@ -2,6 +2,7 @@
 
 #include "ui/app_context.h"
 
+#include <QItemSelection>
 #include <QWidget>
 #include <functional>
 
@@ -59,7 +60,9 @@ private:
     QWidget* buildListArea();
     void buildListMenu();
     void pushSelectionToCore();
+    void pushSelectionChange(const QItemSelection& selected, const QItemSelection& deselected);
     void pullSelectionFromCore();
+    void pullRowSelectionFromCore(int row);
     QString currentCell(int column) const;
     void deleteSelected();
     void importList();

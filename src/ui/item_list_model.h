@@ -30,12 +30,18 @@ public:
 signals:
     // The core changed which rows are selected (the collection workers select rows).
     void coreSelectionChanged();
+    // The core changed one row's selection; the view updates that row alone.
+    void coreRowSelectionChanged(int row);
 
 private:
     void onRowAppended(std::size_t index, const itemlist::ItemRow& row) override;
     void onRowRemoved(std::size_t index) override;
     void onCleared() override;
+    void onRowsAppended(std::size_t first, const std::vector<itemlist::ItemRow>& rows) override;
+    void onRowsRemoved(const std::vector<itemlist::RowRange>& ranges) override;
     void onSelectionChanged() override;
+    void onRowSelectionChanged(std::size_t index, bool selected) override;
+    void eraseRanges(const std::vector<itemlist::RowRange>& ranges);
 
     itemlist::ItemList& m_list;
     std::vector<itemlist::ItemRow> m_rows;

@@ -126,6 +126,18 @@ Expected expectedOf(const Item& item, bool discount) {
             code.empty() ? "" : "%7B%20%22var_org_auth_tri_c_code%22%20%3A%20%22" + code + "%22%20%7D"};
 }
 
+// The progress line is for a terminal: with standard error a pipe, as here, scripts see no progress text.
+TEST_F(CollectEndToEnd, ANonTerminalStandardErrorCarriesNoProgressLine) {
+    useCredentials({{"relay99", marketsim::kRelaySecret}});
+    writeList({normalItem(), mallItem()});
+    const auto result = collect();
+    ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+    EXPECT_EQ(result.err.find('\r'), std::string::npos) << result.err;
+    EXPECT_EQ(result.err.find("2/2"), std::string::npos) << result.err;
+    EXPECT_EQ(result.err.find(reinterpret_cast<const char*>(u8"成功 ")), std::string::npos) << result.err;
+    EXPECT_GE(package().size(), 3u); // both items made it into the package
+}
+
 TEST_F(CollectEndToEnd, MallAndNormalItemsFieldByFieldInBothLayouts) {
     useCredentials({{"relay99", marketsim::kRelaySecret}});
     const struct {

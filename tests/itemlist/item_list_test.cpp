@@ -81,6 +81,112 @@ TEST(ItemList, ObserverNotificationsKeepAViewInStep) {
     EXPECT_EQ(view.mirror.size(), 1u);
 }
 
+// Records what a view is told, to show a bulk change arrives as one notification naming every removed run.
+class RecordingObserver : public ItemListObserver {
+public:
+    void onRowAppended(std::size_t, const ItemRow&) override { ++appended; }
+    void onRowRemoved(std::size_t) override { ++singleRemovals; }
+    void onCleared() override {}
+    void onRowsRemoved(const std::vector<RowRange>& ranges) override { removals.push_back(ranges); }
+    void onSelectionChanged() override { ++wholeSelection; }
+    void onRowSelectionChanged(std::size_t index, bool selected) override {
+        rowSelection.emplace_back(index, selected);
+    }
+    int appended = 0;
+    int singleRemovals = 0;
+    int wholeSelection = 0;
+    std::vector<std::vector<RowRange>> removals;
+    std::vector<std::pair<std::size_t, bool>> rowSelection;
+};
+
+TEST(ItemList, RemoveRowsWhereRemovesThePickedRowsInOnePassAndKeepsTheSelectionOfTheRest) {
+    struct Case {
+        const char* names;       // one letter per row
+        const char* removeNames; // letters the predicate picks
+        const char* selected;    // letters selected before the removal
+        const char* remaining;
+        std::vector<RowRange> ranges;
+    };
+    const Case cases[] = {
+        {"ABCDE", "", "B", "ABCDE", {}},
+        {"ABCDE", "ABCDE", "AC", "", {{0, 5}}},
+        {"ABCDE", "A", "B", "BCDE", {{0, 1}}},
+        {"ABCDE", "E", "AE", "ABCD", {{4, 1}}},
+        {"AXXBXCXX", "X", "BC", "ABC", {{1, 2}, {4, 1}, {6, 2}}},
+        {"XAXBX", "X", "AX", "AB", {{0, 1}, {2, 1}, {4, 1}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.names) + " minus " + c.removeNames);
+        ItemList list;
+        const std::string names = c.names;
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            list.appendRow(row(std::string(1, names[i]), std::to_string(i)));
+        }
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            if (std::string(c.selected).find(names[i]) != std::string::npos) {
+                list.setSelected(i, true);
+            }
+        }
+        RecordingObserver view;
+        list.addObserver(&view);
+        const std::string pick = c.removeNames;
+
+        const std::size_t removed =
+            list.removeRowsWhere([&pick](const ItemRow& r) { return pick.find(r.name) != std::string::npos; });
+
+        std::string remaining;
+        std::string remainingSelected;
+        for (std::size_t i = 0; i < list.rowCount(); ++i) {
+            remaining += list.cell(i, kColumnName);
+            if (list.isSelected(i)) {
+                remainingSelected += list.cell(i, kColumnName);
+            }
+        }
+        EXPECT_EQ(remaining, c.remaining);
+        EXPECT_EQ(removed, names.size() - remaining.size());
+        std::string expectedSelected;
+        for (char name : remaining) {
+            if (std::string(c.selected).find(name) != std::string::npos) {
+                expectedSelected += name;
+            }
+        }
+        EXPECT_EQ(remainingSelected, expectedSelected);
+        if (c.ranges.empty()) {
+            EXPECT_TRUE(view.removals.empty());
+        } else {
+            ASSERT_EQ(view.removals.size(), 1u);
+            EXPECT_EQ(view.removals.front(), c.ranges);
+        }
+        EXPECT_EQ(view.singleRemovals, 0);
+        list.removeObserver(&view);
+    }
+}
+
+TEST(ItemList, SelectingOneRowNotifiesThatRowAndDeleteSelectedNotifiesOnce) {
+    ItemList list;
+    for (const char* name : {"A", "B", "C", "D"}) {
+        list.appendRow(row(name));
+    }
+    RecordingObserver view;
+    list.addObserver(&view);
+    list.setSelected(1, true);
+    list.setSelected(1, true); // no change, no notification
+    list.setSelected(3, true);
+    list.setSelected(3, false);
+    list.setSelected(2, true);
+    EXPECT_EQ(view.rowSelection,
+              (std::vector<std::pair<std::size_t, bool>>{{1, true}, {3, true}, {3, false}, {2, true}}));
+    EXPECT_EQ(view.wholeSelection, 0);
+
+    EXPECT_EQ(list.deleteSelectedRows(), 2u);
+    ASSERT_EQ(view.removals.size(), 1u);
+    EXPECT_EQ(view.removals.front(), (std::vector<RowRange>{{1, 2}}));
+    EXPECT_EQ(namesOf(list), (std::vector<std::string>{"A#1", "D#1"}));
+
+    list.replaceRows({row("X"), row("Y")});
+    EXPECT_EQ(view.appended, 2); // the default bulk append replays row by row for simple observers
+}
+
 // A crawl appends while the user deletes selected rows and the view follows: the view must end equal to the
 // list and no row may be lost or duplicated.
 TEST(ConcurrentItemList, AppendsDeletesAndAViewStayConsistent) {

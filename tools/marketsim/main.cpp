@@ -13,9 +13,10 @@ namespace {
 
 const char* const kUsage =
     "usage: marketsim [--bind ADDR] [--port N] [--state-dir DIR] [--seed N] [--latency-ms N] [--idle-timeout-ms N]\n"
-    "                 [--fault ROLE:KIND]...\n"
+    "                 [--fault ROLE:KIND]... [--record FILE]\n"
     "  ADDR must be in 127.0.0.0/8 (default 127.0.0.1); port 0 (default) picks a free port.\n"
-    "  Writes DIR/port, DIR/ca.pem and DIR/resolve.txt.\n"
+    "  Writes DIR/port, DIR/ca.pem and DIR/resolve.txt; with --record, FILE gets one line per request\n"
+    "  received (scheme host method target) when it stops.\n"
     "  --fault makes every host of ROLE (a [HOSTS] key such as item or mobileDetail, or shop) answer with KIND:\n"
     "  never-answers, trickle, endless-body, cut-body, reset, garbage, oversized-header, redirect-loop,\n"
     "  redirect-private or html.\n";
@@ -34,7 +35,7 @@ unsigned long long numberArgument(const std::string& option, const std::string& 
     return value;
 }
 
-marketsim::ServerOptions parseArguments(int argc, char** argv) {
+marketsim::ServerOptions parseArguments(int argc, char** argv, std::string& recordFile) {
     marketsim::ServerOptions options;
     for (int i = 1; i < argc; ++i) {
         const std::string option = argv[i];
@@ -66,6 +67,8 @@ marketsim::ServerOptions parseArguments(int argc, char** argv) {
             options.faults.push_back(*fault);
         } else if (option == "--idle-timeout-ms") {
             options.idleTimeout = std::chrono::milliseconds(numberArgument(option, value));
+        } else if (option == "--record") {
+            recordFile = value;
         } else if (option == "--latency-ms") {
             options.latency = std::chrono::milliseconds(numberArgument(option, value));
         } else {
@@ -93,7 +96,8 @@ int main(int argc, char** argv) {
     sigaddset(&stopSignals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
     try {
-        const marketsim::ServerOptions options = parseArguments(argc, argv);
+        std::string recordFile;
+        const marketsim::ServerOptions options = parseArguments(argc, argv, recordFile);
         marketsim::Server server(options);
         server.start();
         const auto stateDir = server.caFile().parent_path();
@@ -107,6 +111,16 @@ int main(int argc, char** argv) {
         int received = 0;
         sigwait(&stopSignals, &received);
         server.stop();
+        if (!recordFile.empty()) {
+            // what a benchmark replays and counts: the requests in arrival order
+            std::string record;
+            for (const marketsim::RecordedRequest& request : server.requests()) {
+                record += (request.tls ? "https " : "http ") + request.host + " " + request.method + " " +
+                          request.target + "\n";
+            }
+            std::ofstream file(recordFile, std::ios::binary | std::ios::trunc);
+            file << record;
+        }
         return 0;
     } catch (const std::exception& error) {
         std::cerr << "marketsim: " << error.what() << "\n" << kUsage;

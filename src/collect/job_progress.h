@@ -1,0 +1,44 @@
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+
+namespace fenwright::collect {
+
+// Where a job stands, for a progress bar.
+struct ProgressFigures {
+    int done = 0;
+    int total = 0;
+    int succeeded = 0;
+    int failed = 0;
+    // From the pace so far; none before the first item is done.
+    std::optional<std::chrono::seconds> timeLeft;
+};
+
+// Counts a job's finished items and estimates the time left. Safe from both workers at once.
+class JobProgress {
+public:
+    using Clock = std::chrono::steady_clock;
+    explicit JobProgress(std::function<Clock::time_point()> now = &Clock::now);
+
+    // The job began with this many items; the clock starts here.
+    void start(int total);
+    ProgressFigures itemDone(bool succeeded);
+    ProgressFigures figures() const;
+
+private:
+    ProgressFigures figuresLocked() const;
+
+    std::function<Clock::time_point()> m_now;
+    mutable std::mutex m_mutex;
+    ProgressFigures m_figures;
+    Clock::time_point m_started{};
+};
+
+// "12/300  成功 11  失败 1  剩余 0:42" in UTF-8, for a terminal or a window.
+std::string progressLineUtf8(const ProgressFigures& figures);
+
+} // namespace fenwright::collect

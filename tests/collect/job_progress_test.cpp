@@ -1,0 +1,60 @@
+#include "collect/job_progress.h"
+
+#include <gtest/gtest.h>
+
+namespace fenwright::collect {
+namespace {
+
+using namespace std::chrono_literals;
+
+TEST(JobProgress, CountsOutcomesAndEstimatesTheTimeLeftFromThePaceSoFar) {
+    JobProgress::Clock::time_point now{};
+    JobProgress progress([&now] { return now; });
+    progress.start(10);
+    EXPECT_FALSE(progress.figures().timeLeft.has_value()); // no pace before the first item
+
+    struct Step {
+        std::chrono::seconds at;
+        bool succeeded;
+        int done, succeededCount, failed;
+        std::chrono::seconds left;
+    };
+    const Step steps[] = {
+        {2s, true, 1, 1, 0, 18s},  // 2 s an item, 9 to go
+        {4s, false, 2, 1, 1, 16s}, // same pace
+        {16s, true, 3, 2, 1, 37s}, // slower: 16/3 s an item, 7 to go
+    };
+    for (const Step& step : steps) {
+        now = JobProgress::Clock::time_point(step.at);
+        const ProgressFigures figures = progress.itemDone(step.succeeded);
+        EXPECT_EQ(figures.done, step.done);
+        EXPECT_EQ(figures.total, 10);
+        EXPECT_EQ(figures.succeeded, step.succeededCount);
+        EXPECT_EQ(figures.failed, step.failed);
+        EXPECT_EQ(figures.timeLeft, step.left);
+    }
+}
+
+TEST(JobProgress, TheCountNeverPassesTheTotalAndTheLineNamesEveryFigure) {
+    JobProgress progress;
+    progress.start(1);
+    progress.itemDone(true);
+    const ProgressFigures figures = progress.itemDone(false);
+    EXPECT_EQ(figures.total, 2);
+    EXPECT_EQ(figures.timeLeft, 0s);
+
+    const struct {
+        ProgressFigures figures;
+        const char8_t* line;
+    } cases[] = {
+        {{0, 300, 0, 0, std::nullopt}, u8"0/300  成功 0  失败 0"},
+        {{12, 300, 11, 1, 42s}, u8"12/300  成功 11  失败 1  剩余 0:42"},
+        {{299, 300, 250, 49, 3725s}, u8"299/300  成功 250  失败 49  剩余 62:05"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(progressLineUtf8(c.figures), reinterpret_cast<const char*>(c.line));
+    }
+}
+
+} // namespace
+} // namespace fenwright::collect
