@@ -1,6 +1,11 @@
 #include "ui/certificate_check.h"
 
+#include "app/file_io.h"
+#include "web/trust_store.h"
+
 #include <memory>
+#include <openssl/err.h>
+#include <openssl/pem.h>
 #include <openssl/x509.h>
 #include <openssl/x509_vfy.h>
 
@@ -27,6 +32,26 @@ X509* fromQt(const QSslCertificate& certificate) {
     return d2i_X509(nullptr, &bytes, der.size());
 }
 
+struct BioFree {
+    void operator()(BIO* bio) const { BIO_free(bio); }
+};
+
+// Adds every certificate of the PEM text; false when it holds none.
+bool addPemCertificates(X509_STORE* store, const std::string& pem) {
+    std::unique_ptr<BIO, BioFree> bio(BIO_new_mem_buf(pem.data(), static_cast<int>(pem.size())));
+    if (!bio) {
+        return false;
+    }
+    int added = 0;
+    while (X509* certificate = PEM_read_bio_X509(bio.get(), nullptr, nullptr, nullptr)) {
+        added += X509_STORE_add_cert(store, certificate) == 1 ? 1 : 0;
+        X509_free(certificate);
+    }
+    // the read that ends the loop leaves "no start line" on this thread's error queue
+    ERR_clear_error();
+    return added > 0;
+}
+
 } // namespace
 
 bool chainsToCaFile(const QList<QSslCertificate>& chain, const QString& host, const std::string& caFile) {
@@ -45,7 +70,9 @@ bool chainsToCaFile(const QList<QSslCertificate>& chain, const QString& host, co
             sk_X509_push(intermediates.get(), certificate);
         }
     }
-    if (X509_STORE_load_file(store.get(), caFile.c_str()) != 1) {
+    // read like the transports read it: a regular file of bounded size, so a FIFO named there never blocks
+    const app::FileContent pem = app::readFileBytes(caFile, web::kMaxExtraPemBytes);
+    if (pem.state != app::FileReadState::read || !addPemCertificates(store.get(), pem.bytes)) {
         return false;
     }
     if (X509_STORE_CTX_init(context.get(), store.get(), leaf.get(), intermediates.get()) != 1) {
