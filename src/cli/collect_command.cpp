@@ -126,7 +126,7 @@ int runCollectCommand(const CliArgs& args) {
             printError(choice.message);
             return kExitUsage;
         }
-        const std::filesystem::path target = std::filesystem::u8path(web::gbkToUtf8(choice.location.packagePath));
+        const std::filesystem::path target = web::filePath(choice.location.packagePath);
         if (const auto refusal =
                 packageTargetRefusal(target, session.listFile(), setup.dataFolder, flag(args, "force"))) {
             throw UsageError{*refusal};
@@ -138,8 +138,7 @@ int runCollectCommand(const CliArgs& args) {
         return kExitFailed;
     }
     // package files of a run killed before its rename
-    app::removeStaleTemporaries(
-        std::filesystem::u8path(web::gbkToUtf8(collect::locationOf(job.pathBoxText()).packageFolder)));
+    app::removeStaleTemporaries(web::filePath(collect::locationOf(job.pathBoxText()).packageFolder));
     collect::JobSettings jobSettings = collect::takeJobSettings(settings, setup.hosts, setup.dataFolder, options);
     jobSettings.layout = layout;
     job.start(std::move(jobSettings));
