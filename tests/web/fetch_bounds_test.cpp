@@ -22,32 +22,45 @@ struct OperationCase {
     std::chrono::milliseconds deadline; // the overall deadline the operation's settings give
 };
 
-std::vector<OperationCase> operationsWithShortDeadlines() {
+// Each operation with its limits set from `seconds`; 2 gives the short deadlines of the stall and trickle cases.
+std::vector<OperationCase> operationsWithDeadlines(int seconds) {
+    const auto limit = std::chrono::seconds(seconds);
+    const auto shorter = std::chrono::seconds(seconds - 1);
     return {
         {"fetchPage",
-         [](const std::string& address) { return fetchPageResult({.url = address, .timeoutSeconds = 2}).failure; },
-         std::chrono::milliseconds(2000)},
-        {"fetchPageEx",
-         [](const std::string& address) { return fetchPageExResult({.url = address, .timeoutSeconds = 2}).failure; },
-         std::chrono::milliseconds(2000)},
-        // request objects: connect, send and receive limits of 2 s each
-        {"fetchPageCom",
-         [](const std::string& address) { return fetchPageComResult({.url = address, .timeoutSeconds = 2}).failure; },
-         std::chrono::milliseconds(6000)},
-        {"fetchPageComBasic",
-         [](const std::string& address) {
-             return fetchPageComBasicResult({.url = address, .timeoutSeconds = 1}).failure;
+         [=](const std::string& address) {
+             return fetchPageResult({.url = address, .timeoutSeconds = seconds}).failure;
          },
-         std::chrono::milliseconds(3000)},
+         limit},
+        {"fetchPageEx",
+         [=](const std::string& address) {
+             return fetchPageExResult({.url = address, .timeoutSeconds = seconds}).failure;
+         },
+         limit},
+        // request objects: connect, send and receive limits of `seconds` each
+        {"fetchPageCom",
+         [=](const std::string& address) {
+             return fetchPageComResult({.url = address, .timeoutSeconds = seconds}).failure;
+         },
+         3 * limit},
+        {"fetchPageComBasic",
+         [=](const std::string& address) {
+             return fetchPageComBasicResult({.url = address, .timeoutSeconds = seconds - 1}).failure;
+         },
+         3 * shorter},
         {"WinHttpClient",
-         [](const std::string& address) {
+         [=](const std::string& address) {
              WinHttpClient client;
              client.open("GET", address);
-             client.setTimeouts(1000);
+             client.setTimeouts((seconds - 1) * 1000);
              return client.send("") ? FetchFailure::None : FetchFailure::Other;
          },
-         std::chrono::milliseconds(3000)},
+         3 * shorter},
     };
+}
+
+std::vector<OperationCase> operationsWithShortDeadlines() {
+    return operationsWithDeadlines(2);
 }
 
 // Runs the operation under a token that a watchdog cancels well past the deadline, so a fault ends the test
@@ -97,7 +110,8 @@ TEST_F(FetchBounds, AnAnswerPastTheDefaultBoundIsTooLargeForEveryOperation) {
     announced.headers = {{"Content-Length", std::to_string(kDefaultMaxBodyBytes + 1)}};
     canned("item.sim.test", "/announced", announced);
     for (const char* path : {"/endless", "/announced"}) {
-        for (const OperationCase& operation : operationsWithShortDeadlines()) {
+        // deadlines long enough for 32 MiB to arrive on a loaded machine, so only the bound can end the transfer
+        for (const OperationCase& operation : operationsWithDeadlines(60)) {
             SCOPED_TRACE(std::string(operation.name) + " " + path);
             const Outcome outcome =
                 runGuarded(operation.fetch, url("item.sim.test", path), operation.deadline + std::chrono::seconds(8));

@@ -24,7 +24,10 @@ TEST_F(FetchUploadClient, SendsALargeBodyAndDecodesTheAnswer) {
     const auto sent = requestsTo("/upload");
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].method, "POST");
-    EXPECT_EQ(sent[0].body, multipart);
+    // the simulator keeps the first 64 KiB of a body and its whole length
+    EXPECT_EQ(sent[0].bodySize, multipart.size());
+    EXPECT_EQ(sent[0].body, multipart.substr(0, sent[0].body.size()));
+    EXPECT_FALSE(sent[0].body.empty());
     EXPECT_EQ(linesWithoutHost(sent[0]),
               (std::vector<std::string>{"Content-Type: multipart/form-data; boundary=xyz", "Cookie: a=2",
                                         utf8(u8"X-Name: 图片"), "Content-Length: 200000"}));
