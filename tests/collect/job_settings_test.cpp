@@ -5,6 +5,7 @@
 #include "collect/job_settings.h"
 #include "package/csv_reader.h"
 #include "package/package_header.h"
+#include "web/edge_text.h"
 
 #include <gtest/gtest.h>
 
@@ -44,7 +45,9 @@ struct PackageShape {
     std::vector<std::size_t> rowSizes;
 };
 
-PackageShape shapeOf(const std::string& bytes, model::PackageLayout layout) {
+// The package a finished job wrote, as its summary names it (a second job in the same second gets a new name).
+PackageShape shapeOf(const JobSummary& summary, model::PackageLayout layout) {
+    const std::string bytes = testsupport::TempDir::readFile(web::filePath(summary.packagePath));
     const std::string header = package::packageHeader(layout);
     PackageShape shape{bytes.substr(0, header.size()), {}};
     const auto records = testing::readCsv(bytes.substr(header.size()));
@@ -72,7 +75,8 @@ TEST(ConcurrentJobSettings, ASaveDuringAJobTakesEffectFromTheNextJob) {
     f.pipeline->release("50005");
     f.job().wait();
 
-    const PackageShape first = shapeOf(f.packageBytes(), model::PackageLayout::Assistant5);
+    ASSERT_EQ(f.observer.summaries().size(), 1u);
+    const PackageShape first = shapeOf(f.observer.summaries()[0], model::PackageLayout::Assistant5);
     EXPECT_EQ(first.header, package::packageHeader(model::PackageLayout::Assistant5));
     EXPECT_EQ(first.rowSizes, std::vector<std::size_t>(6, 51u));
     for (const auto& visit : f.pipeline->visits()) {
@@ -83,7 +87,8 @@ TEST(ConcurrentJobSettings, ASaveDuringAJobTakesEffectFromTheNextJob) {
     ASSERT_TRUE(f.job().prepare("").ready);
     ASSERT_TRUE(f.job().start(tab.snapshot()));
     f.job().wait();
-    const PackageShape next = shapeOf(f.packageBytes(), model::PackageLayout::Assistant4);
+    ASSERT_EQ(f.observer.summaries().size(), 2u);
+    const PackageShape next = shapeOf(f.observer.summaries()[1], model::PackageLayout::Assistant4);
     EXPECT_EQ(next.header, package::packageHeader(model::PackageLayout::Assistant4));
     EXPECT_EQ(next.rowSizes, std::vector<std::size_t>(2, 46u));
     const auto visits = f.pipeline->visits();
