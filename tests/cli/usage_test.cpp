@@ -27,7 +27,7 @@ TEST_F(CliUsage, HelpAndVersionPrintOnStandardOutputAndRunNothing) {
         {"short program help", {"-h"}, "usage: fenwright-cli [--data-dir DIR] COMMAND ...", "COMMAND --help"},
         {"collect help",
          {"collect", "--help"},
-         "usage: fenwright-cli [--data-dir DIR] collect [--list FILE] [--out CSV] [--layout 4|5]",
+         "usage: fenwright-cli [--data-dir DIR] collect [--list FILE] [--out CSV [--force]] [--layout 4|5]",
          utf8(u8"adds (加), subtracts (减), multiplies by (乘) or divides by (除) AMOUNT")},
         {"add help",
          {"add", "--help"},
