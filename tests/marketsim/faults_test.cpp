@@ -14,7 +14,7 @@ using fenwright::testsupport::rawExchange;
 using marketsim::FaultKind;
 using namespace std::chrono_literals;
 
-TEST(FaultSpec, ReadsRoleAndKindAndRefusesTheRest) {
+TEST(FaultSwitch, ReadsRoleAndKindAndRefusesTheRest) {
     const struct {
         const char* text;
         bool valid;
@@ -33,11 +33,11 @@ TEST(FaultSpec, ReadsRoleAndKindAndRefusesTheRest) {
         {"item:reset:x", false, "", FaultKind::Reset},
     };
     for (const auto& c : cases) {
-        const auto spec = marketsim::parseFaultSpec(c.text);
-        ASSERT_EQ(spec.has_value(), c.valid) << c.text;
-        if (spec) {
-            EXPECT_EQ(spec->role, c.role) << c.text;
-            EXPECT_EQ(spec->kind, c.kind) << c.text;
+        const auto parsed = marketsim::parseFaultSwitch(c.text);
+        ASSERT_EQ(parsed.has_value(), c.valid) << c.text;
+        if (parsed) {
+            EXPECT_EQ(parsed->role, c.role) << c.text;
+            EXPECT_EQ(parsed->kind, c.kind) << c.text;
         }
     }
     for (const auto& [name, kind] : marketsim::faultKindNames()) {

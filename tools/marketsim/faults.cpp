@@ -38,7 +38,7 @@ std::string faultKindName(FaultKind kind) {
     return {};
 }
 
-std::optional<FaultSpec> parseFaultSpec(std::string_view text) {
+std::optional<FaultSwitch> parseFaultSwitch(std::string_view text) {
     const std::size_t colon = text.find(':');
     if (colon == std::string_view::npos) {
         return std::nullopt;
@@ -48,7 +48,7 @@ std::optional<FaultSpec> parseFaultSpec(std::string_view text) {
     if (!kind || (role != kShopRole && hostOfRole(role).empty())) {
         return std::nullopt;
     }
-    return FaultSpec{role, *kind};
+    return FaultSwitch{role, *kind};
 }
 
 CannedResponse applyFault(FaultKind kind, CannedResponse normal, const RecordedRequest& request, unsigned short port) {

@@ -29,7 +29,7 @@ std::optional<FaultKind> faultKindNamed(std::string_view name);
 std::string faultKindName(FaultKind kind);
 
 // "ROLE:KIND", ROLE a role key of roleTable() or "shop" (every shop host); nullopt when either part is unknown.
-std::optional<FaultSpec> parseFaultSpec(std::string_view text);
+std::optional<FaultSwitch> parseFaultSwitch(std::string_view text);
 
 // The answer a request gets under a fault, made from the answer it would get otherwise.
 CannedResponse applyFault(FaultKind kind, CannedResponse normal, const RecordedRequest& request, unsigned short port);

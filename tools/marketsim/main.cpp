@@ -60,7 +60,7 @@ marketsim::ServerOptions parseArguments(int argc, char** argv, std::string& reco
         } else if (option == "--seed") {
             options.seed = numberArgument(option, value);
         } else if (option == "--fault") {
-            const auto fault = marketsim::parseFaultSpec(value);
+            const auto fault = marketsim::parseFaultSwitch(value);
             if (!fault) {
                 throw std::invalid_argument("--fault needs ROLE:KIND with a known role and kind, not '" + value + "'");
             }

@@ -31,7 +31,7 @@ struct Server::Impl {
     explicit Impl(ServerOptions serverOptions)
         : options(std::move(serverOptions)), state(options.seed, options.latency) {
         state.setIdleTimeout(options.idleTimeout);
-        for (const FaultSpec& fault : options.faults) {
+        for (const FaultSwitch& fault : options.faults) {
             state.setFault(fault.role, fault.kind);
         }
     }

@@ -50,7 +50,7 @@ struct CannedResponse {
 enum class FaultKind;
 
 // Every request to the hosts of a role gets the fault's answer (see faults.h).
-struct FaultSpec {
+struct FaultSwitch {
     std::string role; // a role key of roleTable(), or "shop" for every shop host
     FaultKind kind;
 };
@@ -64,7 +64,7 @@ struct ServerOptions {
     std::filesystem::path stateDir;        // where the CA and server certificate are written; empty: a temp folder
     std::uint64_t seed = 1;                // the catalogue of shops, items and categories is generated from it
     std::chrono::milliseconds latency{0};  // added to every answer
-    std::vector<FaultSpec> faults;         // switched on from the start
+    std::vector<FaultSwitch> faults;       // switched on from the start
     std::chrono::milliseconds idleTimeout{30000}; // a connection that sends nothing this long is closed
 };
 
