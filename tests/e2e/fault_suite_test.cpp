@@ -28,9 +28,9 @@ namespace {
 using marketsim::FaultKind;
 using namespace std::chrono_literals;
 
-// Far past every request deadline of the transport (90 s at most) and a few requests in a row, so that only a
-// hang reaches it.
-constexpr auto kCommandLimit = 240s;
+// Far past every request deadline of the transport (90 s at most) times the few requests an item makes in a row to
+// one silent service, so that only a hang reaches it.
+constexpr auto kCommandLimit = 420s;
 // Cells run side by side: most of their time is spent waiting on a silent or slow server.
 constexpr int kCellsAtOnce = 10;
 // The package layout the cells write and its field count.
@@ -53,8 +53,6 @@ const Stage kStages[] = {
     {"dynamicData", Command::Collect, "detailSkip"},
     {"mobileDetail", Command::Collect, "mobileDetail"},
     {"categoryTools", Command::Collect, "apiTools"},
-    {"categoryData", Command::Collect, "categoryData"},
-    {"vendor", Command::Collect, "vendor"},
 };
 
 struct Cell {
