@@ -153,11 +153,17 @@ public:
         return m_done.at(name);
     }
 
-    ~CellRunner() {
+    // Joined before the program's exit handlers: a worker still ending while OpenSSL cleans up leaks its
+    // per-thread state.
+    void join() {
         for (auto& worker : m_workers) {
-            worker.join();
+            if (worker.joinable()) {
+                worker.join();
+            }
         }
     }
+
+    ~CellRunner() { join(); }
 
 private:
     CellRunner() {
@@ -214,7 +220,10 @@ const char* pendingBehaviour(const Cell& cell) {
     }
 }
 
-class FaultSuite : public ::testing::TestWithParam<Cell> {};
+class FaultSuite : public ::testing::TestWithParam<Cell> {
+public:
+    static void TearDownTestSuite() { CellRunner::instance().join(); }
+};
 
 TEST_P(FaultSuite, EndsOnItsOwnKeepsTheListAndWritesASoundPackage) {
     const Cell cell = GetParam();
