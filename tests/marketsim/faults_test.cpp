@@ -83,7 +83,9 @@ TEST_F(Faults, EveryKindFailsTheWayItsNameSays) {
         SCOPED_TRACE(name);
         server.clearFaults();
         server.setFault("item", c.kind);
-        const auto result = fetch("item.sim.test", "/item.htm?id=1", ProbeOptions().withTimeout(1500ms));
+        // a fault that ends the exchange on its own gets time to do so on a slow (sanitized, loaded) machine
+        const auto timeout = c.curlCode == CURLE_OPERATION_TIMEDOUT ? 1500ms : 20000ms;
+        const auto result = fetch("item.sim.test", "/item.htm?id=1", ProbeOptions().withTimeout(timeout));
         if (c.kind == FaultKind::Garbage) {
             // curl names bytes that are not HTTP in more than one way, depending on how much it read
             EXPECT_NE(result.curlCode, CURLE_OK);
