@@ -5,6 +5,7 @@
 namespace marketsim {
 
 class Router;
+class PictureSpace;
 
 void registerAllPages(Router& router);
 
@@ -17,5 +18,8 @@ void registerDetailPages(Router& router);
 void registerRelayPages(Router& router);
 void registerGatewayPages(Router& router);
 void registerCategoryPages(Router& router);
+// The pages that keep state: the picture space and the publish service share the uploaded pictures.
+void registerPictureSpacePages(Router& router, PictureSpace& space);
+void registerPublishPages(Router& router, const PictureSpace& space);
 
 } // namespace marketsim

@@ -14,6 +14,7 @@
 namespace marketsim {
 
 class Catalogue;
+class PictureSpace;
 
 // One request exactly as it arrived.
 struct RecordedRequest {
@@ -24,6 +25,7 @@ struct RecordedRequest {
     std::string host;                     // Host header value without the port
     std::vector<std::string> headerLines; // raw "Name: value" lines in arrival order
     std::string body;
+    std::chrono::steady_clock::time_point receivedAt; // when the whole request had arrived
 };
 
 // A scripted answer for transport tests, chosen by host and path (the query is ignored).
@@ -76,6 +78,8 @@ public:
 
     // The shops, items and categories the marketplace pages are made from.
     const Catalogue& catalogue() const;
+    // The picture space's folders, uploaded pictures and knobs (shared with the publish service).
+    PictureSpace& pictureSpace();
 
     std::vector<RecordedRequest> requests() const;
     void clearRequests();

@@ -13,6 +13,8 @@ namespace marketsim {
 ServerState::ServerState(std::uint64_t seed, std::chrono::milliseconds latency)
     : m_catalogue(seed), m_latencyMs(latency.count()) {
     registerAllPages(m_router);
+    registerPictureSpacePages(m_router, m_pictureSpace);
+    registerPublishPages(m_router, m_pictureSpace);
 }
 
 void ServerState::setCanned(const std::string& hostName, const std::string& path, CannedResponse response) {
@@ -30,6 +32,7 @@ void ServerState::clearCanned() {
 CannedResponse ServerState::answer(const RequestHead& head, std::string body) {
     RecordedRequest recorded = head.recorded;
     recorded.body = std::move(body);
+    recorded.receivedAt = std::chrono::steady_clock::now();
     {
         std::lock_guard lock(m_lock);
         m_requests.push_back(recorded);
