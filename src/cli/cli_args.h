@@ -23,9 +23,12 @@ struct UsageError {
 
 // Options that take a value; every command accepts each of them and checks the ones it uses.
 // A command added later lists its own options here.
-inline const char* const kValueOptions[] = {"data-dir", "mode", "pages", "list", "out", "layout", "price"};
+inline const char* const kValueOptions[] = {"data-dir", "mode",  "pages",     "list",   "out",
+                                            "layout",   "price", "folder-id", "cookies"};
 // Options without a value (collect's wizard switches); they are stored with the value "1".
-inline const char* const kFlagOptions[] = {"round", "remove-brand-words", "hidden-link", "swap-images", "brand-other"};
+inline const char* const kFlagOptions[] = {"round",       "remove-brand-words", "hidden-link",
+                                           "swap-images", "brand-other",        "upload",
+                                           "public",      "watermark",          "delete-protected"};
 
 // Splits the arguments (without the program name). Throws UsageError for an unknown option or a
 // missing value. "--" ends the options.

@@ -7,10 +7,12 @@
 #include "app/settings_state.h"
 #include "cli/cli_output.h"
 #include "cli/list_session.h"
+#include "cli/picture_space_login.h"
 #include "collect/collection_job.h"
 #include "collect/job_factory.h"
 #include "web/encoding.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <memory>
@@ -85,6 +87,31 @@ package::PackageLayout layoutOf(const CliArgs& args, const app::SettingsState& s
     return package::layoutFromNumber(*layout == "4" ? 4 : 5);
 }
 
+// The upload switches: --upload needs the folder and the cookie file, the others need --upload. The login is
+// checked before the job starts, so a logged-out picture space costs no item.
+void addUploadOptions(const CliArgs& args, const app::Hosts& hosts, package::WizardOptions& options) {
+    if (!flag(args, "upload")) {
+        if (flag(args, "public") || flag(args, "watermark") || flag(args, "delete-protected") ||
+            args.option("folder-id") || args.option("cookies")) {
+            throw UsageError{"--folder-id, --cookies, --public, --watermark and --delete-protected go with --upload"};
+        }
+        return;
+    }
+    const std::optional<std::string> folderId = args.option("folder-id");
+    if (!folderId || folderId->empty()) {
+        throw UsageError{"--upload needs --folder-id ID (fenwright-cli folders --cookies FILE lists them)"};
+    }
+    const PictureSpaceLogin login = pictureSpaceLogin(args, hosts);
+    if (std::find(login.folders.ids.begin(), login.folders.ids.end(), *folderId) == login.folders.ids.end()) {
+        throw UsageError{"the picture space has no folder '" + *folderId +
+                         "' (fenwright-cli folders --cookies FILE lists them)"};
+    }
+    options.uploadOn = true;
+    options.deleteProtectedOn = flag(args, "delete-protected");
+    options.pictureSpace =
+        package::PictureSpaceSession{login.cookies, *folderId, flag(args, "public"), flag(args, "watermark")};
+}
+
 void printSummary(const collect::JobSummary& summary) {
     printGbkLine("复制已经完成：");
     printGbkLine("下载总数： " + std::to_string(summary.total));
@@ -95,9 +122,10 @@ void printSummary(const collect::JobSummary& summary) {
 } // namespace
 
 int runCollectCommand(const CliArgs& args) {
-    const package::WizardOptions options = wizardOptionsOf(args);
+    package::WizardOptions options = wizardOptionsOf(args);
     ListSession session(args, false);
     const CliSetup& setup = session.setup();
+    addUploadOptions(args, setup.hosts, options);
     app::ProfileFile profile(app::settingsFilePath(setup.dataFolder));
     app::SettingsState settings;
     app::loadSettings(profile, settings);

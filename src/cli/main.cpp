@@ -2,6 +2,7 @@
 #include "cli/cli_output.h"
 #include "cli/collect_command.h"
 #include "cli/commands.h"
+#include "cli/picture_space_login.h"
 #include "web/transport_exchange.h"
 
 #include <cstdio>
@@ -10,11 +11,14 @@
 #include <vector>
 
 namespace {
-const char* const kUsage = "usage: fenwright-cli [--data-dir DIR] COMMAND ...\n"
-                           "  add --mode single|list|shop [--pages START-END] [--list FILE] ADDRESS...\n"
-                           "  list show|dedupe|min-commission N|export-xlsx OUT [--list FILE]\n"
-                           "  collect [--list FILE] [--out CSV] [--layout 4|5] [--price OP AMOUNT [--round]]\n"
-                           "          [--remove-brand-words] [--hidden-link] [--swap-images] [--brand-other]\n";
+const char* const kUsage =
+    "usage: fenwright-cli [--data-dir DIR] COMMAND ...\n"
+    "  add --mode single|list|shop [--pages START-END] [--list FILE] ADDRESS...\n"
+    "  list show|dedupe|min-commission N|export-xlsx OUT [--list FILE]\n"
+    "  collect [--list FILE] [--out CSV] [--layout 4|5] [--price OP AMOUNT [--round]]\n"
+    "          [--remove-brand-words] [--hidden-link] [--swap-images] [--brand-other]\n"
+    "          [--upload --folder-id ID --cookies FILE [--public] [--watermark] [--delete-protected]]\n"
+    "  folders --cookies FILE\n";
 
 int runCommand(const fenwright::cli::CliArgs& args) {
     if (args.command == "add") {
@@ -26,8 +30,11 @@ int runCommand(const fenwright::cli::CliArgs& args) {
     if (args.command == "collect") {
         return fenwright::cli::runCollectCommand(args);
     }
+    if (args.command == "folders") {
+        return fenwright::cli::runFoldersCommand(args);
+    }
     if (args.command.empty()) {
-        throw fenwright::cli::UsageError{"missing command (add, list or collect); see --help"};
+        throw fenwright::cli::UsageError{"missing command (add, list, collect or folders); see --help"};
     }
     throw fenwright::cli::UsageError{"unknown command '" + args.command + "'; see --help"};
 }
