@@ -7,6 +7,7 @@
 #include "ui/completion_window.h"
 #include "ui/item_list_model.h"
 #include "ui/qt_text.h"
+#include "ui/wizard_window.h"
 
 #include <QLineEdit>
 #include <QMessageBox>
@@ -88,6 +89,12 @@ void JobController::generate() {
     if (m_context.settings.isChecked(app::CheckBox::sssx) && m_openLoginWindow) {
         m_openLoginWindow();
     }
+    // the wizard is asked before every job; "取消" or its close box leaves the prepared path for the next start
+    WizardWindow wizard(m_context.hosts.pictureSpace, m_context.showMessage, m_tab.window());
+    if (wizard.exec() != QDialog::Accepted) {
+        return;
+    }
+    m_wizardOptions = wizard.options();
     if (job().start(m_wizardOptions)) {
         m_tab.showJobRunning(true);
     }
