@@ -5,6 +5,7 @@
 #include "media/picture_space_address.h"
 #include "media/picture_space_cookies.h"
 #include "web/cookie_file.h"
+#include "web/encoding.h"
 
 namespace fenwright::cli {
 
@@ -23,7 +24,7 @@ PictureSpaceLogin pictureSpaceLogin(const CliArgs& args, const app::Hosts& hosts
     PictureSpaceLogin login;
     login.folders = media::refreshFolders(hosts.pictureSpace);
     if (!login.folders.reached) {
-        throw UsageError{"the picture space " + host + " did not answer"};
+        throw UsageError{"the picture space did not answer: " + web::gbkToUtf8(login.folders.failure)};
     }
     login.cookies = media::pictureSpaceCookies(hosts.pictureSpace);
     if (login.cookies.empty() || login.folders.ids.empty()) {

@@ -2,6 +2,7 @@
 
 #include "media/picture_space_address.h"
 #include "web/fetch.h"
+#include "web/fetch_result.h"
 #include "web/markers.h"
 
 #include <algorithm>
@@ -24,9 +25,14 @@ PictureFolders refreshFolders(std::string_view pictureSpaceHost) {
     }
     web::HttpRequest request;
     request.url = withScheme(pictureSpaceHost, "https") + std::string(kFolderPagePath);
-    const std::string page = web::fetchPage(request);
-    PictureFolders folders = foldersOfPage(web::isTimeoutText(page) ? std::string_view() : page);
-    folders.reached = !page.empty() && !web::isTimeoutText(page);
+    const web::FetchResult page = web::fetchPageResult(request);
+    if (!page.ok()) {
+        PictureFolders unreached;
+        unreached.failure = web::describeFailure(page);
+        return unreached;
+    }
+    PictureFolders folders = foldersOfPage(page.body);
+    folders.reached = true;
     return folders;
 }
 

@@ -8,7 +8,8 @@
 namespace fenwright::media {
 
 struct PictureFolders {
-    bool reached = false;           // the folder page answered at all
+    bool reached = false;           // the folder page answered
+    std::string failure;            // why it did not (GBK, names the cause and the host); empty when it did
     std::vector<std::string> names; // GBK, shown as plain text only
     std::vector<std::string> ids;   // `folderIds`: the id at the position of each name
 };

@@ -5,6 +5,7 @@
 #include "web/cookies.h"
 #include "web/encoding.h"
 #include "web/fetch.h"
+#include "web/fetch_result.h"
 #include "web/gbk_text.h"
 #include "web/markers.h"
 #include "web/winhttp_client.h"
@@ -119,12 +120,18 @@ std::string PictureSpaceClient::fetchPublishItemId(const package::PictureSpaceSe
     request.headers = publishHeaders(m_hosts.publish);
     request.cookies = cookiesForPublish(session);
     request.postData = web::gbkToUtf8(publishFormText());
-    return web::textBetween(web::fetchPage(request), "itemId=", "&catId");
+    const web::FetchResult answer = web::fetchPageResult(request);
+    return answer.ok() ? web::textBetween(answer.body, "itemId=", "&catId") : std::string();
 }
 
 bool PictureSpaceClient::isProtectedPicture(const package::PictureSpaceSession& session, std::string_view address) {
+    return protectionOf(session, address).isProtected;
+}
+
+PictureSpaceClient::Protection PictureSpaceClient::protectionOf(const package::PictureSpaceSession& session,
+                                                                std::string_view address) {
     if (m_hosts.publish.empty()) {
-        return true;
+        return {true, "没有设置发布服务（[HOSTS] publish）"};
     }
     const std::string itemId = m_itemId->get([&] { return fetchPublishItemId(session); });
     web::HttpRequest request;
@@ -135,7 +142,8 @@ bool PictureSpaceClient::isProtectedPicture(const package::PictureSpaceSession& 
     request.cookies = cookiesForPublish(session);
     request.postData = "catId=50010850&module=imgProtect&itemId=" + formEscaped(itemId) +
                        "&pos=0&pic=" + formEscaped(web::textAfterLast(address, "/"));
-    return !web::containsText(web::fetchPage(request), "pass");
+    const web::FetchResult answer = web::fetchPageResult(request);
+    return {!answer.ok() || !web::containsText(answer.body, "pass"), web::describeFailure(answer)};
 }
 
 void PictureSpaceClient::deletePicture(const package::PictureSpaceSession& session, std::string_view pictureId) {
@@ -154,7 +162,7 @@ void PictureSpaceClient::deletePicture(const package::PictureSpaceSession& sessi
                       std::string(kIeAgent) + "\r\nHost: " + authorityOf(m_hosts.pictureSpace) +
                       "\r\nConnection: Keep-Alive\r\n";
     request.cookies = session.cookies;
-    web::fetchPage(request);
+    static_cast<void>(web::fetchPageResult(request));
 }
 
 } // namespace fenwright::media

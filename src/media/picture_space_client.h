@@ -42,6 +42,12 @@ public:
     // `isProtectedPicture`: true unless the publish service answers "pass" for the picture of the address (a failed
     // query counts as protected).
     bool isProtectedPicture(const package::PictureSpaceSession& session, std::string_view address);
+    // The same, with the cause (GBK, for the log) when the query itself failed.
+    struct Protection {
+        bool isProtected = true;
+        std::string failure; // empty when the service answered
+    };
+    Protection protectionOf(const package::PictureSpaceSession& session, std::string_view address);
     // `deletePicture`: asks the picture space to delete the picture; the answer is not read.
     void deletePicture(const package::PictureSpaceSession& session, std::string_view pictureId);
 

@@ -88,6 +88,20 @@ TEST_F(PictureSpaceCli, NoLoginStopsBeforeAnyItemWithOneLineAndStatusTwo) {
     EXPECT_EQ(listRows().size(), 1u);
 }
 
+TEST_F(PictureSpaceCli, APictureSpaceThatDoesNotAnswerStopsWithItsCause) {
+    // a loopback port nobody listens on
+    const std::string settings = testsupport::TempDir::readFile(sim.optionsFile());
+    const std::string setting = "pictureSpace=" + sim.roleUrl("pictureSpace");
+    const std::size_t at = settings.find(setting);
+    ASSERT_NE(at, std::string::npos);
+    std::string changed = settings;
+    changed.replace(at, setting.size(), "pictureSpace=http://127.0.0.1:9");
+    std::ofstream(sim.optionsFile(), std::ios::binary | std::ios::trunc) << changed;
+    const auto result = cli({"folders", "--cookies", cookieFile(kLoginFile)});
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_EQ(result.err, utf8(u8"fenwright-cli: the picture space did not answer: 连接被拒绝：127.0.0.1\n"));
+}
+
 } // namespace
 } // namespace fenwright::cli::testing
 
