@@ -30,17 +30,17 @@ DescriptionUpload DescriptionUploader::upload(std::string_view bytes, bool mobil
         mobileTotal += reportedSize(answer.size);
         if (mobileTotal > kMobileBudget) {
             m_client.deletePicture(m_session, answer.pictureId);
-            return {UploadOutcome::OverBudget, {}};
+            return {UploadOutcome::OverBudget, {}, {}};
         }
     }
     if (answer.address.empty()) {
-        return {UploadOutcome::Failed, {}};
+        return {UploadOutcome::Failed, {}, answer.failure};
     }
     if (m_deleteProtected && m_client.isProtectedPicture(m_session, answer.address)) {
         m_client.deletePicture(m_session, answer.pictureId);
-        return {UploadOutcome::Protected, {}};
+        return {UploadOutcome::Protected, {}, {}};
     }
-    return {UploadOutcome::Stored, answer.address};
+    return {UploadOutcome::Stored, answer.address, {}};
 }
 
 std::vector<std::string> uploadLogMessages(UploadOutcome outcome, bool mobile, const UploadPosition& at) {

@@ -24,6 +24,7 @@ enum class UploadOutcome {
 struct DescriptionUpload {
     UploadOutcome outcome = UploadOutcome::Failed;
     std::string address;
+    std::string failure; // for the log when no answer came at all (GBK, cause and host)
 };
 
 class DescriptionUploader {

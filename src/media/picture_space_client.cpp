@@ -93,7 +93,12 @@ UploadAnswer PictureSpaceClient::uploadPicture(const package::PictureSpaceSessio
     client.setTimeouts(kUploadTimeoutMs);
     const bool answered = client.send(uploadBody(bytes, session, maxWidth));
     noteAnswer(workerIndex);
-    return answered ? uploadAnswerOf(client.responseText()) : UploadAnswer{};
+    if (!answered || !client.outcome().ok()) {
+        UploadAnswer failed;
+        failed.failure = web::describeFailure(client.outcome());
+        return failed;
+    }
+    return uploadAnswerOf(client.responseText());
 }
 
 UploadAnswer PictureSpaceClient::uploadWithRetry(const package::PictureSpaceSession& session, std::string_view bytes,

@@ -50,7 +50,8 @@ std::string uploadBody(std::string_view imageBytes, const package::PictureSpaceS
 UploadAnswer uploadAnswerOf(std::string_view answer) {
     return UploadAnswer{web::textBetween(answer, "pictureId\":\"", "\",\"pictureCategoryId"),
                         web::textBetween(answer, "sizes\":", ",\"sellerId"),
-                        web::textBetween(answer, "fullUrl\":\"", "\",\"picDomainOption")};
+                        web::textBetween(answer, "fullUrl\":\"", "\",\"picDomainOption"),
+                        {}};
 }
 
 } // namespace fenwright::media

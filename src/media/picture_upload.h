@@ -23,6 +23,7 @@ struct UploadAnswer {
     std::string pictureId;
     std::string size;
     std::string address;
+    std::string failure; // why no answer came (GBK, cause and host); empty when the picture space answered
 
     // "id,size,address", the text `uploadPicture` gives its callers.
     std::string text() const { return pictureId + "," + size + "," + address; }

@@ -97,6 +97,15 @@ TEST_F(PictureSpaceUpload, RefusedLoggedOutOrUnusableFolderGivesEmptyParts) {
     EXPECT_TRUE(space().pictures().empty());
 }
 
+TEST_F(PictureSpaceUpload, AnUploadWithoutAnswerSaysWhyAndOneWithAnAnswerDoesNot) {
+    PictureSpaceClient silent({"http://127.0.0.1:9", "", ""}, nullptr);
+    const UploadAnswer unanswered = silent.uploadPicture(session, "x", "0", 1);
+    EXPECT_EQ(unanswered.text(), ",,");
+    EXPECT_EQ(unanswered.failure, "连接被拒绝：127.0.0.1");
+    PictureSpaceClient client(hosts(), nullptr);
+    EXPECT_EQ(client.uploadPicture({"lgc=a", "1002", false, false}, "x", "0", 1).failure, "");
+}
+
 TEST_F(PictureSpaceUpload, ConsecutiveUploadsOfOneWorkerAreSpacedEvenWhenAStopEndsTheWait) {
     PictureSpaceClient client(hosts(), nullptr);
     client.uploadPicture(session, "a", "0", 1);
