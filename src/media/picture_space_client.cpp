@@ -121,7 +121,7 @@ std::string PictureSpaceClient::cookiesForPublish(const package::PictureSpaceSes
 std::string PictureSpaceClient::fetchPublishItemId(const package::PictureSpaceSession& session) {
     web::HttpRequest request;
     request.url = withScheme(m_hosts.publish, "https") + "/auction/publish/publish.htm";
-    request.method = 1;
+    request.method = web::RequestMethod::Post;
     request.headers = publishHeaders(m_hosts.publish);
     request.cookies = cookiesForPublish(session);
     request.postData = web::gbkToUtf8(publishFormText());
@@ -142,7 +142,7 @@ PictureSpaceClient::Protection PictureSpaceClient::protectionOf(const package::P
     web::HttpRequest request;
     request.url = withScheme(m_hosts.publish, "https") +
                   "/auction/container/get_data.htm?_input_charset=utf-8&_output_charset=utf-8";
-    request.method = 1;
+    request.method = web::RequestMethod::Post;
     request.headers = publishHeaders(m_hosts.publish);
     request.cookies = cookiesForPublish(session);
     request.postData = "catId=50010850&module=imgProtect&itemId=" + formEscaped(itemId) +
