@@ -43,6 +43,16 @@ DescriptionUpload DescriptionUploader::upload(std::string_view bytes, bool mobil
     return {UploadOutcome::Stored, answer.address, {}};
 }
 
+bool dropIfProtected(PictureSpaceClient& client, const model::PictureSpaceSession& session, std::string_view bytes,
+                     int workerIndex, const std::function<bool()>& stopRequested) {
+    const UploadAnswer answer = client.uploadWithRetry(session, bytes, "0", workerIndex, stopRequested);
+    if (!client.isProtectedPicture(session, answer.address)) {
+        return false;
+    }
+    client.deletePicture(session, answer.pictureId);
+    return true;
+}
+
 std::vector<std::string> uploadLogMessages(UploadOutcome outcome, bool mobile, const UploadPosition& at) {
     const std::string kind = mobile ? " 张手机描述图片" : " 张描述图片";
     switch (outcome) {

@@ -47,6 +47,11 @@ private:
     std::function<bool()> m_stopRequested;
 };
 
+// For main and sales-property pictures: uploads the bytes (once more without address), asks whether the picture is
+// under image protection and deletes it again when it is; a picture that is not stays in the picture space.
+bool dropIfProtected(PictureSpaceClient& client, const model::PictureSpaceSession& session, std::string_view bytes,
+                     int workerIndex, const std::function<bool()>& stopRequested = {});
+
 // Where an upload stands in the item's progress lines: worker, item n of total, image i of c.
 struct UploadPosition {
     int worker = 0;

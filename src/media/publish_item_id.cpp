@@ -10,4 +10,9 @@ std::string PublishItemId::get(const std::function<std::string()>& fetch) {
     return m_value;
 }
 
+std::shared_ptr<PublishItemId> programRunPublishItemId() {
+    static const auto itemId = std::make_shared<PublishItemId>();
+    return itemId;
+}
+
 } // namespace fenwright::media

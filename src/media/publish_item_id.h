@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 
@@ -19,5 +20,8 @@ private:
     std::mutex m_lock;
     std::string m_value;
 };
+
+// The program run's one `publishItemId`.
+std::shared_ptr<PublishItemId> programRunPublishItemId();
 
 } // namespace fenwright::media
