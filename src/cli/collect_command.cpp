@@ -7,12 +7,14 @@
 #include "cli/cli_output.h"
 #include "cli/list_session.h"
 #include "cli/package_target.h"
+#include "cli/picture_space_login.h"
 #include "cli/terminal_progress.h"
 #include "collect/collection_job.h"
 #include "collect/job_factory.h"
 #include "collect/job_settings.h"
 #include "web/edge_text.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <memory>
@@ -88,6 +90,31 @@ model::PackageLayout layoutOf(const CliArgs& args, const app::SettingsState& set
     return model::layoutFromNumber(*layout == "4" ? 4 : 5);
 }
 
+// The upload switches: --upload needs the folder and the cookie file, the others need --upload. The login is
+// checked before the job starts, so a logged-out picture space costs no item.
+void addUploadOptions(const CliArgs& args, const app::Hosts& hosts, package::WizardOptions& options) {
+    if (!flag(args, "upload")) {
+        if (flag(args, "public") || flag(args, "watermark") || flag(args, "delete-protected") ||
+            args.option("folder-id") || args.option("cookies")) {
+            throw UsageError{"--folder-id, --cookies, --public, --watermark and --delete-protected go with --upload"};
+        }
+        return;
+    }
+    const std::optional<std::string> folderId = args.option("folder-id");
+    if (!folderId || folderId->empty()) {
+        throw UsageError{"--upload needs --folder-id ID (fenwright-cli folders --cookies FILE lists them)"};
+    }
+    const PictureSpaceLogin login = pictureSpaceLogin(args, hosts);
+    if (std::find(login.folders.ids.begin(), login.folders.ids.end(), *folderId) == login.folders.ids.end()) {
+        throw UsageError{"the picture space has no folder '" + web::fromTerminal(*folderId) +
+                         "' (fenwright-cli folders --cookies FILE lists them)"};
+    }
+    options.uploadOn = true;
+    options.deleteProtectedOn = flag(args, "delete-protected");
+    options.pictureSpace =
+        model::PictureSpaceSession{login.cookies, *folderId, flag(args, "public"), flag(args, "watermark")};
+}
+
 void printSummary(const collect::JobSummary& summary) {
     printLine("复制已经完成：");
     printLine("下载总数： " + std::to_string(summary.total));
@@ -98,9 +125,10 @@ void printSummary(const collect::JobSummary& summary) {
 } // namespace
 
 int runCollectCommand(const CliArgs& args) {
-    const package::WizardOptions options = wizardOptionsOf(args);
+    package::WizardOptions options = wizardOptionsOf(args);
     ListSession session(args, ListUse::Collect);
     const CliSetup& setup = session.setup();
+    addUploadOptions(args, setup.hosts, options);
     const app::SettingsState& settings = *setup.settings;
     const model::PackageLayout layout = layoutOf(args, settings);
 

@@ -2,6 +2,7 @@
 
 #include "cli/collect_command.h"
 #include "cli/commands.h"
+#include "cli/picture_space_login.h"
 #include "web/edge_text.h"
 
 #include <algorithm>
@@ -19,6 +20,8 @@ constexpr std::string_view kProgramUsage =
     "  list show|dedupe|min-commission N|export-xlsx OUT [--list FILE]\n"
     "  collect [--list FILE] [--out CSV [--force]] [--layout 4|5] [--price 加|减|乘|除 AMOUNT [--round]]\n"
     "          [--remove-brand-words] [--hidden-link] [--swap-images] [--brand-other]\n"
+    "          [--upload --folder-id ID --cookies FILE [--public] [--watermark] [--delete-protected]]\n"
+    "  folders --cookies FILE\n"
     "fenwright-cli COMMAND --help describes a command; fenwright-cli --version names the version.\n";
 
 constexpr std::string_view kAddHelp =
@@ -40,6 +43,7 @@ constexpr std::string_view kCollectHelp =
     "usage: fenwright-cli [--data-dir DIR] collect [--list FILE] [--out CSV [--force]] [--layout 4|5]\n"
     "                     [--price 加|减|乘|除 AMOUNT [--round]] [--remove-brand-words] [--hidden-link]\n"
     "                     [--swap-images] [--brand-other]\n"
+    "                     [--upload --folder-id ID --cookies FILE [--public] [--watermark] [--delete-protected]]\n"
     "Collects every item of the list file into one data package; the items that failed stay in the list file.\n"
     "  --list FILE             the list file (default: list.txt in the data folder)\n"
     "  --out CSV               the package's CSV file (default: in the \"默认保存位置：\" folder or\n"
@@ -51,17 +55,29 @@ constexpr std::string_view kCollectHelp =
     "  --remove-brand-words    removes brand words from the titles\n"
     "  --hidden-link           adds a hidden link to the source item to the description\n"
     "  --swap-images           exchanges the first and third main images\n"
-    "  --brand-other           gives every item the brand \"other/其他\"\n";
+    "  --brand-other           gives every item the brand \"other/其他\"\n"
+    "  --upload                stores the description pictures in the picture space instead of the image folder\n"
+    "  --folder-id ID          the picture-space folder to upload into (fenwright-cli folders lists them)\n"
+    "  --cookies FILE          the seller's login: a Netscape cookie file (a browser's export, or curl's)\n"
+    "  --public                uploads the pictures as public\n"
+    "  --watermark             has the picture space add its watermark\n"
+    "  --delete-protected      deletes an uploaded picture again when the marketplace protects it\n";
 
-const std::array<Command, 3>& commands() {
-    static const std::array<Command, 3> table = {
+constexpr std::string_view kFoldersHelp =
+    "usage: fenwright-cli [--data-dir DIR] folders --cookies FILE\n"
+    "Prints the folders of the seller's picture space, \"ID<TAB>name\" a line, for collect --folder-id.\n"
+    "  --cookies FILE  the seller's login: a Netscape cookie file (a browser's export, or curl's)\n";
+
+const std::array<Command, 4>& commands() {
+    static const std::array<Command, 4> table = {
         Command{"add", {"mode", "pages", "list"}, kAddHelp, runAddCommand},
         Command{"list", {"list"}, kListHelp, runListCommand},
         Command{"collect",
                 {"list", "out", "force", "layout", "price", "round", "remove-brand-words", "hidden-link", "swap-images",
-                 "brand-other"},
+                 "brand-other", "upload", "folder-id", "cookies", "public", "watermark", "delete-protected"},
                 kCollectHelp,
                 runCollectCommand},
+        Command{"folders", {"cookies"}, kFoldersHelp, runFoldersCommand},
     };
     return table;
 }

@@ -4,6 +4,8 @@
 #include "collect/finish_package.h"
 #include "collect/media_stages.h"
 #include "collect/staged_pipeline.h"
+#include "media/picture_space_client.h"
+#include "media/publish_item_id.h"
 
 #include <memory>
 #include <utility>
@@ -17,7 +19,10 @@ JobConfig makeJobConfig(itemlist::ItemList& list, const app::Hosts& hosts, const
     PropertyResources resources;
     resources.categories = std::make_shared<const CategoryDataSource>(hosts, app::optionsFolder(dataFolder));
     resources.brandWords = brandWords;
-    config.pipeline = std::make_shared<StagedPipeline>(pipelineStages(std::move(resources)));
+    // one picture-space client serves both workers of every job made here; the publish item id lasts for the run
+    auto pictureSpace = std::make_shared<media::PictureSpaceClient>(
+        media::PictureSpaceHosts{hosts.pictureSpace, hosts.publish, hosts.imageCdn}, media::programRunPublishItemId());
+    config.pipeline = std::make_shared<StagedPipeline>(pipelineStages(std::move(resources), std::move(pictureSpace)));
     config.finishRows = finishRecords;
     config.desktopFolder = desktopFolder();
     return config;

@@ -8,7 +8,9 @@
 #include "media/item_images.h"
 
 #include <algorithm>
+#include <functional>
 #include <iterator>
+#include <optional>
 #include <utility>
 
 namespace fenwright::collect {
@@ -60,24 +62,53 @@ void descriptionStage(model::ItemRecord& record, const StageContext& context) {
     record.wireless_desc = media::normaliseMobileAddresses(texts.wireless_desc);
 }
 
-void descriptionImagesStage(model::ItemRecord& record, const StageContext& context) {
+// The upload is on for this job: the wizard (or --upload) said so and the program has a picture space.
+bool uploading(const StageContext& context, const media::PictureSpaceClient* pictureSpace) {
+    return pictureSpace != nullptr && context.settings.wizard.uploadOn;
+}
+
+std::function<bool()> stopOf(const StageContext& context) {
+    return [&control = context.control] { return control.stopRequested(); };
+}
+
+void descriptionImagesStage(model::ItemRecord& record, const StageContext& context,
+                            media::PictureSpaceClient* pictureSpace) {
     if (!context.settings.options.downloadDescImages) {
         return;
     }
     media::LocalImageStore store(context.task.imageFolder, record.title);
+    std::optional<media::DescriptionUploader> uploader;
+    if (uploading(context, pictureSpace)) {
+        uploader.emplace(*pictureSpace, context.settings.wizard.pictureSpace, context.settings.wizard.deleteProtectedOn,
+                         context.task.workerIndex, stopOf(context));
+    }
     media::storeDescriptionImages({record.description, record.wireless_desc},
-                                  failureModeOf(context.settings.failureMode), store, progressOf(context.task));
+                                  failureModeOf(context.settings.failureMode), store, progressOf(context.task),
+                                  uploader ? &*uploader : nullptr);
 }
 
-void mainImagesStage(model::ItemRecord& record, const StageContext& context) {
+// With the wizard's "删除参加“图片护盾”或“实拍保护”图片", main and property pictures under protection are left out.
+media::ProtectedPictureCheck protectionCheck(const StageContext& context, media::PictureSpaceClient* pictureSpace) {
+    if (!uploading(context, pictureSpace) || !context.settings.wizard.deleteProtectedOn) {
+        return {};
+    }
+    return [pictureSpace, &context](const std::string& bytes) {
+        return media::dropIfProtected(*pictureSpace, context.settings.wizard.pictureSpace, bytes,
+                                      context.task.workerIndex, stopOf(context));
+    };
+}
+
+void mainImagesStage(model::ItemRecord& record, const StageContext& context, media::PictureSpaceClient* pictureSpace) {
     record.picture = media::storeMainImages(imageSourceOf(record), context.task.imageFolder, pictureLayoutOf(context),
-                                            context.settings.wizard.swapImagesOn, progressOf(context.task));
+                                            context.settings.wizard.swapImagesOn, progressOf(context.task),
+                                            protectionCheck(context, pictureSpace));
 }
 
-void propertyImagesStage(model::ItemRecord& record, const StageContext& context) {
-    record.picture =
-        media::storePropertyImages(imageSourceOf(record), context.task.imageFolder, pictureLayoutOf(context),
-                                   std::move(record.picture), progressOf(context.task));
+void propertyImagesStage(model::ItemRecord& record, const StageContext& context,
+                         media::PictureSpaceClient* pictureSpace) {
+    record.picture = media::storePropertyImages(imageSourceOf(record), context.task.imageFolder,
+                                                pictureLayoutOf(context), std::move(record.picture),
+                                                progressOf(context.task), protectionCheck(context, pictureSpace));
 }
 
 void hiddenLinkRun(model::ItemRecord& record, const StageContext& context) {
@@ -88,12 +119,18 @@ void hiddenLinkRun(model::ItemRecord& record, const StageContext& context) {
 
 } // namespace
 
-std::vector<NamedStage> mediaStages() {
+std::vector<NamedStage> mediaStages(std::shared_ptr<media::PictureSpaceClient> pictureSpace) {
+    using UploadingStage = void (*)(model::ItemRecord&, const StageContext&, media::PictureSpaceClient*);
+    const auto with = [pictureSpace](UploadingStage stage) {
+        return [pictureSpace, stage](model::ItemRecord& record, const StageContext& context) {
+            stage(record, context, pictureSpace.get());
+        };
+    };
     return {
         {"description", descriptionStage},
-        {"descriptionImages", descriptionImagesStage},
-        {"mainImages", mainImagesStage},
-        {"propertyImages", propertyImagesStage},
+        {"descriptionImages", with(descriptionImagesStage)},
+        {"mainImages", with(mainImagesStage)},
+        {"propertyImages", with(propertyImagesStage)},
     };
 }
 
@@ -101,13 +138,14 @@ NamedStage hiddenLinkStage() {
     return {"hiddenLink", hiddenLinkRun};
 }
 
-std::vector<NamedStage> pipelineStages(PropertyResources resources) {
+std::vector<NamedStage> pipelineStages(PropertyResources resources,
+                                       std::shared_ptr<media::PictureSpaceClient> pictureSpace) {
     std::vector<NamedStage> stages = collectStages(std::move(resources));
     const auto before = [&stages](const char* name) {
         return std::find_if(stages.begin(), stages.end(),
                             [name](const NamedStage& stage) { return stage.name == name; });
     };
-    std::vector<NamedStage> media = mediaStages();
+    std::vector<NamedStage> media = mediaStages(std::move(pictureSpace));
     stages.insert(before("standardValues"), std::make_move_iterator(media.begin()),
                   std::make_move_iterator(media.end()));
     stages.insert(before("titleWords"), hiddenLinkStage());

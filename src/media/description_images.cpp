@@ -46,8 +46,9 @@ struct ItemTally {
 class PassRun {
 public:
     PassRun(const PassRule& rule, std::string& text, FailureMode mode, DescriptionImageStore& store,
-            const ImageProgress& progress, ItemTally& tally)
-        : m_rule(rule), m_text(text), m_mode(mode), m_store(store), m_progress(progress), m_tally(tally) {}
+            const ImageProgress& progress, ItemTally& tally, DescriptionUploader* uploader)
+        : m_rule(rule), m_text(text), m_mode(mode), m_store(store), m_progress(progress), m_tally(tally),
+          m_uploader(uploader) {}
 
     void run() {
         const std::vector<std::string> captured = capturedAddresses(m_rule.pattern, m_text);
@@ -58,6 +59,12 @@ public:
             DownloadedImage image = downloadImage(captured[i]);
             if (isFailedDownload(image.bytes) && !recovered(captured[i], image, of)) {
                 logCause(image);
+                continue;
+            }
+            if (m_uploader != nullptr) {
+                if (!upload(captured, i, image)) {
+                    return;
+                }
                 continue;
             }
             if (m_rule.pass == DescriptionPass::MobileImages && !withinBudget(image, of)) {
@@ -81,6 +88,35 @@ private:
             m_tally.causeLogged = true;
             log(" 第：" + std::to_string(m_progress.itemNumber) + " 个宝贝 描述图片未取到：" + image.failure);
         }
+    }
+
+    // The image goes to the picture space; false when the pass ends here (the mobile budget is used up).
+    bool upload(const std::vector<std::string>& captured, std::size_t i, const DownloadedImage& image) {
+        const bool mobile = m_rule.pass == DescriptionPass::MobileImages;
+        const DescriptionUpload uploaded = m_uploader->upload(image.bytes, mobile, m_tally.mobileBytes);
+        if (!uploaded.failure.empty()) {
+            log("  " + uploaded.failure);
+        }
+        const UploadPosition at{m_progress.workerIndex, m_progress.itemNumber, m_progress.total,
+                                static_cast<int>(i + 1), static_cast<int>(captured.size())};
+        for (const std::string& message : uploadLogMessages(uploaded.outcome, mobile, at)) {
+            m_progress.logLine(message);
+        }
+        switch (uploaded.outcome) {
+        case UploadOutcome::Stored:
+            m_text = web::replaceAll(m_text, "http://" + captured[i], uploaded.address, true);
+            return true;
+        case UploadOutcome::Failed:
+        case UploadOutcome::Protected:
+            removeElement(captured[i]);
+            return true;
+        case UploadOutcome::OverBudget:
+            for (std::size_t later = i; later < captured.size(); ++later) {
+                removeElement(captured[later]);
+            }
+            return false;
+        }
+        return true;
     }
 
     // The failure mode's answer to a failed image: true when a second try brought it.
@@ -125,6 +161,7 @@ private:
     DescriptionImageStore& m_store;
     const ImageProgress& m_progress;
     ItemTally& m_tally;
+    DescriptionUploader* m_uploader;
 };
 
 } // namespace
@@ -134,11 +171,11 @@ FailureMode failureModeOf(int setting) {
 }
 
 void storeDescriptionImages(DescriptionImageTexts texts, FailureMode mode, DescriptionImageStore& store,
-                            const ImageProgress& progress) {
+                            const ImageProgress& progress, DescriptionUploader* uploader) {
     ItemTally tally;
     for (const PassRule& rule : passRules()) {
         std::string& text = rule.pass == DescriptionPass::MobileImages ? texts.wirelessDesc : texts.description;
-        PassRun(rule, text, mode, store, progress, tally).run();
+        PassRun(rule, text, mode, store, progress, tally, uploader).run();
     }
 }
 

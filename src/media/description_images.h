@@ -1,5 +1,6 @@
 #pragma once
 
+#include "media/description_upload.h"
 #include "media/image_progress.h"
 #include "media/image_store.h"
 
@@ -29,8 +30,10 @@ struct DescriptionImageTexts {
 
 // Downloads every image of the PC description, the mobile description and the PC description's backgrounds, in
 // that order, and points the texts at what `store` kept. Failed images are handled by `mode`; the mobile images
-// stop at kMobileImageBudget: the image that passes it and every later one leave the mobile description.
+// stop at kMobileImageBudget: the image that passes it and every later one leave the mobile description. With an
+// uploader the images go to the seller's picture space instead of `store`: the texts point to the uploaded copies,
+// an image without a usable copy leaves them, and the mobile budget counts the sizes the picture space reports.
 void storeDescriptionImages(DescriptionImageTexts texts, FailureMode mode, DescriptionImageStore& store,
-                            const ImageProgress& progress);
+                            const ImageProgress& progress, DescriptionUploader* uploader = nullptr);
 
 } // namespace fenwright::media

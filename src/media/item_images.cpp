@@ -41,15 +41,16 @@ void logItemLine(const ImageProgress& progress, const std::string& message) {
     progress.logLine(" 线程：" + progress.worker() + message);
 }
 
-// Fetches and writes one picture; its ".tbi" name, or empty when the transfer or the write failed. A failed
-// transfer is no picture: it is left out, and the first cause of an item's kind of picture is logged.
+// Fetches and writes one picture; its ".tbi" name, or empty when the transfer or the write failed or the picture
+// is protected. A failed transfer is no picture: it is left out, and the first cause of an item's kind of picture
+// is logged. A protected picture is logged and left out.
 class TbiWriter {
 public:
     TbiWriter(const ItemImageSource& item, const std::string& imageFolder, const ImageProgress& progress,
-              const char* kind)
-        : m_item(item), m_imageFolder(imageFolder), m_progress(progress), m_kind(kind) {}
+              const char* kind, const ProtectedPictureCheck& isProtected)
+        : m_item(item), m_imageFolder(imageFolder), m_progress(progress), m_kind(kind), m_isProtected(isProtected) {}
 
-    std::string store(const std::string& address) {
+    std::string store(const std::string& address, std::size_t image, std::size_t count) {
         const web::FetchResult result = fetchImage(address);
         if (!result.ok()) {
             if (!m_causeLogged) {
@@ -57,6 +58,11 @@ public:
                 logItemLine(m_progress, " 第：" + std::to_string(m_progress.itemNumber) + " 个宝贝 " + m_kind +
                                             "未取到：" + web::describeFailure(result));
             }
+            return {};
+        }
+        if (m_isProtected && m_isProtected(result.body)) {
+            logItemLine(m_progress,
+                        "  检测第" + std::to_string(image) + "/" + std::to_string(count) + " 张宝贝图片有保护已置空 ");
             return {};
         }
         return writeTbi(m_item, m_imageFolder, result.body);
@@ -67,6 +73,7 @@ private:
     const std::string& m_imageFolder;
     const ImageProgress& m_progress;
     const char* m_kind;
+    const ProtectedPictureCheck& m_isProtected;
     bool m_causeLogged = false;
 };
 
@@ -78,7 +85,7 @@ std::string tbiName(std::string_view title, std::string_view itemId) {
 }
 
 std::string storeMainImages(const ItemImageSource& item, const std::string& imageFolder, PictureLayout layout,
-                            bool swapImages, const ImageProgress& progress) {
+                            bool swapImages, const ImageProgress& progress, const ProtectedPictureCheck& isProtected) {
     logItemLine(progress, "  开始下载 第：" + progress.itemOfTotal() + "  个宝贝   宝贝主图数据！");
     std::vector<std::string> addresses;
     if (item.isMall) {
@@ -86,13 +93,13 @@ std::string storeMainImages(const ItemImageSource& item, const std::string& imag
     } else {
         web::textBetweenAll(item.pageText, "<img data-src=\"", "_50x50.jpg", addresses);
     }
-    TbiWriter writer(item, imageFolder, progress, "宝贝主图");
+    TbiWriter writer(item, imageFolder, progress, "宝贝主图", isProtected);
     std::string picture;
     int position = 0;
     for (std::size_t i = 0; i < addresses.size(); ++i) {
         logItemLine(progress, "  正在下载 第：" + std::to_string(i + 1) + "/" + std::to_string(addresses.size()) +
                                   "  张 宝贝主图数据... ");
-        const std::string name = writer.store(addresses[i]);
+        const std::string name = writer.store(addresses[i], i + 1, addresses.size());
         if (!name.empty()) {
             picture += mainImageEntry(name, layout, position++);
         }
@@ -105,17 +112,19 @@ std::string storeMainImages(const ItemImageSource& item, const std::string& imag
 }
 
 std::string storePropertyImages(const ItemImageSource& item, const std::string& imageFolder, PictureLayout layout,
-                                std::string picture, const ImageProgress& progress) {
+                                std::string picture, const ImageProgress& progress,
+                                const ProtectedPictureCheck& isProtected) {
     logItemLine(progress, "  开始下载 第：" + progress.itemOfTotal() + "  个宝贝   销售属性图片数据！");
     web::RegexMatcher matcher;
     matcher.compile("<li data-value=\"(.*?)\".*?>\\s*?<a.*?style=\"background:url\\((.*?(jpg|gif|png))_.*? center "
                     "no-repeat;\">");
     const int count = matcher.execute(item.pageText);
-    TbiWriter writer(item, imageFolder, progress, "销售属性图片");
+    TbiWriter writer(item, imageFolder, progress, "销售属性图片", isProtected);
     for (int i = 1; i <= count; ++i) {
         logItemLine(progress,
                     "  正在下载 第：" + std::to_string(i) + "/" + std::to_string(count) + "  张 销售属性图片数据... ");
-        const std::string name = writer.store(matcher.subMatch(i, 2));
+        const std::string name =
+            writer.store(matcher.subMatch(i, 2), static_cast<std::size_t>(i), static_cast<std::size_t>(count));
         if (!name.empty()) {
             picture += propertyImageEntry(name, layout, matcher.subMatch(i, 1));
         }

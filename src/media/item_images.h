@@ -3,6 +3,7 @@
 #include "media/image_progress.h"
 #include "media/picture_entries.h"
 
+#include <functional>
 #include <string>
 
 // The main images and the sales-property images of an item page, stored as ".tbi" files directly in the package's
@@ -20,12 +21,19 @@ struct ItemImageSource {
 // counter that never repeats within the process, so no two images of one package share a name.
 std::string tbiName(std::string_view title, std::string_view itemId);
 
+// Whether a downloaded picture is under image protection (and was dropped from the picture space); empty when the
+// wizard's "删除参加“图片护盾”或“实拍保护”图片" is off.
+using ProtectedPictureCheck = std::function<bool(const std::string& bytes)>;
+
 // Downloads the main images (the page's thumbnails at full size) and lists them; with `swapImages` the first and
-// third trade places. Returns the `picture` text.
+// third trade places. A protected picture is left out and the later ones move up. Returns the `picture` text.
 std::string storeMainImages(const ItemImageSource& item, const std::string& imageFolder, PictureLayout layout,
-                            bool swapImages, const ImageProgress& progress);
-// Downloads the sales-property pictures of the page and appends their entries to `picture`.
+                            bool swapImages, const ImageProgress& progress,
+                            const ProtectedPictureCheck& isProtected = {});
+// Downloads the sales-property pictures of the page and appends their entries to `picture`; protected ones are left
+// out.
 std::string storePropertyImages(const ItemImageSource& item, const std::string& imageFolder, PictureLayout layout,
-                                std::string picture, const ImageProgress& progress);
+                                std::string picture, const ImageProgress& progress,
+                                const ProtectedPictureCheck& isProtected = {});
 
 } // namespace fenwright::media

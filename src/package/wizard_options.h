@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/picture_space_session.h"
+
 #include <string>
 
 namespace fenwright::package {
@@ -16,6 +18,7 @@ struct WizardOptions {
     std::string priceRounding;
     bool uploadOn = false;
     bool deleteProtectedOn = false;
+    model::PictureSpaceSession pictureSpace; // empty unless uploadOn
     bool cancelled = false;
 };
 

@@ -8,6 +8,7 @@
 #include "ui/completion_window.h"
 #include "ui/item_list_model.h"
 #include "ui/qt_text.h"
+#include "ui/wizard_window.h"
 
 #include <QLineEdit>
 #include <QMessageBox>
@@ -89,6 +90,12 @@ void JobController::generate() {
     if (m_context.settings.isChecked(app::CheckBox::latestPropertyMatching) && m_openLoginWindow) {
         m_openLoginWindow();
     }
+    // the wizard is asked before every job; "取消" or its close box leaves the prepared path for the next start
+    WizardWindow wizard(m_context.hosts.pictureSpace, m_context.showMessage, m_tab.window());
+    if (wizard.exec() != QDialog::Accepted) {
+        return;
+    }
+    m_wizardOptions = wizard.options();
     if (job().start(
             collect::takeJobSettings(m_context.settings, m_context.hosts, m_context.dataFolder, m_wizardOptions))) {
         m_tab.showJobRunning(true);

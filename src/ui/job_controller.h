@@ -35,7 +35,6 @@ public:
     bool changePath(const QString& chosen);
 
     // The options of the last confirmed generation wizard; all off until one is confirmed.
-    void setWizardOptions(const package::WizardOptions& options) { m_wizardOptions = options; }
     const package::WizardOptions& wizardOptions() const { return m_wizardOptions; }
 
     collect::CollectionJob& job();

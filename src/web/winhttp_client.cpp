@@ -2,6 +2,7 @@
 
 #include "web/encoding.h"
 #include "web/fetch_com_common.h"
+#include "web/fetch_outcome.h"
 #include "web/fetch_wait.h"
 #include "web/transport_exchange.h"
 #include "web/transport_headers.h"
@@ -34,6 +35,7 @@ void WinHttpClient::setTimeouts(int milliseconds) {
 
 bool WinHttpClient::send(std::string_view body) {
     if (!m_opened) {
+        m_outcome = unsentFetch({});
         return false;
     }
     TransportRequest transport;
@@ -45,8 +47,11 @@ bool WinHttpClient::send(std::string_view body) {
     transport.proxy = m_proxy;
     transport.proxyForHttps = true;
     setPhaseTimeouts(transport, m_timeoutMs);
+    const std::string host = splitAddress(m_address, false).value_or(AddressParts{}).host;
     const std::chrono::milliseconds limit = overallLimit(transport);
     const std::optional<TransportResult> result = runExchange(std::move(transport), {limit, isUiThread()});
+    m_outcome = fetchOutcome(result, host);
+    m_outcome.body.clear(); // the body is kept once, in m_responseBody
     if (!result || !result->completed) {
         return false;
     }
@@ -61,6 +66,7 @@ std::string WinHttpClient::responseText() const {
 
 void WinHttpClient::close() {
     m_opened = false;
+    m_outcome = {};
     m_verb.clear();
     m_address.clear();
     m_headers.clear();

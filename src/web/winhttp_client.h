@@ -1,5 +1,7 @@
 #pragma once
 
+#include "web/fetch_result.h"
+
 #include <string>
 #include <string_view>
 #include <utility>
@@ -27,6 +29,8 @@ public:
     bool send(std::string_view body);
     // The response body decoded from UTF-8 to GBK.
     std::string responseText() const;
+    // How the last send went: status, failure kind and host.
+    [[nodiscard]] const FetchResult& outcome() const { return m_outcome; }
     // The raw response header block (CR LF line ends).
     const std::string& responseHeaders() const { return m_responseHeaders; }
     // Forgets the request, the headers and the answer.
@@ -41,6 +45,7 @@ private:
     bool m_opened = false;
     std::string m_responseHeaders;
     std::string m_responseBody;
+    FetchResult m_outcome;
 };
 
 } // namespace fenwright::web

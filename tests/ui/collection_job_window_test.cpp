@@ -13,9 +13,12 @@
 #include "ui/login_window.h"
 #include "ui/page_window.h"
 #include "ui/qt_text.h"
+#include "ui/wizard_window.h"
 #include "web/encoding.h"
 #include "web/net_config.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QFileDialog>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -27,6 +30,8 @@
 #include <QTest>
 #include <QWebEngineView>
 #include <algorithm>
+#include <cmath>
+#include <functional>
 
 namespace fenwright::ui::testing {
 namespace {
@@ -112,6 +117,19 @@ protected:
         return count;
     }
     bool jobEnded() const { return tab()->generateButton()->isEnabled(); }
+    // "生成数据包" with the wizard confirmed as it opens (every option off unless set picks them); whether it opened.
+    bool generateThroughWizard(const std::function<void(WizardWindow*)>& set = {}) {
+        bool opened = false;
+        whenModalOpens<WizardWindow>([&opened, set](WizardWindow* wizard) {
+            opened = true;
+            if (set) {
+                set(wizard);
+            }
+            wizard->confirmButton()->click();
+        });
+        tab()->generateButton()->click();
+        return opened;
+    }
     // Waits until an item has been collected, then pauses the job so it stands still mid-way.
     void pauseAfterFirstItem() {
         ASSERT_TRUE(waitUntil([&] { return !context->items.selectedRows().empty(); }, 60000));
@@ -169,7 +187,7 @@ TEST_F(ConcurrentCollectionJobWindow, GenerateRunsTheJobToTheCompletionWindowAnd
     ASSERT_TRUE(waitUntil([&] { return tab()->listModel()->rowCount() == 5; }));
     expectControls(tab(), false);
 
-    tab()->generateButton()->click();
+    generateThroughWizard();
     expectControls(tab(), true);
     EXPECT_TRUE(tab()->pathBox()->text().startsWith(QString::fromStdString(saveFolder.path().string() + "/csv")));
 
@@ -210,7 +228,7 @@ TEST_F(ConcurrentCollectionJobWindow, GenerateRunsTheJobToTheCompletionWindowAnd
 
 TEST_F(ConcurrentCollectionJobWindow, AllItemsSucceedingHideTheFailureHelp) {
     listItems(Catalogue::kShopOnePage, 2);
-    tab()->generateButton()->click();
+    generateThroughWizard();
     ASSERT_TRUE(waitUntil([&] { return jobs()->completionWindow() != nullptr; }, 60000));
     EXPECT_EQ(jobs()->completionWindow()->failedLabel()->text(), u8q(u8"下载失败： 0"));
     EXPECT_FALSE(jobs()->completionWindow()->failureHelpButton()->isVisible());
@@ -256,7 +274,7 @@ TEST_F(ConcurrentCollectionJobWindow, ChangePathWritesThePackageWhereTheDialogCh
     tab()->changePathButton()->click();
     EXPECT_EQ(tab()->pathBox()->text(), chosen + QStringLiteral(".csv"));
 
-    tab()->generateButton()->click();
+    generateThroughWizard();
     ASSERT_TRUE(waitUntil([&] { return jobs()->completionWindow() != nullptr; }, 60000));
     EXPECT_EQ(packageFiles(), (std::vector<std::filesystem::path>{saveFolder.path() / "mine.csv"}));
     EXPECT_TRUE(std::filesystem::is_directory(saveFolder.path() / "mine"));
@@ -278,7 +296,7 @@ TEST_F(ConcurrentCollectionJobWindow, AFailedWriteIsReportedWithoutACompletionWi
     jobs()->changePath(QString::fromStdString((blocker / "pack.csv").string()));
     QSignalSpy ended(jobs(), &JobController::jobEnded);
 
-    tab()->generateButton()->click();
+    generateThroughWizard();
     ASSERT_TRUE(waitUntil([&] { return !ended.isEmpty(); }, 60000));
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_TRUE(messages[0].text.startsWith(u8q(u8"数据包写入失败："))) << messages[0].text.toStdString();
@@ -289,7 +307,7 @@ TEST_F(ConcurrentCollectionJobWindow, AFailedWriteIsReportedWithoutACompletionWi
     EXPECT_EQ(tab()->listModel()->rowCount(), 2);
 }
 
-TEST_F(ConcurrentCollectionJobWindow, TickedLatestPropertyMatchingShowsTheLoginWindowBeforeTheJobStarts) {
+TEST_F(ConcurrentCollectionJobWindow, TickedLatestPropertyMatchingShowsTheLoginWindowThenTheWizardBeforeTheJobStarts) {
     listItems(Catalogue::kShopOnePage, 1);
     context->settings.setChecked(app::CheckBox::latestPropertyMatching, true);
     bool loginShown = false;
@@ -299,12 +317,75 @@ TEST_F(ConcurrentCollectionJobWindow, TickedLatestPropertyMatchingShowsTheLoginW
         startedBeforeLogin = !tab()->generateButton()->isEnabled() || logHas(u8"开始下载");
         login->reject();
     });
-    tab()->generateButton()->click();
+    bool wizardAfterLogin = false;
+    EXPECT_TRUE(generateThroughWizard([&](WizardWindow*) { wizardAfterLogin = loginShown; }));
     EXPECT_TRUE(loginShown);
+    EXPECT_TRUE(wizardAfterLogin);
     EXPECT_FALSE(startedBeforeLogin);
     EXPECT_TRUE(logHas(u8"  准备开始采集宝贝……"));
     ASSERT_TRUE(waitUntil([&] { return jobs()->completionWindow() != nullptr; }, 60000));
     EXPECT_EQ(packageRows().size(), 1u);
+}
+
+TEST_F(ConcurrentCollectionJobWindow, CancelOrTheWizardsCloseBoxStartsNothingAndKeepsThePathForTheNextStart) {
+    listItems(Catalogue::kShopOnePage, 1);
+    const std::function<void(WizardWindow*)> leaves[] = {
+        [](WizardWindow* wizard) { wizard->cancelButton()->click(); },
+        [](WizardWindow* wizard) { wizard->close(); },
+    };
+    QString firstPath;
+    for (const auto& leave : leaves) {
+        bool opened = false;
+        whenModalOpens<WizardWindow>([&](WizardWindow* wizard) {
+            opened = true;
+            leave(wizard);
+        });
+        tab()->generateButton()->click();
+        EXPECT_TRUE(opened);
+        EXPECT_FALSE(jobs()->job().isRunning());
+        expectControls(tab(), false);
+        EXPECT_FALSE(logHas(u8"开始下载"));
+        EXPECT_NE(tab()->pathBox()->text(), u8q(kPathHint));
+        firstPath = firstPath.isEmpty() ? tab()->pathBox()->text() : firstPath;
+        EXPECT_EQ(tab()->pathBox()->text(), firstPath);
+    }
+    ASSERT_TRUE(generateThroughWizard());
+    ASSERT_TRUE(waitUntil([&] { return jobs()->completionWindow() != nullptr; }, 60000));
+    EXPECT_EQ(packageFiles(), (std::vector<std::filesystem::path>{firstPath.toStdString()}));
+}
+
+TEST_F(ConcurrentCollectionJobWindow, TheWizardsChoicesReachThePackageAndEveryConfirmReplacesThemWhole) {
+    const marketsim::Item item = listItems(Catalogue::kShopOnePage, 1).at(0);
+    constexpr std::size_t kPrice = 7; // the "price" column of the 5.X layout
+    const auto runJob = [&](const std::function<void(WizardWindow*)>& set) -> std::string {
+        for (const auto& file : packageFiles()) {
+            std::filesystem::remove(file);
+        }
+        if (context->items.rowCount() == 0) {
+            appendRow(item.title, std::to_string(item.id));
+        }
+        EXPECT_TRUE(generateThroughWizard(set));
+        EXPECT_TRUE(waitUntil([&] { return jobEnded() && jobs()->completionWindow() != nullptr; }, 60000));
+        jobs()->completionWindow()->close();
+        EXPECT_TRUE(waitUntil([&] { return jobs()->completionWindow() == nullptr; }));
+        const auto rows = packageRows();
+        return rows.size() == 1 ? rows[0].at(kPrice) : std::string("<no row>");
+    };
+    const std::string plain = runJob({});
+    const std::string ruled = runJob([](WizardWindow* wizard) {
+        wizard->priceRuleBox()->setChecked(true);
+        wizard->operatorBox()->setCurrentText(u8q(u8"加"));
+        wizard->amountEdit()->setText(QStringLiteral("1000.4"));
+        wizard->roundingBox()->setCurrentIndex(0);
+        wizard->swapImagesBox()->setChecked(true);
+    });
+    EXPECT_EQ(ruled, std::to_string(static_cast<long long>(std::llround(std::stod(plain) + 1000.4)))) << plain;
+    EXPECT_TRUE(jobs()->wizardOptions().priceRuleOn);
+    EXPECT_TRUE(jobs()->wizardOptions().swapImagesOn);
+    // a later confirm with every box clear leaves nothing of the earlier choices
+    EXPECT_EQ(runJob({}), plain);
+    EXPECT_FALSE(jobs()->wizardOptions().priceRuleOn);
+    EXPECT_FALSE(jobs()->wizardOptions().swapImagesOn);
 }
 
 // The same with every request answered after a delay, so the job can be caught mid-way.
@@ -315,7 +396,7 @@ protected:
 
 TEST_F(ConcurrentSlowCollectionJobWindow, PauseHoldsBackNewItemsUntilContinue) {
     listItems(Catalogue::kShopTwentyPages, 8);
-    tab()->generateButton()->click();
+    generateThroughWizard();
     pauseAfterFirstItem();
     EXPECT_EQ(tab()->pauseButton()->text(), u8q(u8"继续"));
     EXPECT_TRUE(jobs()->job().isPaused());
@@ -355,7 +436,7 @@ TEST_F(ConcurrentSlowCollectionJobWindow, StopAsksAndItsAnswersWriteStopOrGoOn) 
         context->items.clear();
         listItems(Catalogue::kShopTwentyPages, 6);
         ASSERT_TRUE(waitUntil([&] { return tab()->listModel()->rowCount() == 6; }));
-        tab()->generateButton()->click();
+        generateThroughWizard();
         pauseAfterFirstItem();
         const QString pathShown = tab()->pathBox()->text();
 

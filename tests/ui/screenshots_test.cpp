@@ -1,11 +1,18 @@
+#include "app/net_settings.h"
+#include "app/profile_file.h"
 #include "program_fixture.h"
+#include "support/sim_fixture.h"
 #include "support/temp_dir.h"
 #include "ui/collect_tab.h"
+#include "ui/wizard_window.h"
+#include "web/net_config.h"
 
 #include <QDir>
 #include <QPixmap>
+#include <QSignalSpy>
 #include <QTabWidget>
 #include <QTest>
+#include <QWebEngineView>
 
 namespace fenwright::ui::testing {
 namespace {
@@ -36,6 +43,30 @@ TEST_F(Screenshots, EveryTab) {
         const QString file = folder + QStringLiteral("/main-%1-%2.png").arg(tab + 1).arg(QLatin1String(names[tab]));
         EXPECT_TRUE(window->grab().save(file)) << file.toStdString();
     }
+}
+
+// Both tabs of the generation wizard, its browser on the simulator's picture space (never the real one).
+TEST_F(Screenshots, WizardTabs) {
+    const QString folder = qEnvironmentVariable("FENWRIGHT_SCREENSHOT_DIR");
+    if (folder.isEmpty()) {
+        GTEST_SKIP() << "FENWRIGHT_SCREENSHOT_DIR not set";
+    }
+    QDir().mkpath(folder);
+    testsupport::SimFixture sim;
+    const auto net = app::loadNetSettings(app::ProfileFile(sim.optionsFile()));
+    web::setNetConfig({net.caFile, net.resolve});
+    WizardWindow wizard(sim.roleUrl("pictureSpace"), {});
+    QSignalSpy loaded(wizard.browser(), &QWebEngineView::loadFinished);
+    wizard.show();
+    ASSERT_TRUE(waitUntil([&] { return !loaded.isEmpty(); }, 30000));
+    const char* names[] = {"transforms", "upload"};
+    for (int tab = 0; tab < 2; ++tab) {
+        wizard.tabs()->setCurrentIndex(tab);
+        QTest::qWait(1000);
+        const QString file = folder + QStringLiteral("/wizard-%1-%2.png").arg(tab + 1).arg(QLatin1String(names[tab]));
+        EXPECT_TRUE(wizard.grab().save(file)) << file.toStdString();
+    }
+    web::setNetConfig({});
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 namespace marketsim {
 
 class Router;
+class PictureSpace;
 
 void registerAllPages(Router& router);
 
@@ -19,5 +20,8 @@ void registerGatewayPages(Router& router);
 void registerCategoryPages(Router& router);
 void registerImagePages(Router& router);
 void registerDescriptionPages(Router& router);
+// The pages that keep state: the picture space and the publish service share the uploaded pictures.
+void registerPictureSpacePages(Router& router, PictureSpace& space);
+void registerPublishPages(Router& router, const PictureSpace& space);
 
 } // namespace marketsim

@@ -178,6 +178,10 @@ const Catalogue& Server::catalogue() const {
     return m_impl->state.catalogue();
 }
 
+PictureSpace& Server::pictureSpace() {
+    return m_impl->state.pictureSpace();
+}
+
 CannedResponse redirectTo(std::string location, int status) {
     CannedResponse response;
     response.status = status;

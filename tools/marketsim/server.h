@@ -14,17 +14,19 @@
 namespace marketsim {
 
 class Catalogue;
+class PictureSpace;
 
 // One request exactly as it arrived.
 struct RecordedRequest {
     bool tls = false;
-    std::string requestLine;              // "GET /path?q HTTP/1.1"
-    std::string method;                   // as sent, case kept
-    std::string target;                   // path and query
-    std::string host;                     // Host header value without the port
-    std::vector<std::string> headerLines; // raw "Name: value" lines in arrival order
-    std::string body;                     // the first kMaxRecordedBody bytes of the body
-    std::size_t bodySize = 0;             // the whole body's length
+    std::string requestLine;                          // "GET /path?q HTTP/1.1"
+    std::string method;                               // as sent, case kept
+    std::string target;                               // path and query
+    std::string host;                                 // Host header value without the port
+    std::vector<std::string> headerLines;             // raw "Name: value" lines in arrival order
+    std::string body;                                 // the first kMaxRecordedBody bytes of the body
+    std::size_t bodySize = 0;                         // the whole body's length
+    std::chrono::steady_clock::time_point receivedAt; // when the whole request had arrived
 };
 
 // Bodies are kept in the record only up to this length, so that large uploads do not pile up in memory.
@@ -97,6 +99,8 @@ public:
 
     // The shops, items and categories the marketplace pages are made from.
     const Catalogue& catalogue() const;
+    // The picture space's folders, uploaded pictures and knobs (shared with the publish service).
+    PictureSpace& pictureSpace();
 
     std::vector<RecordedRequest> requests() const;
     // Connections accepted since the start or the last clearRequests.

@@ -13,6 +13,8 @@ namespace marketsim {
 ServerState::ServerState(std::uint64_t seed, std::chrono::milliseconds latency)
     : m_catalogue(seed), m_latencyMs(latency.count()) {
     registerAllPages(m_router);
+    registerPictureSpacePages(m_router, m_pictureSpace);
+    registerPublishPages(m_router, m_pictureSpace);
 }
 
 void ServerState::setCanned(const std::string& hostName, const std::string& path, CannedResponse response) {
@@ -44,6 +46,7 @@ CannedResponse ServerState::answer(const RequestHead& head, std::string body) {
     const auto role = roleOfHost(recorded.host);
     std::optional<FaultKind> fault;
     std::optional<CannedResponse> canned;
+    recorded.receivedAt = std::chrono::steady_clock::now();
     {
         std::lock_guard lock(m_lock);
         RecordedRequest& kept = m_requests.emplace_back(recorded);

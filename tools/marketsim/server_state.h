@@ -3,6 +3,7 @@
 #include "marketsim/catalogue.h"
 #include "marketsim/faults.h"
 #include "marketsim/http_message.h"
+#include "marketsim/picture_space.h"
 #include "marketsim/router.h"
 #include "marketsim/server.h"
 
@@ -25,6 +26,7 @@ public:
     void setPort(unsigned short port) { m_port = port; }
     unsigned short port() const { return m_port; }
     const Catalogue& catalogue() const { return m_catalogue; }
+    PictureSpace& pictureSpace() { return m_pictureSpace; }
 
     void setLatency(std::chrono::milliseconds latency) { m_latencyMs = latency.count(); }
     std::chrono::milliseconds latency() const { return std::chrono::milliseconds(m_latencyMs.load()); }
@@ -52,6 +54,7 @@ public:
 
 private:
     Catalogue m_catalogue;
+    PictureSpace m_pictureSpace;
     Router m_router;
     std::atomic<unsigned short> m_port{0};
     std::atomic<long long> m_latencyMs;

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "marketsim/picture_space.h"
+#include "media/picture_space_client.h"
+#include "support/sim_fixture.h"
+#include "web/cookie_jar.h"
+#include "web/net_config.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+// A simulator reached through real host names, an empty cookie jar, a logged-in session for folder 1002 and a
+// client over the simulator's hosts.
+class PictureSpaceSim : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fenwright::web::setNetConfig({sim.server().caFile().string(), sim.server().resolveEntries()});
+        fenwright::web::CookieJar::instance().clear();
+    }
+    void TearDown() override {
+        fenwright::web::CookieJar::instance().clear();
+        fenwright::web::setNetConfig({});
+    }
+
+    fenwright::media::PictureSpaceHosts hosts() const {
+        return {sim.roleUrl("pictureSpace"), sim.roleUrl("publish"), sim.roleUrl("imageCdn")};
+    }
+    marketsim::PictureSpace& space() { return sim.server().pictureSpace(); }
+    // The requests whose path (without query) is path, in arrival order.
+    std::vector<marketsim::RecordedRequest> requestsTo(const std::string& path) {
+        std::vector<marketsim::RecordedRequest> found;
+        for (auto& request : sim.server().requests()) {
+            if (request.target.substr(0, request.target.find('?')) == path) {
+                found.push_back(std::move(request));
+            }
+        }
+        return found;
+    }
+    static std::string header(const marketsim::RecordedRequest& request, const std::string& name) {
+        for (const std::string& line : request.headerLines) {
+            if (line.rfind(name + ": ", 0) == 0) {
+                return line.substr(name.size() + 2);
+            }
+        }
+        return "<none>";
+    }
+
+    fenwright::testsupport::SimFixture sim;
+    fenwright::model::PictureSpaceSession session{"lgc=a; cookie2=simsession7", "1002", false, false};
+};

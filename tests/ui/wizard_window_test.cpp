@@ -1,0 +1,205 @@
+#include "app/net_settings.h"
+#include "app/profile_file.h"
+#include "program_fixture.h"
+#include "support/sim_fixture.h"
+#include "ui/qt_text.h"
+#include "ui/wizard_window.h"
+#include "web/cookie_jar.h"
+#include "web/net_config.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTabWidget>
+#include <QTest>
+#include <QWebEngineView>
+#include <gtest/gtest.h>
+
+namespace fenwright::ui::testing {
+namespace {
+
+// The wizard on its own, over marketsim's picture space; message boxes are recorded.
+class WizardWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const auto net = app::loadNetSettings(app::ProfileFile(sim.optionsFile()));
+        web::setNetConfig({net.caFile, net.resolve});
+        web::CookieJar::instance().clear();
+        wizard = std::make_unique<WizardWindow>(sim.roleUrl("pictureSpace"),
+                                                [this](const QString& text, const QString& caption) {
+                                                    messages.push_back({text, caption});
+                                                });
+        wizard->show();
+    }
+    void TearDown() override {
+        wizard.reset();
+        web::CookieJar::instance().clear();
+    }
+
+    // The controls the upload option switches on and off together.
+    std::vector<QWidget*> uploadGroup() const {
+        return {wizard->deleteProtectedBox(), wizard->refreshButton(), wizard->folderBox(), wizard->publicBox(),
+                wizard->watermarkBox()};
+    }
+    // Logs in inside the wizard's own browser, as a seller would, and waits for the login to reach the jar.
+    void logInThroughTheBrowser() {
+        QSignalSpy loaded(wizard->browser(), &QWebEngineView::loadFinished);
+        wizard->browser()->load(QUrl(QString::fromStdString(sim.roleUrl("pictureSpace", true) + "/login.htm")));
+        ASSERT_TRUE(waitUntil([&] { return !loaded.isEmpty(); }, 30000));
+        ASSERT_TRUE(waitUntil([&] {
+            return web::CookieJar::instance()
+                       .cookiesFor(sim.roleUrl("pictureSpace", true) + "/redaction/manager.htm")
+                       .find("cookie2=simsession7") != std::string::npos;
+        }));
+    }
+    void refresh() {
+        QSignalSpy refreshed(wizard.get(), &WizardWindow::foldersRefreshed);
+        wizard->refreshButton()->click();
+        ASSERT_TRUE(waitUntil([&] { return !refreshed.isEmpty(); }, 30000));
+    }
+
+    testsupport::SimFixture sim;
+    std::vector<ShownMessage> messages;
+    std::unique_ptr<WizardWindow> wizard;
+};
+
+TEST_F(WizardWindowTest, ShowsEveryControlAndLabelWithAddChosenAndThePictureSpaceInItsBrowser) {
+    EXPECT_EQ(wizard->windowTitle(), u8q(u8"生成向导"));
+    EXPECT_TRUE(wizard->isModal());
+    ASSERT_EQ(wizard->tabs()->count(), 2);
+    EXPECT_EQ(wizard->tabs()->tabText(0), u8q(u8"第一步，宝贝重组选项设置"));
+    EXPECT_EQ(wizard->tabs()->tabText(1), u8q(u8"第二步，图片上传到图片空间选项设置"));
+    const std::pair<QAbstractButton*, const char8_t*> captions[] = {
+        {wizard->removeBrandWordsBox(), u8"去除标题中的品牌及违规词"},
+        {wizard->hiddenLinkBox(), u8"在描述末尾加上原宝贝链接（透明方式隐藏）"},
+        {wizard->swapImagesBox(), u8"第1张主图与第3张主图交换"},
+        {wizard->brandToOtherBox(), u8"品牌改为“other/其他”"},
+        {wizard->priceRuleBox(), u8"调整价格"},
+        {wizard->uploadBox(), u8"上传到淘宝图片空间"},
+        {wizard->deleteProtectedBox(), u8"删除参加“图片护盾”或“实拍保护”图片"},
+        {wizard->publicBox(), u8"上传为非防盗链图片"},
+        {wizard->watermarkBox(), u8"添加水印（水印在淘宝图片空间设置）"},
+        {wizard->refreshButton(), u8"刷新"},
+        {wizard->confirmButton(), u8"确认"},
+        {wizard->cancelButton(), u8"取消"},
+    };
+    for (const auto& [control, caption] : captions) {
+        EXPECT_EQ(control->text(), u8q(caption));
+        if (auto* box = qobject_cast<QCheckBox*>(control)) {
+            EXPECT_FALSE(box->isChecked()) << box->text().toStdString();
+        }
+    }
+    QStringList labels;
+    for (const QLabel* label : wizard->findChildren<QLabel*>()) {
+        labels << label->text();
+    }
+    for (const char8_t* text : {u8"1、选择：", u8"2、如选择图片上传到淘宝图片空间，请在右边窗口中登陆淘宝图片空间。",
+                                u8"3、点刷新，选择图片要上传的文件夹，选择图片上传设置。", u8"3、选好配置后点确定"}) {
+        EXPECT_TRUE(labels.contains(u8q(text))) << reinterpret_cast<const char*>(text);
+    }
+    QStringList operators;
+    for (int i = 0; i < wizard->operatorBox()->count(); ++i) {
+        operators << wizard->operatorBox()->itemText(i);
+    }
+    EXPECT_EQ(operators, (QStringList{u8q(u8"加"), u8q(u8"减"), u8q(u8"乘"), u8q(u8"除")}));
+    EXPECT_EQ(wizard->operatorBox()->currentText(), u8q(u8"加"));
+    ASSERT_EQ(wizard->roundingBox()->count(), 1);
+    EXPECT_EQ(wizard->roundingBox()->itemText(0), u8q(u8"元以下四舍五入"));
+    EXPECT_EQ(wizard->roundingBox()->currentText(), QString());
+    EXPECT_TRUE(wizard->amountEdit()->text().isEmpty());
+    const QUrl page(QString::fromStdString(sim.roleUrl("pictureSpace", true) + "/redaction/manager.htm"));
+    EXPECT_TRUE(waitUntil([&] { return wizard->browser()->url() == page; }, 30000))
+        << wizard->browser()->url().toString().toStdString();
+}
+
+TEST_F(WizardWindowTest, TheUploadOptionSwitchesItsGroupOnAndOffTogether) {
+    for (const bool ticked : {false, true, false}) {
+        wizard->uploadBox()->setChecked(ticked);
+        for (QWidget* control : uploadGroup()) {
+            EXPECT_EQ(control->isEnabled(), ticked) << control->metaObject()->className() << " ticked=" << ticked;
+        }
+        EXPECT_TRUE(wizard->priceRuleBox()->isEnabled());
+    }
+}
+
+TEST_F(WizardWindowTest, RefusedConfirmShowsItsMessageAndKeepsTheWindowAndInputsAsTheyWere) {
+    struct Case {
+        const char* name;
+        bool upload;
+        bool price;
+        const char8_t* message;
+    };
+    const Case cases[] = {
+        {"upload without login or folder", true, false, u8"未登陆或未选择图片上传存放的文件夹！"},
+        {"price rule without amount", false, true, u8"选择调整价格后，加减乘除后的空格不能为空！"},
+        {"both: the upload is checked first", true, true, u8"未登陆或未选择图片上传存放的文件夹！"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        messages.clear();
+        wizard->uploadBox()->setChecked(c.upload);
+        wizard->priceRuleBox()->setChecked(c.price);
+        wizard->operatorBox()->setCurrentIndex(2);
+        wizard->roundingBox()->setCurrentIndex(0);
+        wizard->swapImagesBox()->setChecked(true);
+        wizard->confirmButton()->click();
+        EXPECT_EQ(messages, (std::vector<ShownMessage>{{u8q(c.message), u8q(u8"提示")}}));
+        EXPECT_TRUE(wizard->isVisible());
+        EXPECT_EQ(wizard->result(), 0);
+        EXPECT_EQ(wizard->uploadBox()->isChecked(), c.upload);
+        EXPECT_EQ(wizard->priceRuleBox()->isChecked(), c.price);
+        EXPECT_EQ(wizard->operatorBox()->currentText(), u8q(u8"乘"));
+        EXPECT_TRUE(wizard->swapImagesBox()->isChecked());
+        EXPECT_FALSE(wizard->options().swapImagesOn); // nothing of a refused confirm is kept
+    }
+}
+
+TEST_F(WizardWindowTest, RefreshFillsTheFolderBoxFromTheBrowsersLoginAndConfirmKeepsTheSession) {
+    wizard->uploadBox()->setChecked(true);
+    refresh();
+    EXPECT_EQ(wizard->folderBox()->count(), 0); // not logged in yet: the folder page lists nothing
+
+    logInThroughTheBrowser();
+    refresh();
+    ASSERT_EQ(wizard->folderBox()->count(), 3);
+    EXPECT_EQ(wizard->folderBox()->itemText(0), u8q(u8"宝贝图片"));
+    EXPECT_EQ(wizard->folderBox()->itemText(2), u8q(u8"活动&促销"));
+    EXPECT_EQ(wizard->folderBox()->currentIndex(), 0);
+
+    wizard->folderBox()->setCurrentIndex(1);
+    wizard->publicBox()->setChecked(true);
+    wizard->deleteProtectedBox()->setChecked(true);
+    wizard->priceRuleBox()->setChecked(true);
+    wizard->amountEdit()->setText(QStringLiteral("abc"));
+    wizard->confirmButton()->click();
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(wizard->result(), QDialog::Accepted);
+    const package::WizardOptions& options = wizard->options();
+    EXPECT_TRUE(options.uploadOn);
+    EXPECT_TRUE(options.deleteProtectedOn);
+    EXPECT_EQ(options.pictureSpace.folderId, "1002");
+    EXPECT_TRUE(options.pictureSpace.isPublic);
+    EXPECT_FALSE(options.pictureSpace.watermark);
+    EXPECT_NE(options.pictureSpace.cookies.find("cookie2=simsession7"), std::string::npos);
+    EXPECT_TRUE(options.priceRuleOn);
+    EXPECT_EQ(options.priceOperator, "加");
+    EXPECT_EQ(options.priceAmount, 0.0); // text that is no number counts as 0
+    EXPECT_EQ(options.priceRounding, "");
+    EXPECT_FALSE(options.cancelled);
+}
+
+TEST_F(WizardWindowTest, CancelAndTheCloseBoxBothRejectTheWindow) {
+    wizard->cancelButton()->click();
+    EXPECT_EQ(wizard->result(), QDialog::Rejected);
+    EXPECT_FALSE(wizard->isVisible());
+    wizard->show();
+    wizard->setResult(-1);
+    wizard->close();
+    EXPECT_EQ(wizard->result(), QDialog::Rejected);
+}
+
+} // namespace
+} // namespace fenwright::ui::testing
