@@ -8,6 +8,7 @@
 #include "app/settings_state.h"
 #include "app/settings_warnings.h"
 #include "cli/cli_output.h"
+#include "itemlist/list_keeper.h"
 #include "web/edge_text.h"
 #include "web/net_config.h"
 
@@ -53,7 +54,7 @@ std::filesystem::path listFilePath(const CliArgs& args, const CliSetup& setup) {
     if (std::optional<std::string> given = args.option("list")) {
         return *given;
     }
-    return setup.dataFolder / "list.txt";
+    return itemlist::ListKeeper::listFileOf(setup.dataFolder);
 }
 
 } // namespace fenwright::cli

@@ -5,6 +5,7 @@
 #include "itemlist/list_sheet.h"
 #include "ui/address_edit.h"
 #include "ui/item_list_model.h"
+#include "ui/list_clear.h"
 #include "ui/log_box.h"
 #include "ui/min_commission_dialog.h"
 #include "ui/qt_text.h"
@@ -111,7 +112,7 @@ QWidget* CollectTab::buildListArea() {
     m_completion->setVisible(false);
 
     connect(button(u8q(u8"删除")), &QPushButton::clicked, this, &CollectTab::deleteSelected);
-    connect(button(u8q(u8"清空")), &QPushButton::clicked, this, [this] { m_context.items.clear(); });
+    connect(button(u8q(u8"清空")), &QPushButton::clicked, this, [this] { clearListAsked(m_context, this); });
     connect(button(u8q(u8"导入列表")), &QPushButton::clicked, this, &CollectTab::importList);
     connect(button(u8q(u8"导出列表")), &QPushButton::clicked, this, &CollectTab::exportList);
     auto showCount = [this] { m_count->setText(QString::number(m_model->rowCount())); };

@@ -7,6 +7,7 @@
 #include "ui/function_bar.h"
 #include "ui/icons.h"
 #include "ui/job_controller.h"
+#include "ui/list_file_sync.h"
 #include "ui/login_window.h"
 #include "ui/multi_address_dialog.h"
 #include "ui/page_address.h"
@@ -66,9 +67,14 @@ MainWindow::MainWindow(AppContext& context, Skin& skin, QWidget* parent)
     m_tray = new TrayController(this, m_systemMenu, this);
     m_job = new JobController(
         m_context, *m_collect, [this] { openLoginWindow(); }, this);
+    m_listSync = new ListFileSync(
+        m_context, [this] { return m_job->job().isRunning(); }, this);
+    connect(m_job, &JobController::jobEnded, m_listSync, &ListFileSync::scheduleSync);
 }
 
 MainWindow::~MainWindow() {
+    // the list's last changes go into its file while the job it asks about still exists
+    delete m_listSync;
     // the job's workers report to the controller and change the list the tab shows: it ends first
     delete m_job;
 }
@@ -199,6 +205,8 @@ void MainWindow::setExitAction(std::function<void()> exitAction) {
 
 void MainWindow::requestExit() {
     if (confirmExit(isVisible() ? this : nullptr)) {
+        // the program ends at once: the list's last change goes into its file first
+        m_listSync->saveNow();
         m_exitAction();
     }
 }

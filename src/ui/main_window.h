@@ -22,6 +22,7 @@ class ColourSliders;
 class ConfigTab;
 class FunctionBar;
 class JobController;
+class ListFileSync;
 class TrayController;
 
 // The main window "Brivola淘宝店铺Fenwright V3.63": function bar, mode banner, the tabs "采集", "配置" and
@@ -61,6 +62,7 @@ public:
     QMenu* functionMenu() const { return m_functionMenu; }
     QMenu* systemMenu() const { return m_systemMenu; }
     TrayController* tray() const { return m_tray; }
+    ListFileSync* listFileSync() const { return m_listSync; }
     bool sidePanelLoaded() const { return m_sideLoaded; }
     QLabel* statusText(int part) const { return part == 0 ? m_version : m_statusNote; }
 
@@ -91,6 +93,7 @@ private:
     QMenu* m_functionMenu = nullptr;
     QMenu* m_systemMenu = nullptr;
     TrayController* m_tray = nullptr;
+    ListFileSync* m_listSync = nullptr;
     QLabel* m_version = nullptr;
     QLabel* m_statusNote = nullptr;
     bool m_sideLoaded = false;
