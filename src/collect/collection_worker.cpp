@@ -23,6 +23,26 @@ std::string itemFailureLine(const ItemTask& task, std::string_view why) {
            " 个宝贝 采集出错（ID：" + task.itemId + "）：" + std::string(why);
 }
 
+// A stop tells failed items from those it left undone; after a full run every item was tried.
+void countOutcomes(FinishKind kind, int failedCount, JobSummary& summary) {
+    summary.failed = kind == FinishKind::Normal ? summary.total - summary.succeeded : failedCount;
+    summary.notAttempted = summary.total - summary.succeeded - summary.failed;
+}
+
+// The last log line of a stopped job: what was written, and what became of the list.
+std::string stoppedLine(const JobSummary& summary) {
+    const std::string counts = "成功 " + number(summary.succeeded) + " 个，失败 " + number(summary.failed) +
+                               " 个，未采集 " + number(summary.notAttempted) + " 个";
+    if (summary.end == JobEnd::StoppedWithoutWriting) {
+        return "  采集已停止（" + counts + "），未写入任何文件，宝贝列表未改变";
+    }
+    if (!summary.packageWritten) {
+        return "  采集已停止（" + counts + "），数据包未能写入，宝贝列表未改变";
+    }
+    return "  采集已停止：已将 " + number(summary.succeeded) + " 个宝贝写入数据包（" + counts +
+           "），未采集的宝贝留在列表中";
+}
+
 } // namespace
 
 void CollectionJob::workerMain(const std::shared_ptr<Run>& run, int workerIndex) {
@@ -93,6 +113,12 @@ void CollectionJob::workerMain(const std::shared_ptr<Run>& run, int workerIndex)
         if (run->control.stopRequested()) {
             break;
         }
+        if (!appended) {
+            std::lock_guard lock(run->jobLock);
+            if (!run->sealed) {
+                ++run->failedCount;
+            }
+        }
         task.logLine(" 线程：" + w + " 第：" + number(n) + "/" + number(run->total) + " 个宝贝 下载完成！");
         if (m_config.observer != nullptr) {
             m_config.observer->onItemDone(workerIndex, n, appended);
@@ -118,7 +144,7 @@ void CollectionJob::complete(Run& run, FinishKind kind, int workerIndex, int las
     summary.end = kind == FinishKind::Normal ? JobEnd::Completed : JobEnd::StoppedAndWritten;
     summary.total = run.total;
     summary.succeeded = run.succeededCount;
-    summary.failed = run.total - run.succeededCount;
+    countOutcomes(kind, run.failedCount, summary);
     summary.packagePath = run.location.packagePath;
     summary.packageFolder = run.location.packageFolder;
     if (m_config.finishRows) {
@@ -150,6 +176,9 @@ void CollectionJob::complete(Run& run, FinishKind kind, int workerIndex, int las
             list.setSelected(row, true);
         }
         list.deleteSelectedRows();
+    }
+    if (kind == FinishKind::Stopped) {
+        logLine(stoppedLine(summary));
     }
     notifyFinished(run, summary);
 }
@@ -187,10 +216,13 @@ void CollectionJob::stop(bool writeFinished) {
     {
         std::lock_guard lock(run->jobLock);
         summary.succeeded = run->succeededCount;
+        countOutcomes(FinishKind::Stopped, run->failedCount, summary);
     }
-    summary.failed = summary.total - summary.succeeded;
     summary.packagePath = run->location.packagePath;
     summary.packageFolder = run->location.packageFolder;
+    // nothing was written: the rows collected so far are no longer marked as if they were on their way out
+    m_config.list->clearSelection();
+    logLine(stoppedLine(summary));
     notifyFinished(*run, summary);
 }
 

@@ -12,7 +12,8 @@ struct JobSummary {
     JobEnd end = JobEnd::Completed;
     int total = 0;
     int succeeded = 0;
-    int failed = 0;
+    int failed = 0;       // items collected without success
+    int notAttempted = 0; // items a stop left undone: never started, or cut off while in progress
     bool packageWritten = false;
     std::string packagePath;   // GBK
     std::string packageFolder; // GBK, for "打开生成数据包的文件夹"

@@ -20,6 +20,7 @@ struct CollectionJob::Run {
     int startedCount = 0;
     int finishedWorkers = 0;
     int succeededCount = 0;
+    int failedCount = 0; // items whose collection ended without success (not those a stop cut off)
     std::vector<model::ItemRecord> keptRecords; // the successful items in the order they finished
     std::vector<std::size_t> succeededRows;
     bool sealed = false; // completion or stop has taken the rows; nothing is appended any more

@@ -23,7 +23,10 @@ CompletionWindow::CompletionWindow(AppContext& context, const collect::JobSummar
     m_total = new QLabel(u8q(u8"下载总数： ") + QString::number(summary.total), this);
     m_succeeded = new QLabel(u8q(u8"成功下载： ") + QString::number(summary.succeeded), this);
     m_failed = new QLabel(u8q(u8"下载失败： ") + QString::number(summary.failed), this);
-    for (QLabel* label : {m_total, m_succeeded, m_failed}) {
+    // a stop's undone items are not failures: they were never tried, and the failure help does not concern them
+    m_notAttempted = new QLabel(u8q(u8"未采集（已停止）： ") + QString::number(summary.notAttempted), this);
+    m_notAttempted->setVisible(summary.notAttempted != 0);
+    for (QLabel* label : {m_total, m_succeeded, m_failed, m_notAttempted}) {
         layout->addWidget(label);
     }
     m_openFolder = new QPushButton(u8q(u8"打开生成数据包的文件夹"), this);

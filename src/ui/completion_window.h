@@ -24,6 +24,8 @@ public:
     QLabel* totalLabel() const { return m_total; }
     QLabel* succeededLabel() const { return m_succeeded; }
     QLabel* failedLabel() const { return m_failed; }
+    // Shown only after a stop that left items undone.
+    QLabel* notAttemptedLabel() const { return m_notAttempted; }
     QPushButton* openFolderButton() const { return m_openFolder; }
     QPushButton* failureHelpButton() const { return m_failureHelp; }
     QPushButton* tutorialButton() const { return m_tutorial; }
@@ -38,6 +40,7 @@ private:
     QLabel* m_total = nullptr;
     QLabel* m_succeeded = nullptr;
     QLabel* m_failed = nullptr;
+    QLabel* m_notAttempted = nullptr;
     QPushButton* m_openFolder = nullptr;
     QPushButton* m_failureHelp = nullptr;
     QPushButton* m_tutorial = nullptr;

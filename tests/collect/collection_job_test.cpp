@@ -98,6 +98,7 @@ TEST(ConcurrentCollectionJob, StopYesWritesTheFinishedRowsAndDropsTheItemInProgr
     f.makeJob();
     f.addRows(6);
     f.pipeline->hold("50003");
+    f.pipeline->failing.insert("50005");
     ASSERT_TRUE(f.job().prepare("").ready);
     ASSERT_TRUE(f.job().start({}));
     f.pipeline->waitUntilHeldStarted("50003");
@@ -112,15 +113,23 @@ TEST(ConcurrentCollectionJob, StopYesWritesTheFinishedRowsAndDropsTheItemInProgr
 
     std::vector<std::string> ids = packageIds(f.packageBytes());
     EXPECT_EQ(std::count(ids.begin(), ids.end(), "50003"), 0);
-    EXPECT_EQ(ids.size(), 5u);
+    EXPECT_EQ(ids.size(), 4u);
     const auto summaries = f.observer.summaries();
     ASSERT_EQ(summaries.size(), 1u);
     EXPECT_EQ(summaries[0].end, JobEnd::StoppedAndWritten);
+    // the item that was tried and failed, apart from the one the stop cut off
     EXPECT_EQ(summaries[0].failed, 1);
+    EXPECT_EQ(summaries[0].notAttempted, 1);
     EXPECT_EQ(f.log().find("正在写文件..."), std::string::npos);
+    EXPECT_NE(f.log().find(
+                  "  采集已停止：已将 4 个宝贝写入数据包（成功 4 个，失败 1 个，未采集 1 个），未采集的宝贝留在列表中"
+                  "\r\n"),
+              std::string::npos);
     EXPECT_EQ(kinds, std::vector<FinishKind>{FinishKind::Stopped});
-    ASSERT_EQ(f.list.rowCount(), 1u);
+    ASSERT_EQ(f.list.rowCount(), 2u);
     EXPECT_EQ(f.list.cell(0, 3), "50003");
+    EXPECT_EQ(f.list.cell(1, 3), "50005");
+    EXPECT_TRUE(f.list.selectedRows().empty());
 }
 
 TEST(ConcurrentCollectionJob, StopNoWritesNothingAndKeepsThePath) {
@@ -142,6 +151,10 @@ TEST(ConcurrentCollectionJob, StopNoWritesNothingAndKeepsThePath) {
     EXPECT_EQ(f.list.rowCount(), 4u);
     ASSERT_EQ(f.observer.summaries().size(), 1u);
     EXPECT_EQ(f.observer.summaries()[0].end, JobEnd::StoppedWithoutWriting);
+    EXPECT_EQ(f.observer.summaries()[0].failed, 0);
+    EXPECT_EQ(f.observer.summaries()[0].notAttempted, 4);
+    EXPECT_NE(f.log().find("  采集已停止（成功 0 个，失败 0 个，未采集 4 个），未写入任何文件，宝贝列表未改变\r\n"),
+              std::string::npos);
     EXPECT_EQ(f.pipeline->visits().size(), 2u) << "no item starts after the stop";
 }
 

@@ -139,7 +139,10 @@ TEST(ConcurrentJobStop, AStopCancelsTheRequestsInFlightAndEndsTheJobAtOnce) {
         ASSERT_EQ(summaries.size(), 1u);
         EXPECT_EQ(summaries[0].end, c.end);
         EXPECT_EQ(summaries[0].succeeded, 2) << "a cancelled request is no success";
-        EXPECT_EQ(summaries[0].failed, 2);
+        // the two items the stop cut off were not tried to their end: undone, not failed
+        EXPECT_EQ(summaries[0].failed, 0);
+        EXPECT_EQ(summaries[0].notAttempted, 2);
+        EXPECT_TRUE(f.list.selectedRows().empty()) << "no row stays marked as collected";
         EXPECT_EQ(std::filesystem::exists(f.packagePath()), c.packageWritten);
         if (c.packageWritten) {
             std::vector<std::string> mall = {f.ids[0], f.ids[1]};

@@ -130,6 +130,17 @@ protected:
         tab()->generateButton()->click();
         return opened;
     }
+    static std::string utf8(const char8_t* text) { return web::utf8ToGbk(reinterpret_cast<const char*>(text)); }
+    // The stop lines the log got after `before` (without their time stamps).
+    std::vector<std::string> stopLinesSince(const std::string& before) const {
+        const std::string added = context->log.text().substr(before.size());
+        const std::string marker = utf8(u8"  采集已停止");
+        std::vector<std::string> lines;
+        for (std::size_t at = added.find(marker); at != std::string::npos; at = added.find(marker, at + 1)) {
+            lines.push_back(added.substr(at, added.find("\r\n", at) - at));
+        }
+        return lines;
+    }
     // Waits until an item has been collected, then pauses the job so it stands still mid-way.
     void pauseAfterFirstItem() {
         ASSERT_TRUE(waitUntil([&] { return !context->items.selectedRows().empty(); }, 60000));
@@ -436,9 +447,13 @@ TEST_F(ConcurrentSlowCollectionJobWindow, StopAsksAndItsAnswersWriteStopOrGoOn) 
         context->items.clear();
         listItems(Catalogue::kShopTwentyPages, 6);
         ASSERT_TRUE(waitUntil([&] { return tab()->listModel()->rowCount() == 6; }));
+        const std::string logAtStart = context->log.text();
         generateThroughWizard();
         pauseAfterFirstItem();
         const QString pathShown = tab()->pathBox()->text();
+        // paused: requests out may still land, so the count is taken once they have
+        QTest::qWait(600);
+        const std::size_t selectedBeforeStop = context->items.selectedRows().size();
 
         QString caption;
         QString text;
@@ -459,11 +474,15 @@ TEST_F(ConcurrentSlowCollectionJobWindow, StopAsksAndItsAnswersWriteStopOrGoOn) 
             EXPECT_TRUE(packageFiles().empty());
             EXPECT_EQ(tab()->pathBox()->text(), pathShown);
             EXPECT_EQ(tab()->listModel()->rowCount(), 6);
-            // the successful rows stay selected, in the view as in the list
-            const std::size_t selected = context->items.selectedRows().size();
-            EXPECT_GE(selected, 1u);
-            EXPECT_EQ(static_cast<std::size_t>(tab()->listView()->selectionModel()->selectedRows().size()), selected);
+            // nothing went out of the list, so no row stays marked as collected, in the view as in the list
+            EXPECT_TRUE(context->items.selectedRows().empty());
+            EXPECT_TRUE(tab()->listView()->selectionModel()->selectedRows().isEmpty());
             EXPECT_EQ(jobs()->completionWindow(), nullptr);
+            EXPECT_EQ(
+                stopLinesSince(logAtStart),
+                (std::vector<std::string>{utf8(u8"  采集已停止（成功 ") + std::to_string(selectedBeforeStop) +
+                                          utf8(u8" 个，失败 0 个，未采集 ") + std::to_string(6 - selectedBeforeStop) +
+                                          utf8(u8" 个），未写入任何文件，宝贝列表未改变")}));
             continue;
         }
         ASSERT_TRUE(waitUntil([&] { return jobs()->completionWindow() != nullptr; }, 60000));
@@ -471,11 +490,21 @@ TEST_F(ConcurrentSlowCollectionJobWindow, StopAsksAndItsAnswersWriteStopOrGoOn) 
         const std::size_t written = packageRows().size();
         EXPECT_EQ(done->totalLabel()->text(), u8q(u8"下载总数： 6"));
         EXPECT_EQ(done->succeededLabel()->text(), u8q(u8"成功下载： ") + QString::number(written));
-        EXPECT_EQ(done->failedLabel()->text(), u8q(u8"下载失败： ") + QString::number(6 - written));
+        // every item of the shop can be collected: what the stop left undone is not counted as failed
+        EXPECT_EQ(done->failedLabel()->text(), u8q(u8"下载失败： 0"));
+        EXPECT_TRUE(done->failureHelpButton()->isHidden());
+        EXPECT_EQ(done->notAttemptedLabel()->text(), u8q(u8"未采集（已停止）： ") + QString::number(6 - written));
+        EXPECT_EQ(done->notAttemptedLabel()->isHidden(), !c.stops);
         if (c.stops) {
             // the items finished before the stop, and none of those still in progress
             EXPECT_GE(written, 1u);
             EXPECT_LT(written, 6u);
+            const std::string n = std::to_string(written);
+            const std::string undone = std::to_string(6 - written);
+            EXPECT_EQ(stopLinesSince(logAtStart),
+                      (std::vector<std::string>{utf8(u8"  采集已停止：已将 ") + n + utf8(u8" 个宝贝写入数据包（成功 ") +
+                                                n + utf8(u8" 个，失败 0 个，未采集 ") + undone +
+                                                utf8(u8" 个），未采集的宝贝留在列表中")}));
         } else {
             EXPECT_EQ(written, 6u);
         }
