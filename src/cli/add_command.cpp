@@ -69,7 +69,7 @@ int runAddCommand(const CliArgs& args) {
         return kExitRan;
     }
     const std::size_t rowsBefore = session.list().rowCount();
-    itemlist::WebPageSource pageSource;
+    itemlist::WebPageSource pageSource(&session.log());
     TerminalRange range(pages, isatty(STDIN_FILENO) == 1);
     itemlist::AddOutcome outcome = itemlist::AddOutcome::Stopped;
     itemlist::IntakeRunner runner(session.list(), session.log(), pageSource);

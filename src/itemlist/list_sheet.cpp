@@ -43,9 +43,10 @@ bool writeListSheet(const std::filesystem::path& path, const std::vector<ItemRow
     return ok && closed;
 }
 
-bool openListSheet(const ItemList& list, const std::filesystem::path& dataFolder) {
+bool openListSheet(const ItemList& list, const std::filesystem::path& dataFolder,
+                   const std::function<bool(const std::filesystem::path&)>& open) {
     const std::filesystem::path path = dataFolder / "temp.xlsx";
-    return writeListSheet(path, list.rows()) && openWithDesktop(path);
+    return writeListSheet(path, list.rows()) && (open ? open(path) : openWithDesktop(path));
 }
 
 } // namespace fenwright::itemlist

@@ -3,6 +3,7 @@
 #include "itemlist/item_row.h"
 
 #include <filesystem>
+#include <functional>
 #include <vector>
 
 namespace fenwright::itemlist {
@@ -14,7 +15,9 @@ class ItemList;
 bool writeListSheet(const std::filesystem::path& path, const std::vector<ItemRow>& rows);
 
 // "用EXCEL打开宝贝列表": writes the sheet as "temp.xlsx" in the data folder and opens it with the desktop's
-// program for it. False when the sheet could not be written or no opener could be started.
-bool openListSheet(const ItemList& list, const std::filesystem::path& dataFolder);
+// program for it (through `open`, the desktop opener unless given). False when the sheet could not be written or
+// no opener could be started.
+bool openListSheet(const ItemList& list, const std::filesystem::path& dataFolder,
+                   const std::function<bool(const std::filesystem::path&)>& open = {});
 
 } // namespace fenwright::itemlist

@@ -1,6 +1,15 @@
 #pragma once
 
+#include <mutex>
 #include <string>
+
+namespace fenwright::app {
+class OperationLog;
+}
+
+namespace fenwright::web {
+struct FetchResult;
+}
 
 namespace fenwright::itemlist {
 
@@ -15,11 +24,22 @@ public:
     virtual std::string fetchPageCom(const std::string& address) = 0;
 };
 
-// The real request operations.
+// The real request operations. A page that could not be fetched (refused, timed out, untrusted certificate, an
+// HTTP error) is told in one log line with its cause and host, before the intake's own message about the address;
+// the same address failing the same way twice in a row (a retry through the other operation) is told once.
 class WebPageSource : public PageSource {
 public:
+    explicit WebPageSource(app::OperationLog* failureLog = nullptr) : m_failureLog(failureLog) {}
+
     std::string fetchPage(const std::string& address) override;
     std::string fetchPageCom(const std::string& address) override;
+
+private:
+    void report(const std::string& address, const web::FetchResult& fetched);
+
+    app::OperationLog* m_failureLog;
+    std::mutex m_mutex;
+    std::string m_lastFailure; // address and line of the failure told last
 };
 
 } // namespace fenwright::itemlist

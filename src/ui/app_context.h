@@ -39,7 +39,7 @@ struct AppContext {
     MessagePresenter showMessage;
     DesktopOpener openWithDesktop;
     // Declared last: they wait for their threads, which use the members above, when destroyed.
-    itemlist::WebPageSource pageSource;
+    itemlist::WebPageSource pageSource{&log};
     itemlist::IntakeRunner intake{items, log, pageSource};
     app::BrandWordDownload brandWordDownload{brandWords};
 };

@@ -4,6 +4,7 @@
 #include "itemlist/list_commands.h"
 #include "itemlist/list_sheet.h"
 #include "ui/address_edit.h"
+#include "ui/desktop_opening.h"
 #include "ui/item_list_model.h"
 #include "ui/list_clear.h"
 #include "ui/log_box.h"
@@ -252,13 +253,16 @@ void CollectTab::exportList() {
 
 void CollectTab::openInBrowser() {
     const QString address = currentCell(itemlist::kColumnAddress);
-    if (!address.isEmpty()) {
-        itemlist::openWebAddress(address.toStdString());
+    // only web addresses go to the opener: the address may come from an imported list file
+    if (itemlist::isWebAddress(address.toStdString())) {
+        openOrExplain(m_context, address.toStdString(), u8q(u8"宝贝链接"));
     }
 }
 
 void CollectTab::openSpreadsheet() {
-    itemlist::openListSheet(m_context.items, m_context.dataFolder);
+    itemlist::openListSheet(m_context.items, m_context.dataFolder, [this](const std::filesystem::path& sheet) {
+        return openOrExplain(m_context, sheet, u8q(u8"宝贝列表表格"));
+    });
 }
 
 void CollectTab::removeLowCommission() {

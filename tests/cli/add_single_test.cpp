@@ -61,9 +61,12 @@ TEST_F(AddSingle, AddressesThatNameNoItemLeaveTheListAsItWas) {
 
     ASSERT_EQ(result.exitCode, 0) << result.err;
     const std::vector<std::string> log = messages(result.out);
-    ASSERT_EQ(log.size(), 4u);
-    EXPECT_EQ(log[0], utf8(u8"  地址不正确，未识别到宝贝！"));
-    EXPECT_EQ(log[3], utf8(u8"  宝贝列表完成 【共提取了：  1  个宝贝】"));
+    // the two addresses the simulator does not know answer 404: each is told with its host before the message
+    ASSERT_EQ(log.size(), 6u);
+    EXPECT_EQ(log[0], utf8(u8"  网页未能取到：服务器返回错误404：item.sim.test"));
+    EXPECT_EQ(log[1], utf8(u8"  地址不正确，未识别到宝贝！"));
+    EXPECT_EQ(log[2], utf8(u8"  网页未能取到：服务器返回错误404：item.sim.test"));
+    EXPECT_EQ(log[5], utf8(u8"  宝贝列表完成 【共提取了：  1  个宝贝】"));
     EXPECT_EQ(listRows().size(), 1u);
 }
 
