@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QThread>
 #include <QVBoxLayout>
@@ -47,6 +48,8 @@ ConfigTab::ConfigTab(AppContext& context, QWidget* parent) : QWidget(parent), m_
     scroll->setFrameShape(QFrame::NoFrame);
     auto* page = new QWidget(scroll);
     auto* layout = new QVBoxLayout(page);
+    // narrow margins: the longest caption of "特殊选项" then fits the page without a sideways scroll
+    layout->setContentsMargins(4, 4, 4, 4);
     layout->setSpacing(6);
     layout->addWidget(buildPictureGroup());
     layout->addWidget(buildHyperlinkGroup());
@@ -95,10 +98,14 @@ QCheckBox* ConfigTab::addCheck(app::CheckBox box, const QString& caption, QWidge
 QWidget* ConfigTab::buildPictureGroup() {
     auto* group = new QGroupBox(u8q(u8"图片选项"), this);
     auto* row = new QHBoxLayout(group);
+    row->setContentsMargins(6, 6, 6, 6);
     row->addWidget(addCheck(app::CheckBox::downloadDescImages, u8q(u8"下载描述图片("), group));
     row->addWidget(new QLabel(u8q(u8"描述图片下载失败处理方式："), group));
     m_failure = new QComboBox(group);
     m_failure->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    // a list-style delegate draws the entries with the skin's selection colours; the menu-style one takes the
+    // box's own white background for the highlighted entry and leaves its white text unreadable
+    m_failure->setItemDelegate(new QStyledItemDelegate(m_failure));
     m_failure->addItems({u8q(u8"保持不变"), u8q(u8"删除图片"), u8q(u8"重新下载 仍失败删除")});
     row->addWidget(m_failure);
     row->addWidget(new QLabel(u8q(u8"建议选择带删除的选项）"), group));
@@ -114,6 +121,7 @@ QWidget* ConfigTab::buildPictureGroup() {
 QWidget* ConfigTab::buildHyperlinkGroup() {
     auto* group = new QGroupBox(u8q(u8"去超链接"), this);
     auto* layout = new QVBoxLayout(group);
+    layout->setContentsMargins(6, 6, 6, 6);
     auto* row = new QHBoxLayout;
     m_hyperlinkGroup = new QButtonGroup(this);
     const char8_t* captions[] = {u8"不处理描述中的超链接", u8"自动去除描述中超链接", u8"将描述中超链接替换为："};
@@ -143,6 +151,7 @@ QWidget* ConfigTab::buildHyperlinkGroup() {
 QWidget* ConfigTab::buildSpecialGroup() {
     auto* group = new QGroupBox(u8q(u8"特殊选项"), this);
     auto* layout = new QVBoxLayout(group);
+    layout->setContentsMargins(6, 6, 6, 6);
     layout->setSpacing(3);
     const std::pair<app::CheckBox, const char8_t*> checks[] = {
         {app::CheckBox::trimLongCustomSaleNames,
@@ -168,6 +177,7 @@ QWidget* ConfigTab::buildSpecialGroup() {
 QWidget* ConfigTab::buildOutputGroup() {
     auto* group = new QGroupBox(u8q(u8"生成选项"), this);
     auto* layout = new QVBoxLayout(group);
+    layout->setContentsMargins(6, 6, 6, 6);
     auto* layoutRow = new QHBoxLayout;
     m_layout4 = new QRadioButton(u8q(u8"生成淘宝助理4.X数据"), group);
     m_layout5 = new QRadioButton(u8q(u8"生成淘宝助理5.X数据"), group);

@@ -1,5 +1,6 @@
 #include "ui/icons.h"
 
+#include <QGuiApplication>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -72,7 +73,10 @@ void drawExit(QPainter& p) {
 } // namespace
 
 QPixmap drawPicture(Picture picture, int size, const QColor& colour) {
-    QPixmap pixmap(size, size);
+    // drawn for the sharpest screen, so a scale factor of 2 does not blow up a small picture
+    const qreal ratio = qGuiApp != nullptr ? qGuiApp->devicePixelRatio() : 1.0;
+    QPixmap pixmap(QSize(size, size) * ratio);
+    pixmap.setDevicePixelRatio(ratio);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -120,16 +124,29 @@ QPixmap functionIcon(FunctionItem item) {
     return drawPicture(Picture::Exit, 32);
 }
 
-QIcon programIcon() {
-    QPixmap pixmap(64, 64);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
+QImage programIconImage(int size) {
+    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
+    painter.scale(size / 64.0, size / 64.0);
     painter.setBrush(QColor(179, 71, 24));
     painter.setPen(Qt::NoPen);
     painter.drawRoundedRect(QRectF(2, 2, 60, 60), 12, 12);
-    painter.drawPixmap(8, 8, drawPicture(Picture::Shop, 48));
-    return QIcon(pixmap);
+    painter.translate(8, 8);
+    painter.scale(48 / 32.0, 48 / 32.0);
+    painter.setPen(QPen(Qt::white, 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.setBrush(Qt::NoBrush);
+    drawShop(painter);
+    return image;
+}
+
+QIcon programIcon() {
+    QIcon icon;
+    for (const int size : kProgramIconSizes) {
+        icon.addPixmap(QPixmap::fromImage(programIconImage(size)));
+    }
+    return icon;
 }
 
 } // namespace fenwright::ui

@@ -4,6 +4,7 @@
 #include "app/settings_io.h"
 #include "ui/app_context.h"
 #include "ui/main_window.h"
+#include "ui/qt_translations.h"
 #include "ui/skin.h"
 #include "ui/startup.h"
 #include "ui/web_setup.h"
@@ -64,6 +65,7 @@ int main(int argc, char** argv) {
 
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication application(argc, argv);
+    fenwright::ui::installQtTranslations(application);
     fenwright::web::markUiThread(true);
 
     int exitCode = 0;

@@ -8,6 +8,7 @@
 #include "ui/icons.h"
 #include "ui/job_controller.h"
 #include "ui/list_file_sync.h"
+#include "ui/log_box.h"
 #include "ui/login_window.h"
 #include "ui/multi_address_dialog.h"
 #include "ui/page_address.h"
@@ -15,6 +16,7 @@
 #include "ui/qt_text.h"
 #include "ui/tray_controller.h"
 #include "ui/web_setup.h"
+#include "ui/window_growth.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -31,7 +33,8 @@ namespace fenwright::ui {
 
 namespace {
 constexpr int kHeaderHeight = 64;
-constexpr int kSideWidth = 200;
+// narrow enough that the longest caption of "配置" fits its page beside it
+constexpr int kSideWidth = 180;
 const QColor kBannerPictureColour(40, 110, 180);
 
 Picture modePicture(itemlist::CollectMode mode) {
@@ -63,13 +66,16 @@ MainWindow::MainWindow(AppContext& context, Skin& skin, QWidget* parent)
     m_statusNote = new QLabel(u8q(u8"粘贴地址，点“添加到列表”，再点“生成数据包”即可"), this);
     statusBar()->addWidget(m_version);
     statusBar()->addWidget(m_statusNote, 1);
-    setFixedWidth(900);
+    // resizable and maximisable; never smaller than the start-up size, at which every caption fits
+    setMinimumSize(WindowGrowth::kStartWidth, WindowGrowth::kStartHeight);
+    resize(WindowGrowth::kStartWidth, WindowGrowth::kStartHeight);
     m_tray = new TrayController(this, m_systemMenu, this);
     m_job = new JobController(
         m_context, *m_collect, [this] { openLoginWindow(); }, this);
     m_listSync = new ListFileSync(
         m_context, [this] { return m_job->job().isRunning(); }, this);
     connect(m_job, &JobController::jobEnded, m_listSync, &ListFileSync::scheduleSync);
+    new WindowGrowth(this, m_tabs, m_collect->logBox(), m_collect->listView());
 }
 
 MainWindow::~MainWindow() {

@@ -39,10 +39,12 @@ QString Skin::styleSheet() const {
     const QString border = colour(kBaseHue, 110, 175).name();
     const QString accent = colour(kBaseHue, 190, 205).name();
     const QString tabTop = colour(kBaseHue, 45, 250).name();
+    // dark enough for white text on it
+    const QString selection = colour(kBaseHue, 220, 105).name();
     return QStringLiteral(
                "QMainWindow, QDialog { background: %1; }"
                "QMenuBar { background: %3; border-bottom: 1px solid %6; }"
-               "QMenuBar::item:selected, QMenu::item:selected { background: %7; color: white; }"
+               "QMenuBar::item:selected, QMenu::item:selected { background: %9; color: white; }"
                "QMenu { background: %2; border: 1px solid %6; }"
                "QStatusBar { background: %3; border-top: 1px solid %6; }"
                "QTabWidget::pane { border: 1px solid %6; background: %2; top: -1px; }"
@@ -58,6 +60,12 @@ QString Skin::styleSheet() const {
                "QLineEdit, QPlainTextEdit, QTextEdit, QComboBox, QTableView {"
                " background: white; border: 1px solid %6; border-radius: 2px; }"
                "QTableView { selection-background-color: %7; gridline-color: %1; }"
+               // the open list of a drop-down (drawn by a styled delegate, see config_tab.cpp): without its own
+               // colours the highlighted entry is drawn blank
+               "QComboBox QAbstractItemView { background: white; color: black; selection-background-color: %9;"
+               " selection-color: white; outline: 0; }"
+
+               "QComboBox { padding: 1px 18px 1px 4px; }"
                "QHeaderView::section { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 %3, stop:1 %4);"
                " border: none; border-right: 1px solid %6; border-bottom: 1px solid %6; padding: 3px; }"
                "QGroupBox { border: 1px solid %6; border-radius: 4px; margin-top: 9px; padding-top: 4px; }"
@@ -66,7 +74,7 @@ QString Skin::styleSheet() const {
                "QSlider::handle:horizontal { background: %7; width: 10px; margin: -5px 0; border-radius: 5px; }"
                "QLabel#modeBanner { color: %7; }"
                "QFrame#bannerStrip { background: %2; border-bottom: 1px solid %6; }")
-        .arg(window, panel, buttonTop, buttonBottom, buttonHover, border, accent, tabTop);
+        .arg(window, panel, buttonTop, buttonBottom, buttonHover, border, accent, tabTop, selection);
 }
 
 } // namespace fenwright::ui

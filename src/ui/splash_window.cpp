@@ -3,6 +3,8 @@
 #include "ui/icons.h"
 #include "ui/qt_text.h"
 
+#include <QFontMetrics>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
@@ -14,20 +16,30 @@ namespace fenwright::ui {
 namespace {
 
 QPixmap splashPicture() {
-    QPixmap picture(460, 270);
+    const qreal ratio = qGuiApp != nullptr ? qGuiApp->devicePixelRatio() : 1.0;
+    QPixmap picture(QSize(460, 270) * ratio);
+    picture.setDevicePixelRatio(ratio);
     QPainter painter(&picture);
     painter.setRenderHint(QPainter::Antialiasing);
     QLinearGradient gradient(0, 0, 460, 270);
     gradient.setColorAt(0, QColor(40, 110, 180));
     gradient.setColorAt(1, QColor(20, 60, 120));
-    painter.fillRect(picture.rect(), gradient);
+    painter.fillRect(QRect(0, 0, 460, 270), gradient);
     painter.drawPixmap(40, 80, programIcon().pixmap(96, 96));
     painter.setPen(Qt::white);
+    const QRect titleBox(160, 85, 290, 44);
+    const QString titleText = QStringLiteral("Fenwright V3.63");
     QFont title = painter.font();
-    title.setPixelSize(34);
     title.setBold(true);
+    // the largest size up to 34 px at which the whole title fits: fonts differ in width from one system to another
+    for (int pixels = 34; pixels >= 12; --pixels) {
+        title.setPixelSize(pixels);
+        if (QFontMetrics(title).horizontalAdvance(titleText) <= titleBox.width()) {
+            break;
+        }
+    }
     painter.setFont(title);
-    painter.drawText(QRect(160, 85, 290, 44), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Fenwright V3.63"));
+    painter.drawText(titleBox, Qt::AlignLeft | Qt::AlignVCenter, titleText);
     QFont line = painter.font();
     line.setPixelSize(16);
     line.setBold(false);

@@ -1,3 +1,4 @@
+#include "ui/qt_translations.h"
 #include "ui/web_setup.h"
 
 #include <QApplication>
@@ -10,5 +11,7 @@ int main(int argc, char** argv) {
     fenwright::ui::applyResolveToWebEngine({"*.sim.test:1:127.0.0.1"});
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication application(argc, argv);
+    // as the program does, so the windows under test show Qt's texts as a user sees them
+    fenwright::ui::installQtTranslations(application);
     return RUN_ALL_TESTS();
 }

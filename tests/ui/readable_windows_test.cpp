@@ -1,0 +1,159 @@
+#include "program_fixture.h"
+#include "support/temp_dir.h"
+#include "ui/collect_tab.h"
+#include "ui/config_tab.h"
+#include "ui/log_box.h"
+#include "ui/qt_text.h"
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QImage>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
+#include <cmath>
+#include <map>
+
+namespace fenwright::ui::testing {
+namespace {
+
+double luminance(QRgb colour) {
+    const auto linear = [](int channel) {
+        const double c = channel / 255.0;
+        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(qRed(colour)) + 0.7152 * linear(qGreen(colour)) + 0.0722 * linear(qBlue(colour));
+}
+
+// The contrast of the text drawn in a rectangle of an image against its background: the background is the most
+// common colour there, the text the colour farthest from it (1 when nothing is drawn on it).
+double textContrast(const QImage& image, const QRect& area) {
+    std::map<QRgb, int> counts;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            ++counts[image.pixel(x, y) | 0xff000000u];
+        }
+    }
+    QRgb background = 0;
+    int most = 0;
+    for (const auto& [colour, count] : counts) {
+        if (count > most) {
+            most = count;
+            background = colour;
+        }
+    }
+    double best = 1.0;
+    for (const auto& [colour, count] : counts) {
+        const double a = luminance(colour);
+        const double b = luminance(background);
+        best = std::max(best, (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05));
+    }
+    return best;
+}
+
+class ReadableWindows : public ProgramFixture {
+protected:
+    void SetUp() override {
+        startProgram(data.path());
+        window->tabs()->setCurrentWidget(window->configTab());
+        QTest::qWait(50);
+    }
+    QScrollArea* configScroll() const { return window->configTab()->findChild<QScrollArea*>(); }
+
+    testsupport::TempDir data{"fenwright-ui"};
+};
+
+TEST_F(ReadableWindows, EveryEntryOfTheOpenDropDownIsReadableAlsoWhenHighlighted) {
+    QComboBox* box = window->configTab()->failureBox();
+    box->showPopup();
+    QAbstractItemView* view = box->view();
+    ASSERT_TRUE(waitUntil([&] { return view->isVisible(); }));
+    for (int highlighted = 0; highlighted < box->count(); ++highlighted) {
+        view->setCurrentIndex(view->model()->index(highlighted, 0));
+        QTest::qWait(30);
+        const QImage image = view->viewport()->grab().toImage();
+        const qreal ratio = image.devicePixelRatio();
+        for (int entry = 0; entry < box->count(); ++entry) {
+            SCOPED_TRACE(std::to_string(highlighted) + " highlighted, entry " + std::to_string(entry));
+            const QRect logical = view->visualRect(view->model()->index(entry, 0));
+            const QRect area(logical.topLeft() * ratio, logical.size() * ratio);
+            // the usual threshold for text on screen
+            EXPECT_GE(textContrast(image, area.intersected(image.rect())), 4.5);
+        }
+    }
+    box->hidePopup();
+}
+
+TEST_F(ReadableWindows, TheClosedDropDownShowsItsLongestEntryWhole) {
+    QComboBox* box = window->configTab()->failureBox();
+    box->setCurrentIndex(2);
+    QStyleOptionComboBox option;
+    option.initFrom(box);
+    option.currentText = box->currentText();
+    option.editable = false;
+    const QRect field = box->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, box);
+    EXPECT_GE(field.width(), box->fontMetrics().horizontalAdvance(u8q(u8"重新下载 仍失败删除")));
+}
+
+TEST_F(ReadableWindows, TheSettingsPageFitsItsFrameAtTheStartSize) {
+    QScrollArea* scroll = configScroll();
+    ASSERT_NE(scroll, nullptr);
+    EXPECT_EQ(scroll->horizontalScrollBar()->maximum(), 0) << "the page scrolls sideways";
+    QPushButton* save = window->configTab()->saveButton();
+    EXPECT_LE(save->mapTo(scroll->viewport(), QPoint(save->width(), 0)).x(), scroll->viewport()->width())
+        << "保存配置 is cut";
+}
+
+TEST_F(ReadableWindows, TheWindowGrowsTheListLogAndSettingsAndTheAddressColumnTakesTheWidth) {
+    QTableView* list = window->collectTab()->listView();
+    const int widths[] = {500, 100, 50, 100};
+    const auto columnWidths = [&] {
+        std::vector<int> shown;
+        for (int column = 0; column < 4; ++column) {
+            shown.push_back(list->columnWidth(column));
+        }
+        return shown;
+    };
+    EXPECT_EQ(window->size(), QSize(900, 700));
+    EXPECT_EQ(columnWidths(), std::vector<int>(std::begin(widths), std::end(widths)));
+    EXPECT_EQ(window->tabs()->height(), 466);
+    EXPECT_EQ(window->collectTab()->logBox()->height(), 96);
+    EXPECT_GT(window->maximumWidth(), 900) << "the window can be maximised";
+    const int listHeight = list->height();
+    const int settingsWidth = configScroll()->viewport()->width();
+
+    window->resize(1400, 1000);
+    window->tabs()->setCurrentWidget(window->collectTab());
+    QTest::qWait(100);
+    EXPECT_EQ(window->tabs()->height(), 766);
+    EXPECT_EQ(window->collectTab()->logBox()->height(), 196);
+    EXPECT_GT(list->height(), listHeight);
+    const std::vector<int> grown = columnWidths();
+    EXPECT_EQ(grown[0], 500);
+    EXPECT_EQ(grown[1], 100);
+    EXPECT_EQ(grown[3], 100);
+    EXPECT_EQ(grown[0] + grown[1] + grown[2] + grown[3], list->viewport()->width())
+        << "the address column fills the list";
+    window->tabs()->setCurrentWidget(window->configTab());
+    QTest::qWait(50);
+    // 500 wider, and more where a vertical scroll bar is no longer needed
+    EXPECT_GE(configScroll()->viewport()->width(), settingsWidth + 500);
+}
+
+TEST_F(ReadableWindows, QtsOwnDialogTextsAreChinese) {
+    QMessageBox box(QMessageBox::Question, QStringLiteral("t"), QStringLiteral("t"),
+                    QMessageBox::Ok | QMessageBox::Cancel | QMessageBox::Save);
+    EXPECT_EQ(box.button(QMessageBox::Cancel)->text(), u8q(u8"取消"));
+    EXPECT_EQ(box.button(QMessageBox::Save)->text(), u8q(u8"保存"));
+}
+
+} // namespace
+} // namespace fenwright::ui::testing
