@@ -1,14 +1,24 @@
 #include "app/net_settings.h"
 #include "app/profile_file.h"
+#include "collect/job_observer.h"
 #include "program_fixture.h"
 #include "support/sim_fixture.h"
 #include "support/temp_dir.h"
 #include "ui/collect_tab.h"
+#include "ui/completion_window.h"
+#include "ui/login_window.h"
+#include "ui/min_commission_dialog.h"
+#include "ui/multi_address_dialog.h"
+#include "ui/page_range_dialog.h"
+#include "ui/qt_text.h"
+#include "ui/splash_window.h"
 #include "ui/wizard_window.h"
 #include "web/net_config.h"
 
 #include <QDir>
+#include <QMessageBox>
 #include <QPixmap>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTest>
@@ -17,41 +27,95 @@
 namespace fenwright::ui::testing {
 namespace {
 
-// Saves the main window on each tab as PNG files for a person to look at; scripts/screenshot runs it under
-// Xvfb with FENWRIGHT_SCREENSHOT_DIR set. Skipped in the ordinary suite.
+// Saves every window of the program as PNG files for a person to look at; scripts/screenshot runs it under
+// Xvfb with FENWRIGHT_SCREENSHOT_DIR set, once per scale factor (FENWRIGHT_SCREENSHOT_SCALE names the files).
+// Skipped in the ordinary suite.
 class Screenshots : public ProgramFixture {
 protected:
+    void SetUp() override {
+        folder = qEnvironmentVariable("FENWRIGHT_SCREENSHOT_DIR");
+        scale = qEnvironmentVariable("FENWRIGHT_SCREENSHOT_SCALE", QStringLiteral("1"));
+        if (folder.isEmpty()) {
+            GTEST_SKIP() << "FENWRIGHT_SCREENSHOT_DIR not set";
+        }
+        QDir().mkpath(folder);
+    }
+    // Shows the window, lets it draw and saves it as NAME@SCALEx.png.
+    void save(QWidget* shown, const QString& name, int waitMilliseconds = 300) {
+        shown->show();
+        shown->raise();
+        QTest::qWait(waitMilliseconds);
+        const QString file = folder + QStringLiteral("/%1@%2x.png").arg(name, scale);
+        EXPECT_TRUE(shown->grab().save(file)) << file.toStdString();
+    }
+
     testsupport::TempDir data{"fenwright-shots"};
+    QString folder;
+    QString scale;
 };
 
-TEST_F(Screenshots, EveryTab) {
-    const QString folder = qEnvironmentVariable("FENWRIGHT_SCREENSHOT_DIR");
-    if (folder.isEmpty()) {
-        GTEST_SKIP() << "FENWRIGHT_SCREENSHOT_DIR not set";
+TEST_F(Screenshots, EveryWindow) {
+    {
+        SplashWindow splash;
+        splash.setStatus(u8q(u8"正在连接服务器--"));
+        splash.setProgress(65);
+        save(&splash, QStringLiteral("01-splash"));
     }
-    QDir().mkpath(folder);
     startProgram(data.path());
     context->items.appendRow(
         {"示例宝贝 夏季新款纯棉短袖T恤", "59.00", "https://item.taobao.com/item.htm?id=1001", "1001"});
     context->items.appendRow({"示例宝贝 简约陶瓷马克杯", "25.50", "https://item.taobao.com/item.htm?id=1002", "1002"});
     context->log.logLine("  宝贝列表完成 【共提取了：  2  个宝贝】");
     ASSERT_TRUE(waitUntil([&] { return window->sidePanelLoaded(); }, 15000));
-    const char* names[] = {"collect", "settings", "help"};
+    const char* names[] = {"02-main-collect", "03-main-settings", "04-main-help"};
     for (int tab = 0; tab < 3; ++tab) {
         window->tabs()->setCurrentIndex(tab);
-        QTest::qWait(1500);
-        const QString file = folder + QStringLiteral("/main-%1-%2.png").arg(tab + 1).arg(QLatin1String(names[tab]));
-        EXPECT_TRUE(window->grab().save(file)) << file.toStdString();
+        save(window.get(), QLatin1String(names[tab]), 1500);
     }
+    window->tabs()->setCurrentIndex(0);
+
+    LoginWindow login(context->hosts.login, window.get());
+    save(&login, QStringLiteral("05-login"), 1500);
+    login.close();
+
+    itemlist::PageRangeQuestion question{
+        "待列出宝贝数量太多！",
+        "一次性列出宝贝太多有可能引起淘宝锁定IP！请输入本次列出的宝贝的起始和结尾页码！"
+        "建议间隔不超过35页！\r\n",
+        48, std::string()};
+    PageRangeDialog range(question, window.get());
+    save(&range, QStringLiteral("06-page-range"));
+    range.hide();
+
+    MinCommissionDialog minimum(0, window.get());
+    save(&minimum, QStringLiteral("07-minimum-commission"));
+    minimum.close();
+
+    MultiAddressDialog addresses(context->addressBox, context->hosts.item, window.get());
+    save(&addresses, QStringLiteral("08-multi-address"));
+    addresses.close();
+
+    collect::JobSummary summary;
+    summary.end = collect::JobEnd::StoppedAndWritten;
+    summary.total = 466;
+    summary.succeeded = 58;
+    summary.failed = 3;
+    summary.notAttempted = 405;
+    auto* done = new CompletionWindow(*context, summary, window.get());
+    save(done, QStringLiteral("09-completion"));
+    done->close();
+
+    // the exit confirmation as confirmExit builds it
+    QMessageBox exit(QMessageBox::Question, u8q(u8"退出程序？"), u8q(u8"你是否确定退出程序！"), QMessageBox::NoButton,
+                     window.get());
+    exit.addButton(u8q(u8"确 定"), QMessageBox::AcceptRole);
+    exit.setDefaultButton(exit.addButton(u8q(u8"取 消"), QMessageBox::RejectRole));
+    save(&exit, QStringLiteral("10-exit-confirmation"));
+    exit.close();
 }
 
 // Both tabs of the generation wizard, its browser on the simulator's picture space (never the real one).
 TEST_F(Screenshots, WizardTabs) {
-    const QString folder = qEnvironmentVariable("FENWRIGHT_SCREENSHOT_DIR");
-    if (folder.isEmpty()) {
-        GTEST_SKIP() << "FENWRIGHT_SCREENSHOT_DIR not set";
-    }
-    QDir().mkpath(folder);
     testsupport::SimFixture sim;
     const auto net = app::loadNetSettings(app::ProfileFile(sim.optionsFile()));
     web::setNetConfig({net.caFile, net.resolve});
@@ -59,12 +123,10 @@ TEST_F(Screenshots, WizardTabs) {
     QSignalSpy loaded(wizard.browser(), &QWebEngineView::loadFinished);
     wizard.show();
     ASSERT_TRUE(waitUntil([&] { return !loaded.isEmpty(); }, 30000));
-    const char* names[] = {"transforms", "upload"};
+    const char* names[] = {"11-wizard-transforms", "12-wizard-upload"};
     for (int tab = 0; tab < 2; ++tab) {
         wizard.tabs()->setCurrentIndex(tab);
-        QTest::qWait(1000);
-        const QString file = folder + QStringLiteral("/wizard-%1-%2.png").arg(tab + 1).arg(QLatin1String(names[tab]));
-        EXPECT_TRUE(wizard.grab().save(file)) << file.toStdString();
+        save(&wizard, QLatin1String(names[tab]), 1000);
     }
     web::setNetConfig({});
 }
