@@ -59,4 +59,20 @@ fs::path resolveDataFolder(std::optional<fs::path> dataDirOption, fs::path progr
     return userDataFolder(environment).value_or(programFolder);
 }
 
+fs::path defaultDataFolder(const fs::path& programFolder, const fs::path& installedBinDir) {
+    return defaultDataFolder(programFolder, installedBinDir, currentUserFolderEnvironment());
+}
+
+fs::path defaultDataFolder(const fs::path& programFolder, const fs::path& installedBinDir,
+                           const UserFolderEnvironment& environment) {
+    std::error_code error;
+    // also when root runs the installed program: /usr/local/bin is writable then, but no place for data
+    if (fs::equivalent(programFolder, installedBinDir, error)) {
+        if (auto user = userDataFolder(environment)) {
+            return *user;
+        }
+    }
+    return resolveDataFolder(std::nullopt, programFolder, environment);
+}
+
 } // namespace fenwright::app

@@ -26,6 +26,15 @@ std::filesystem::path resolveDataFolder(std::optional<std::filesystem::path> dat
 std::filesystem::path resolveDataFolder(std::optional<std::filesystem::path> dataDirOption,
                                         std::filesystem::path programFolder, const UserFolderEnvironment& environment);
 
+// The data folder when no --data-dir is given: a program run from the folder it was installed into (shared by
+// every user, the one a desktop menu starts) keeps its data in the per-user data folder; any other copy as
+// resolveDataFolder says.
+std::filesystem::path defaultDataFolder(const std::filesystem::path& programFolder,
+                                        const std::filesystem::path& installedBinDir);
+std::filesystem::path defaultDataFolder(const std::filesystem::path& programFolder,
+                                        const std::filesystem::path& installedBinDir,
+                                        const UserFolderEnvironment& environment);
+
 // The folder "options" inside the data folder: the settings file and the category cache files.
 std::filesystem::path optionsFolder(const std::filesystem::path& dataFolder);
 

@@ -30,7 +30,8 @@ CliSetup prepareSetup(const CliArgs& args) {
         dataDir = std::filesystem::path(*given);
     }
     CliSetup setup;
-    setup.dataFolder = app::resolveDataFolder(dataDir, programFolder());
+    setup.dataFolder = dataDir ? app::resolveDataFolder(dataDir, programFolder())
+                               : app::defaultDataFolder(programFolder(), FENWRIGHT_INSTALLED_BINDIR);
     const std::filesystem::path settingsFile = app::settingsFilePath(setup.dataFolder);
     // files of writers killed between their write and their rename
     app::removeStaleTemporaries(setup.dataFolder);

@@ -22,6 +22,12 @@
 
 namespace {
 
+#ifdef FENWRIGHT_INSTALLED_BINDIR
+const char* const kInstalledBinDir = FENWRIGHT_INSTALLED_BINDIR;
+#else
+const char* const kInstalledBinDir = "";
+#endif
+
 struct Arguments {
     std::optional<std::filesystem::path> dataDir;
     bool ok = true;
@@ -56,7 +62,8 @@ int main(int argc, char** argv) {
     if (!arguments.ok) {
         return 2;
     }
-    const auto dataFolder = fenwright::app::resolveDataFolder(arguments.dataDir, programFolder());
+    const auto dataFolder = arguments.dataDir ? fenwright::app::resolveDataFolder(arguments.dataDir, programFolder())
+                                              : fenwright::app::defaultDataFolder(programFolder(), kInstalledBinDir);
     // The transports and the browsers must know [NET] before the first request and before Chromium starts.
     const auto net =
         fenwright::app::loadNetSettings(fenwright::app::ProfileFile(fenwright::app::settingsFilePath(dataFolder)));

@@ -42,5 +42,19 @@ TEST(ResolveDataFolder, ProgramFileIsNoFolder) {
               "/home/u/.local/share/fenwright");
 }
 
+TEST(DefaultDataFolder, TheInstalledProgramKeepsItsDataInTheUsersFolderEvenWhereItsFolderIsWritable) {
+    test::TempFolder folder;
+    const fs::path installed = folder.path() / "bin";
+    const fs::path other = folder.path() / "build";
+    fs::create_directories(installed);
+    fs::create_directories(other);
+    const UserFolderEnvironment user{std::nullopt, "/home/u"};
+    EXPECT_EQ(defaultDataFolder(installed, installed, user), "/home/u/.local/share/fenwright");
+    EXPECT_EQ(defaultDataFolder(installed / ".", installed, user), "/home/u/.local/share/fenwright");
+    EXPECT_EQ(defaultDataFolder(other, installed, user), other) << "a copy elsewhere keeps its own folder";
+    EXPECT_EQ(defaultDataFolder(other, "", user), other);
+    EXPECT_EQ(defaultDataFolder(installed, installed, {std::nullopt, std::nullopt}), installed);
+}
+
 } // namespace
 } // namespace fenwright::app
