@@ -2,6 +2,7 @@
 
 #include "web/edge_text.h"
 
+#include <QCoreApplication>
 #include <QFileSystemWatcher>
 #include <QTimer>
 #include <utility>
@@ -60,6 +61,8 @@ ListFileSync::ListFileSync(AppContext& context, std::function<bool()> jobRunning
     m_watcher = new QFileSystemWatcher(this);
     m_watcher->addPath(QString::fromStdU16String(m_context.dataFolder.u16string()));
     connect(m_watcher, &QFileSystemWatcher::directoryChanged, this, &ListFileSync::scheduleSync);
+    // the program ends without destructors once the event loop returns (a session ending, say)
+    connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, &ListFileSync::saveNow);
 }
 
 ListFileSync::~ListFileSync() {

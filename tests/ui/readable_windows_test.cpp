@@ -14,8 +14,6 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QStyle>
-#include <QStyleOptionComboBox>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
@@ -94,13 +92,28 @@ TEST_F(ReadableWindows, EveryEntryOfTheOpenDropDownIsReadableAlsoWhenHighlighted
 
 TEST_F(ReadableWindows, TheClosedDropDownShowsItsLongestEntryWhole) {
     QComboBox* box = window->configTab()->failureBox();
+    const QString longest = u8q(u8"重新下载 仍失败删除");
     box->setCurrentIndex(2);
-    QStyleOptionComboBox option;
-    option.initFrom(box);
-    option.currentText = box->currentText();
-    option.editable = false;
-    const QRect field = box->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, box);
-    EXPECT_GE(field.width(), box->fontMetrics().horizontalAdvance(u8q(u8"重新下载 仍失败删除")));
+    QTest::qWait(30);
+    const QImage shown = box->grab().toImage();
+    // the same box without the text: the pixels that differ are the text as it is drawn, arrow and frame aside
+    box->setItemText(2, QString());
+    QTest::qWait(30);
+    const QImage blank = box->grab().toImage();
+    box->setItemText(2, longest);
+    int left = shown.width();
+    int right = -1;
+    for (int y = 0; y < shown.height(); ++y) {
+        for (int x = 0; x < shown.width(); ++x) {
+            if (shown.pixel(x, y) != blank.pixel(x, y)) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+        }
+    }
+    const double drawn = (right - left + 1) / shown.devicePixelRatio();
+    // a glyph's ink may stop a pixel or two short of its advance; a cut or a covered character loses far more
+    EXPECT_GE(drawn, box->fontMetrics().horizontalAdvance(longest) - 4);
 }
 
 TEST_F(ReadableWindows, TheSettingsPageFitsItsFrameAtTheStartSize) {
