@@ -1,9 +1,9 @@
 #include "app/net_settings.h"
 #include "app/profile_file.h"
+#include "app/settings_io.h"
 #include "collect/job_observer.h"
 #include "program_fixture.h"
 #include "support/sim_fixture.h"
-#include "support/temp_dir.h"
 #include "ui/collect_tab.h"
 #include "ui/completion_window.h"
 #include "ui/login_window.h"
@@ -49,7 +49,6 @@ protected:
         EXPECT_TRUE(shown->grab().save(file)) << file.toStdString();
     }
 
-    testsupport::TempDir data{"fenwright-shots"};
     QString folder;
     QString scale;
 };
@@ -61,7 +60,11 @@ TEST_F(Screenshots, EveryWindow) {
         splash.setProgress(65);
         save(&splash, QStringLiteral("01-splash"));
     }
-    startProgram(data.path());
+    // every server role at the simulator: no window may reach the real marketplace
+    testsupport::SimFixture sim{{}, app::freshSettingsText()};
+    const auto net = app::loadNetSettings(app::ProfileFile(sim.optionsFile()));
+    web::setNetConfig({net.caFile, net.resolve});
+    startProgram(sim.dataDir());
     context->items.appendRow(
         {"示例宝贝 夏季新款纯棉短袖T恤", "59.00", "https://item.taobao.com/item.htm?id=1001", "1001"});
     context->items.appendRow({"示例宝贝 简约陶瓷马克杯", "25.50", "https://item.taobao.com/item.htm?id=1002", "1002"});
@@ -74,44 +77,51 @@ TEST_F(Screenshots, EveryWindow) {
     }
     window->tabs()->setCurrentIndex(0);
 
-    LoginWindow login(context->hosts.login, window.get());
-    save(&login, QStringLiteral("05-login"), 1500);
-    login.close();
+    {
+        // the windows over the main window close before it
+        LoginWindow login(sim.roleUrl("login", true), window.get());
+        save(&login, QStringLiteral("05-login"), 1500);
+        login.close();
 
-    itemlist::PageRangeQuestion question{
-        "待列出宝贝数量太多！",
-        "一次性列出宝贝太多有可能引起淘宝锁定IP！请输入本次列出的宝贝的起始和结尾页码！"
-        "建议间隔不超过35页！\r\n",
-        48, std::string()};
-    PageRangeDialog range(question, window.get());
-    save(&range, QStringLiteral("06-page-range"));
-    range.hide();
+        itemlist::PageRangeQuestion question{
+            "待列出宝贝数量太多！",
+            "一次性列出宝贝太多有可能引起淘宝锁定IP！请输入本次列出的宝贝的起始和结尾页码！"
+            "建议间隔不超过35页！\r\n",
+            48, std::string()};
+        PageRangeDialog range(question, window.get());
+        save(&range, QStringLiteral("06-page-range"));
+        range.hide();
 
-    MinCommissionDialog minimum(0, window.get());
-    save(&minimum, QStringLiteral("07-minimum-commission"));
-    minimum.close();
+        MinCommissionDialog minimum(0, window.get());
+        save(&minimum, QStringLiteral("07-minimum-commission"));
+        minimum.close();
 
-    MultiAddressDialog addresses(context->addressBox, context->hosts.item, window.get());
-    save(&addresses, QStringLiteral("08-multi-address"));
-    addresses.close();
+        MultiAddressDialog addresses(context->addressBox, context->hosts.item, window.get());
+        save(&addresses, QStringLiteral("08-multi-address"));
+        addresses.close();
 
-    collect::JobSummary summary;
-    summary.end = collect::JobEnd::StoppedAndWritten;
-    summary.total = 466;
-    summary.succeeded = 58;
-    summary.failed = 3;
-    summary.notAttempted = 405;
-    auto* done = new CompletionWindow(*context, summary, window.get());
-    save(done, QStringLiteral("09-completion"));
-    done->close();
+        collect::JobSummary summary;
+        summary.end = collect::JobEnd::StoppedAndWritten;
+        summary.total = 466;
+        summary.succeeded = 58;
+        summary.failed = 3;
+        summary.notAttempted = 405;
+        auto* done = new CompletionWindow(*context, summary, window.get());
+        save(done, QStringLiteral("09-completion"));
+        done->close();
 
-    // the exit confirmation as confirmExit builds it
-    QMessageBox exit(QMessageBox::Question, u8q(u8"退出程序？"), u8q(u8"你是否确定退出程序！"), QMessageBox::NoButton,
-                     window.get());
-    exit.addButton(u8q(u8"确 定"), QMessageBox::AcceptRole);
-    exit.setDefaultButton(exit.addButton(u8q(u8"取 消"), QMessageBox::RejectRole));
-    save(&exit, QStringLiteral("10-exit-confirmation"));
-    exit.close();
+        // the exit confirmation as confirmExit builds it
+        QMessageBox exit(QMessageBox::Question, u8q(u8"退出程序？"), u8q(u8"你是否确定退出程序！"),
+                         QMessageBox::NoButton, window.get());
+        exit.addButton(u8q(u8"确 定"), QMessageBox::AcceptRole);
+        exit.setDefaultButton(exit.addButton(u8q(u8"取 消"), QMessageBox::RejectRole));
+        save(&exit, QStringLiteral("10-exit-confirmation"));
+        exit.close();
+    }
+    // the program ends before the simulator and its data folder
+    window.reset();
+    context.reset();
+    web::setNetConfig({});
 }
 
 // Both tabs of the generation wizard, its browser on the simulator's picture space (never the real one).
