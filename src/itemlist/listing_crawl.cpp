@@ -37,6 +37,27 @@ std::string ListingCrawl::fetchListingText(const std::string& address) {
     return listingPageText(m_context.pages.fetchPage(address), m_state.shopHost, m_context.pages);
 }
 
+void ListingCrawl::forgetAnalysedPage() {
+    m_analysedAddress.clear();
+    m_analysedText.clear();
+    m_analysedText.shrink_to_fit();
+}
+
+std::string ListingCrawl::crawlPageText(const std::string& address) {
+    if (m_analysedAddress.empty() || address != m_analysedAddress) {
+        return fetchListingText(address);
+    }
+    std::string text = std::move(m_analysedText);
+    forgetAnalysedPage();
+    return text;
+}
+
+const std::string& ListingCrawl::analyseFirstPage(const std::string& address) {
+    m_analysedText = fetchListingText(address);
+    m_analysedAddress = address;
+    return m_analysedText;
+}
+
 bool ListingCrawl::takePageCount(const std::string& text, int count, const char* failure) {
     log("  共搜索到：" + web::trimBlanks(web::textBetween(text, "共搜索到<span>", "</span>个符合条件的商品。")) +
         " 个商品");
@@ -53,6 +74,7 @@ bool ListingCrawl::takePageCount(const std::string& text, int count, const char*
 
 bool ListingCrawl::analyseShop(std::string_view address) {
     m_state = ListingState{};
+    forgetAnalysedPage();
     m_shopMode = true;
     log(kAnalysing);
     m_state.shopHost = shopHostOf(address);
@@ -62,7 +84,7 @@ bool ListingCrawl::analyseShop(std::string_view address) {
         return false;
     }
     const std::string text =
-        fetchListingText("https://" + m_state.shopHost + "/" + m_state.shopHost + "/search.htm?search=y");
+        analyseFirstPage("https://" + m_state.shopHost + "/" + m_state.shopHost + "/search.htm?search=y");
     if (text.empty()) {
         log(kBadShopAddress);
         return false;
@@ -72,6 +94,7 @@ bool ListingCrawl::analyseShop(std::string_view address) {
 
 bool ListingCrawl::analyseList(std::string_view address) {
     m_state = ListingState{};
+    forgetAnalysedPage();
     m_shopMode = false;
     log(kAnalysing);
     m_state.shopHost = shopHostOf(address);
@@ -84,7 +107,7 @@ bool ListingCrawl::analyseList(std::string_view address) {
         return false;
     }
     const bool affiliate = m_state.listType == ListType::Affiliate;
-    const std::string text = fetchListingText(affiliate ? m_state.listKey + "&toPage=1" : pageAddress(1));
+    const std::string text = analyseFirstPage(affiliate ? m_state.listKey + "&toPage=1" : pageAddress(1));
     if (affiliate) {
         log("  正在准备列淘宝联盟宝贝！");
     }
@@ -127,7 +150,7 @@ void ListingCrawl::crawlPages(int worker) {
         ++m_state.pagesDone;
         const int page = m_state.lastPage - fetched;
         ++fetched;
-        const std::string text = fetchListingText(pageAddress(page));
+        const std::string text = crawlPageText(pageAddress(page));
         for (ItemRow& row : listingRows(listingPart(text), m_context.hosts.item)) {
             m_context.list.appendRow(std::move(row));
         }
@@ -136,6 +159,7 @@ void ListingCrawl::crawlPages(int worker) {
             logListFinished(m_context);
         }
     }
+    forgetAnalysedPage();
 }
 
 bool ListingCrawl::runShop(std::string_view address) {

@@ -33,12 +33,19 @@ public:
 
 private:
     std::string fetchListingText(const std::string& address);
+    const std::string& analyseFirstPage(const std::string& address);
+    void forgetAnalysedPage();
+    // The analysed first page's text when the crawl asks for that very address again, else a fresh fetch.
+    std::string crawlPageText(const std::string& address);
     std::string pageAddress(int page) const;
     bool takePageCount(const std::string& text, int count, const char* failure);
     void log(const std::string& message);
 
     IntakeContext& m_context;
     ListingState m_state;
+    // The analysis's request and its page text, kept until the crawl reaches the identical request.
+    std::string m_analysedAddress;
+    std::string m_analysedText;
     bool m_shopMode = false;
     bool m_rangeRefused = false;
 };

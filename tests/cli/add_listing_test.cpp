@@ -122,10 +122,13 @@ TEST_F(AddListing, CategoryPageAddressListsByItsNumber) {
     ASSERT_FALSE(targets.empty());
     const std::string prefix = "/" + shopHost(shop) + ":" + port() +
                                "/search.htm?&search=y&catId=123&viewType=grid&orderType=_hotsell&pageNum=";
-    EXPECT_EQ(targets.front(), prefix + "1");
-    // The sim's category 123 holds every fourth item from the fourth on: 211 of 847 items, on 9 pages.
-    EXPECT_EQ(targets[1], prefix + "9");
-    EXPECT_EQ(targets.back(), prefix + "1");
+    // The sim's category 123 holds every fourth item from the fourth on: 211 of 847 items, on 9 pages; page 1,
+    // analysed first, is read from the analysis (its rows are in the count), not fetched again.
+    std::vector<std::string> expected{prefix + "1"};
+    for (int page = 9; page >= 2; --page) {
+        expected.push_back(prefix + std::to_string(page));
+    }
+    EXPECT_EQ(targets, expected);
     EXPECT_EQ(listRows().size(), 211u);
 }
 

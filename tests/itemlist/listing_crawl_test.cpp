@@ -1,6 +1,7 @@
 #include "intake_fixture.h"
 #include "itemlist/listing_crawl.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace fenwright::itemlist {
@@ -124,20 +125,71 @@ TEST_F(ListingCrawlTest, AnalysisStopsWithItsLogLineAndLeavesTheList) {
     }
 }
 
-TEST_F(ListingCrawlTest, CategoryAndSearchAddressesBuildTheirPageAddresses) {
-    const std::string category = "https://shop.test/shop.test/search.htm?&search=y&catId=123&viewType=grid"
+struct FirstPageCase {
+    const char* name;
+    std::string pasted;
+    std::string pageAddress; // + the page number
+    ListType type;
+};
+
+// The analysis already fetched page 1 with the very request the crawl would send: the crawl reads it from
+// there, asynchronous search result included, and fetches every other page once.
+TEST_F(ListingCrawlTest, ListAddressesBuildTheirPagesAndFetchPageOneOnce) {
+    const std::string search = "https://shop.test/shop.test/search.htm?";
+    const FirstPageCase cases[] = {
+        {"category number", "https://shop.test/category-123-456.htm?spm=1",
+         search + "&search=y&catId=123&viewType=grid&orderType=_hotsell&pageNum=", ListType::CategoryByCatId},
+        {"scid", "https://shop.test/search.htm?a=1&scid=77&x=2",
+         search + "&search=y&scid=77&viewType=grid&orderType=_hotsell&pageNum=", ListType::CategoryByScid},
+        {"search address", "https://shop.test/search.htm?searcy_type=item&s=1",
+         "https://shop.test/shop.test/search.htm?searcy_type=item&s=1&pageNum=", ListType::SearchAddress},
+    };
+    for (const FirstPageCase& c : cases) {
+        testing::FakePageSource scripted;
+        ItemList caseList;
+        const std::string asyn = "https://shop.test/i/asynSearch.htm?p=1";
+        scripted.answer(c.pageAddress + "1", "<a href=\"/i/asynSearch.htm?p=1\">");
+        scripted.answer(asyn, shopPage("<b class=ui-page-s-len>1/2</b>", {1}));
+        scripted.answer(c.pageAddress + "2", shopPage("", {5}));
+        IntakeContext context{caseList, log, scripted, hosts, {}};
+        ListingCrawl crawl(context);
+
+        EXPECT_TRUE(crawl.runList(c.pasted)) << c.name;
+
+        EXPECT_EQ(crawl.state().listType, c.type) << c.name;
+        EXPECT_EQ(scripted.requests(), (std::vector<std::string>{"page " + c.pageAddress + "1", "page " + asyn,
+                                                                 "page " + c.pageAddress + "2"}))
+            << c.name;
+        ASSERT_EQ(caseList.rowCount(), 2u) << c.name;
+        EXPECT_EQ(caseList.cell(0, kColumnId), "5") << c.name;
+        EXPECT_EQ(caseList.cell(1, kColumnId), "1") << c.name;
+    }
+}
+
+TEST_F(ListingCrawlTest, EachRunFetchesPageOneOnceWhateverTheRange) {
+    const std::string category = "https://shop.test/shop.test/search.htm?&search=y&catId=9&viewType=grid"
                                  "&orderType=_hotsell&pageNum=";
-    pages.answer(category + "1", shopPage("<b class=ui-page-s-len>1/2</b>", {1}));
-    pages.answer(category + "2", shopPage("", {5}));
+    pages.answer(category + "1", shopPage("<span class=page-info>1/40</span>", {1}));
+    for (int page = 2; page <= 40; ++page) {
+        pages.answer(category + std::to_string(page), shopPage("", {page * 10}));
+    }
+    std::vector<PageRange> ranges{{2, 3}, {1, 2}};
+    askRange = [&](const PageRangeQuestion&) {
+        const PageRange range = ranges.front();
+        ranges.erase(ranges.begin());
+        return std::optional<PageRange>(range);
+    };
     IntakeContext c = context();
     ListingCrawl crawl(c);
 
-    EXPECT_TRUE(crawl.runList("https://shop.test/category-123-456.htm?spm=1"));
+    EXPECT_TRUE(crawl.runList("https://shop.test/category-9.htm"));
+    EXPECT_EQ(idsInList(), (std::vector<std::string>{"30", "20"}));
 
-    EXPECT_EQ(crawl.state().listType, ListType::CategoryByCatId);
-    EXPECT_EQ(pages.requests(),
-              (std::vector<std::string>{"page " + category + "1", "page " + category + "2", "page " + category + "1"}));
-    EXPECT_EQ(idsInList(), (std::vector<std::string>{"5", "1"}));
+    // a second run analyses afresh and reads page 1 from its own analysis
+    EXPECT_TRUE(crawl.runList("https://shop.test/category-9.htm"));
+    const std::vector<std::string> requests = pages.requests();
+    EXPECT_EQ(std::count(requests.begin(), requests.end(), "page " + category + "1"), 2);
+    EXPECT_EQ(idsInList(), (std::vector<std::string>{"30", "20", "20", "1"}));
 }
 
 TEST_F(ListingCrawlTest, AffiliateSearchAlwaysAsksAndReadsCommissions) {
