@@ -1,5 +1,6 @@
 // The marketplace simulator as a program, for scripts and manual runs: serves until SIGINT or SIGTERM.
 #include "marketsim/faults.h"
+#include "marketsim/request_record.h"
 #include "marketsim/server.h"
 
 #include <csignal>
@@ -13,10 +14,11 @@ namespace {
 
 const char* const kUsage =
     "usage: marketsim [--bind ADDR] [--port N] [--state-dir DIR] [--seed N] [--latency-ms N] [--idle-timeout-ms N]\n"
-    "                 [--fault ROLE:KIND]... [--record FILE]\n"
+    "                 [--fault ROLE:KIND]... [--record FILE] [--record-wire FILE]\n"
     "  ADDR must be in 127.0.0.0/8 (default 127.0.0.1); port 0 (default) picks a free port.\n"
     "  Writes DIR/port, DIR/ca.pem and DIR/resolve.txt; with --record, FILE gets one line per request\n"
-    "  received (scheme host method target) when it stops.\n"
+    "  received (scheme host method target) when it stops; with --record-wire, FILE gets the same lines, each\n"
+    "  followed by the request's header lines as received, indented by two blanks.\n"
     "  --fault makes every host of ROLE (a [HOSTS] key such as item or mobileDetail, or shop) answer with KIND:\n"
     "  never-answers, trickle, endless-body, cut-body, reset, garbage, oversized-header, redirect-loop,\n"
     "  redirect-private or html.\n";
@@ -35,7 +37,12 @@ unsigned long long numberArgument(const std::string& option, const std::string& 
     return value;
 }
 
-marketsim::ServerOptions parseArguments(int argc, char** argv, std::string& recordFile) {
+struct RecordFiles {
+    std::string requests;
+    std::string wire;
+};
+
+marketsim::ServerOptions parseArguments(int argc, char** argv, RecordFiles& recordFiles) {
     marketsim::ServerOptions options;
     for (int i = 1; i < argc; ++i) {
         const std::string option = argv[i];
@@ -68,7 +75,9 @@ marketsim::ServerOptions parseArguments(int argc, char** argv, std::string& reco
         } else if (option == "--idle-timeout-ms") {
             options.idleTimeout = std::chrono::milliseconds(numberArgument(option, value));
         } else if (option == "--record") {
-            recordFile = value;
+            recordFiles.requests = value;
+        } else if (option == "--record-wire") {
+            recordFiles.wire = value;
         } else if (option == "--latency-ms") {
             options.latency = std::chrono::milliseconds(numberArgument(option, value));
         } else {
@@ -76,6 +85,13 @@ marketsim::ServerOptions parseArguments(int argc, char** argv, std::string& reco
         }
     }
     return options;
+}
+
+void writeRecord(const std::string& path, const std::string& record) {
+    if (!path.empty()) {
+        std::ofstream file(path, std::ios::binary | std::ios::trunc);
+        file << record;
+    }
 }
 
 void writeFile(const std::filesystem::path& path, const std::string& content) {
@@ -96,8 +112,8 @@ int main(int argc, char** argv) {
     sigaddset(&stopSignals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
     try {
-        std::string recordFile;
-        const marketsim::ServerOptions options = parseArguments(argc, argv, recordFile);
+        RecordFiles recordFiles;
+        const marketsim::ServerOptions options = parseArguments(argc, argv, recordFiles);
         marketsim::Server server(options);
         server.start();
         const auto stateDir = server.caFile().parent_path();
@@ -111,16 +127,8 @@ int main(int argc, char** argv) {
         int received = 0;
         sigwait(&stopSignals, &received);
         server.stop();
-        if (!recordFile.empty()) {
-            // what a benchmark replays and counts: the requests in arrival order
-            std::string record;
-            for (const marketsim::RecordedRequest& request : server.requests()) {
-                record += (request.tls ? "https " : "http ") + request.host + " " + request.method + " " +
-                          request.target + "\n";
-            }
-            std::ofstream file(recordFile, std::ios::binary | std::ios::trunc);
-            file << record;
-        }
+        writeRecord(recordFiles.requests, marketsim::requestRecord(server.requests()));
+        writeRecord(recordFiles.wire, marketsim::wireRecord(server.requests()));
         return 0;
     } catch (const std::exception& error) {
         std::cerr << "marketsim: " << error.what() << "\n" << kUsage;
