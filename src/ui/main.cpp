@@ -68,6 +68,7 @@ int main(int argc, char** argv) {
     const auto net =
         fenwright::app::loadNetSettings(fenwright::app::ProfileFile(fenwright::app::settingsFilePath(dataFolder)));
     fenwright::web::setNetConfig({net.caFile, net.resolve});
+    fenwright::web::warmUpTrustStore();
     fenwright::ui::applyResolveToWebEngine(net.resolve);
 
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);

@@ -2,42 +2,26 @@
 
 #include "web/exchange_state.h"
 
-#include <openssl/crypto.h>
-#include <system_error>
-#include <thread>
-
 namespace fenwright::web {
 
 ExchangeThreads& ExchangeThreads::instance() {
-    // never destroyed: a thread still running at exit must not meet a destroyed registry
+    // never destroyed: an exchange still running at exit must not meet a destroyed registry
     static ExchangeThreads* threads = new ExchangeThreads();
     return *threads;
 }
 
-bool ExchangeThreads::launch(const std::shared_ptr<ExchangeState>& exchange, std::function<void()> body) {
+bool ExchangeThreads::enter(const std::shared_ptr<ExchangeState>& exchange) {
     std::lock_guard lock(m_mutex);
     if (m_windingDown) {
         return false;
     }
-    const auto entry = m_running.insert(m_running.end(), exchange);
-    try {
-        std::thread([this, entry, body = std::move(body)]() mutable {
-            body();
-            body = nullptr;
-            // released here rather than at thread exit, so nothing of it is left once the thread counts as ended
-            OPENSSL_thread_stop();
-            end(entry);
-        }).detach();
-    } catch (const std::system_error&) {
-        m_running.erase(entry);
-        return false;
-    }
+    m_running.push_back(exchange);
     return true;
 }
 
-void ExchangeThreads::end(Entries::iterator entry) {
+void ExchangeThreads::leave(const ExchangeState* exchange) {
     std::lock_guard lock(m_mutex);
-    m_running.erase(entry);
+    m_running.remove_if([exchange](const std::shared_ptr<ExchangeState>& entry) { return entry.get() == exchange; });
     m_changed.notify_all();
 }
 

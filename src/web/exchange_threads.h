@@ -2,13 +2,12 @@
 
 #include <chrono>
 #include <condition_variable>
-#include <functional>
 #include <list>
 #include <memory>
 #include <mutex>
 
-// The threads of the process's exchanges: each counts until its exchange has cleaned up (OpenSSL's per-thread
-// state included), so a program can let every one of them wind down before it exits.
+// The exchanges running in the process, each on its caller's thread: each counts until it has cleaned up, so a
+// program can abort every one of them and let them wind down before it exits.
 namespace fenwright::web {
 
 struct ExchangeState;
@@ -20,10 +19,11 @@ public:
     ExchangeThreads(const ExchangeThreads&) = delete;
     ExchangeThreads& operator=(const ExchangeThreads&) = delete;
 
-    // Runs body on a thread of its own for the exchange; false when no thread could be made or a wind-down is
-    // under way.
-    bool launch(const std::shared_ptr<ExchangeState>& exchange, std::function<void()> body);
-    // Threads whose exchange has not yet cleaned up.
+    // The exchange starts on the calling thread; false when a wind-down is under way (it must not start).
+    bool enter(const std::shared_ptr<ExchangeState>& exchange);
+    // The exchange has cleaned up.
+    void leave(const ExchangeState* exchange);
+    // Exchanges that have not yet cleaned up.
     int liveCount() const;
     // Aborts every exchange still running, then waits at most limit until each has cleaned up; true when none
     // is left. Exchanges started meanwhile fail at once.
@@ -34,7 +34,6 @@ private:
 
     ExchangeThreads() = default;
     ~ExchangeThreads() = default;
-    void end(Entries::iterator entry);
 
     mutable std::mutex m_mutex;
     std::condition_variable m_changed;

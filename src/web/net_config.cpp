@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <mutex>
+#include <system_error>
+#include <thread>
 
 namespace fenwright::web {
 namespace {
@@ -55,6 +57,20 @@ std::shared_ptr<const TrustStore> currentTrustStore() {
     state.trust = made;
     state.trustGeneration = generation;
     return made;
+}
+
+std::uint64_t netConfigGeneration() {
+    NetState& state = netState();
+    std::lock_guard lock(state.mutex);
+    return state.generation;
+}
+
+void warmUpTrustStore() {
+    try {
+        std::thread([] { currentTrustStore(); }).detach();
+    } catch (const std::system_error&) {
+        // the first https request makes it instead
+    }
 }
 
 } // namespace fenwright::web

@@ -15,5 +15,8 @@ struct NetConfig {
 void setNetConfig(NetConfig config);
 // A copy of the current configuration.
 NetConfig netConfig();
+// Makes the trust store of the current configuration on a thread of its own, so the system store's cost is paid
+// once, off the caller's thread, before the first https request needs it. The programs call it after setNetConfig.
+void warmUpTrustStore();
 
 } // namespace fenwright::web

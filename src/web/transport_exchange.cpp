@@ -6,12 +6,15 @@
 #include "web/exchange_threads.h"
 #include "web/fetch_wait_slices.h"
 #include "web/net_config.h"
+#include "web/net_config_trust.h"
 #include "web/transport_redirect.h"
 #include "web/url_address.h"
 
+#include <algorithm>
 #include <curl/curl.h>
 #include <memory>
 #include <mutex>
+#include <utility>
 
 namespace fenwright::web {
 namespace {
@@ -44,7 +47,8 @@ FetchFailure failureOf(CURLcode code) {
     }
 }
 
-// How the transfer ended: None when it completed; Cancelled when it was aborted.
+// How the transfer ended: None when it completed; Cancelled when it was aborted or its deadline passed (then
+// state.timedOut). Runs on the caller's thread in short polls; with a hook, the hook runs between slices.
 FetchFailure driveTransfer(ExchangeState& state, CURLM* multi) {
     int running = 1;
     while (!state.aborted) {
@@ -54,7 +58,19 @@ FetchFailure driveTransfer(ExchangeState& state, CURLM* multi) {
         if (running == 0) {
             break;
         }
-        curl_multi_poll(multi, nullptr, 0, kPollMilliseconds, nullptr);
+        auto wait = state.hook ? kWaitSlice : std::chrono::milliseconds(kPollMilliseconds);
+        if (state.deadline) {
+            const auto now = std::chrono::steady_clock::now();
+            if (now >= *state.deadline) {
+                state.timedOut = true;
+                return FetchFailure::Cancelled;
+            }
+            wait = std::min(wait, std::chrono::ceil<std::chrono::milliseconds>(*state.deadline - now));
+        }
+        curl_multi_poll(multi, nullptr, 0, static_cast<int>(wait.count()), nullptr);
+        if (state.hook && !state.aborted) {
+            (*state.hook)();
+        }
     }
     if (running != 0) {
         // aborted while the transfer was still running
@@ -68,6 +84,58 @@ FetchFailure driveTransfer(ExchangeState& state, CURLM* multi) {
     }
     return FetchFailure::Other;
 }
+
+// The calling thread's multi handle, kept between requests so its connections are reused; a request made while
+// the thread's handle is in use (from the wait hook) gets one of its own for the time being.
+class MultiLease {
+public:
+    MultiLease() : m_generation(netConfigGeneration()), m_multi(idle().release(m_generation)) {
+        if (m_multi == nullptr) {
+            m_multi = curl_multi_init();
+        }
+    }
+    ~MultiLease() {
+        if (m_multi != nullptr && !idle().keep(m_multi, m_generation)) {
+            curl_multi_cleanup(m_multi);
+        }
+    }
+    MultiLease(const MultiLease&) = delete;
+    MultiLease& operator=(const MultiLease&) = delete;
+    CURLM* get() const { return m_multi; }
+
+private:
+    struct Idle {
+        CURLM* multi = nullptr;
+        std::uint64_t generation = 0; // the configuration its connections were made under
+        ~Idle() { drop(); }
+        void drop() {
+            if (multi != nullptr) {
+                curl_multi_cleanup(std::exchange(multi, nullptr));
+            }
+        }
+        // connections made under another trust or other addresses are not reused
+        CURLM* release(std::uint64_t current) {
+            if (generation != current) {
+                drop();
+            }
+            return std::exchange(multi, nullptr);
+        }
+        bool keep(CURLM* returned, std::uint64_t madeUnder) {
+            if (multi != nullptr) {
+                return false;
+            }
+            multi = returned;
+            generation = madeUnder;
+            return true;
+        }
+    };
+    static Idle& idle() {
+        thread_local Idle kept;
+        return kept;
+    }
+    std::uint64_t m_generation;
+    CURLM* m_multi = nullptr;
+};
 
 // The class of a host known without a name lookup: a numeric address or one the [NET] resolve entries give.
 std::optional<AddressClass> knownHostClass(const AddressParts& address) {
@@ -155,7 +223,8 @@ std::optional<TransportResult> refusedHop(const TransportRequest& request, long 
 
 TransportResult performExchange(ExchangeState& state, TransportRequest request) {
     TransportResult result;
-    CURLM* multi = curl_multi_init();
+    const MultiLease lease;
+    CURLM* multi = lease.get();
     if (multi == nullptr) {
         return result;
     }
@@ -183,21 +252,7 @@ TransportResult performExchange(ExchangeState& state, TransportRequest request) 
         std::lock_guard lock(state.mutex);
         state.multi = nullptr;
     }
-    curl_multi_cleanup(multi);
     return result;
-}
-
-void runWorker(const std::shared_ptr<ExchangeState>& state, TransportRequest& request) {
-    TransportResult result = performExchange(*state, std::move(request));
-    {
-        std::lock_guard lock(state->mutex);
-        state->result = std::move(result);
-        state->done = true;
-    }
-    state->finished.notify_all();
-    if (state->token) {
-        state->token->remove(state.get());
-    }
 }
 
 TransportResult cancelledResult() {
@@ -215,30 +270,29 @@ std::optional<TransportResult> runExchange(TransportRequest request, WaitOptions
         // the caller's token was cancelled: nothing goes out
         return cancelledResult();
     }
-    const bool launched = ExchangeThreads::instance().launch(
-        state, [state, request = std::move(request)]() mutable { runWorker(state, request); });
-    if (!launched) {
+    if (!ExchangeThreads::instance().enter(state)) {
         if (state->token) {
             state->token->remove(state.get());
         }
         // the program is winding down its exchanges
         return cancelledResult();
     }
-    const auto deadline =
-        options.limit ? std::optional(std::chrono::steady_clock::now() + *options.limit) : std::nullopt;
-    std::unique_lock lock(state->mutex);
-    const bool ended = waitInSlices(
-        lock, state->finished, [&] { return state->done || state->cancelled; }, deadline, options.runHook);
-    if (!ended) {
-        lock.unlock();
-        state->abort(false);
+    if (options.limit) {
+        state->deadline = std::chrono::steady_clock::now() + *options.limit;
+    }
+    state->hook = options.runHook ? currentWaitHook() : nullptr;
+    TransportResult result = performExchange(*state, std::move(request));
+    if (state->token) {
+        state->token->remove(state.get());
+    }
+    ExchangeThreads::instance().leave(state.get());
+    if (state->timedOut) {
         return std::nullopt;
     }
-    if (!state->done) {
-        // cancelled: the exchange winds down on its own
+    if (!result.completed && state->aborted) {
         return cancelledResult();
     }
-    return std::move(state->result);
+    return result;
 }
 
 int liveExchangeCount() {

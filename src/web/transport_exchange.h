@@ -5,8 +5,8 @@
 #include <chrono>
 #include <optional>
 
-// Runs exchanges on their own threads. The caller waits with a deadline; at the deadline it stops waiting and
-// aborts the exchange, which winds down on its own (the state both share lives until the later one lets go).
+// Runs each exchange on its caller's thread, in short polls of the thread's own multi handle, which keeps its
+// connections for the next request to the same host. At the deadline or a cancel the transfer ends where it stands.
 namespace fenwright::web {
 
 struct WaitOptions {
@@ -18,12 +18,12 @@ struct WaitOptions {
 // result is an incomplete one at once; a cancel during the wait ends the wait the same way.
 std::optional<TransportResult> runExchange(TransportRequest request, WaitOptions options);
 
-// How many exchange threads are still running (finished or aborted ones count until they have cleaned up).
+// How many exchanges are still running (aborted ones count until they have cleaned up).
 int liveExchangeCount();
 
 // For a program's exit path: aborts every exchange still running (their callers get their failure values),
-// then waits at most limit until every exchange thread has cleaned up and ended; requests made meanwhile fail at
-// once. True when none is left.
+// then waits at most limit until every exchange has cleaned up; requests made meanwhile fail at once. True when
+// none is left.
 bool windDownExchanges(std::chrono::milliseconds limit = std::chrono::milliseconds(3000));
 
 } // namespace fenwright::web
