@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <mutex>
+#include <openssl/crypto.h>
 #include <system_error>
 #include <thread>
 
@@ -65,11 +66,41 @@ std::uint64_t netConfigGeneration() {
     return state.generation;
 }
 
+namespace {
+struct WarmUp {
+    std::mutex mutex;
+    std::thread thread;
+};
+
+WarmUp& warmUp() {
+    // never destroyed: a program that exits without awaiting it must not meet a destroyed thread object
+    static WarmUp* state = new WarmUp();
+    return *state;
+}
+} // namespace
+
 void warmUpTrustStore() {
+    WarmUp& state = warmUp();
+    std::lock_guard lock(state.mutex);
+    if (state.thread.joinable()) {
+        state.thread.join();
+    }
     try {
-        std::thread([] { currentTrustStore(); }).detach();
+        state.thread = std::thread([] {
+            currentTrustStore();
+            // OpenSSL's state of this thread goes now, not at thread exit, which may come after its exit cleanup
+            OPENSSL_thread_stop();
+        });
     } catch (const std::system_error&) {
         // the first https request makes it instead
+    }
+}
+
+void awaitTrustWarmUp() {
+    WarmUp& state = warmUp();
+    std::lock_guard lock(state.mutex);
+    if (state.thread.joinable()) {
+        state.thread.join();
     }
 }
 

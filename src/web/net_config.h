@@ -18,5 +18,7 @@ NetConfig netConfig();
 // Makes the trust store of the current configuration on a thread of its own, so the system store's cost is paid
 // once, off the caller's thread, before the first https request needs it. The programs call it after setNetConfig.
 void warmUpTrustStore();
+// Waits until the warm-up has ended: OpenSSL's exit cleanup must not run beside it. windDownExchanges calls it.
+void awaitTrustWarmUp();
 
 } // namespace fenwright::web

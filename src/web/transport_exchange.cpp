@@ -300,7 +300,9 @@ int liveExchangeCount() {
 }
 
 bool windDownExchanges(std::chrono::milliseconds limit) {
-    return ExchangeThreads::instance().windDown(limit);
+    const bool ended = ExchangeThreads::instance().windDown(limit);
+    awaitTrustWarmUp();
+    return ended;
 }
 
 } // namespace fenwright::web

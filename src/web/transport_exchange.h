@@ -23,7 +23,7 @@ int liveExchangeCount();
 
 // For a program's exit path: aborts every exchange still running (their callers get their failure values),
 // then waits at most limit until every exchange has cleaned up; requests made meanwhile fail at once. True when
-// none is left.
+// none is left. Also waits for the trust store's warm-up to end.
 bool windDownExchanges(std::chrono::milliseconds limit = std::chrono::milliseconds(3000));
 
 } // namespace fenwright::web

@@ -21,7 +21,7 @@ TEST_F(ConcurrentFetchReuse, EachOperationReusesItsConnectionAndSendsTheSameRequ
         {"fetchPage", [](const std::string& address) { EXPECT_EQ(fetchPage({.url = address}), "again"); }},
         {"fetchPage POST",
          [](const std::string& address) {
-             EXPECT_EQ(fetchPage({.url = address, .method = 1, .postData = "a=1"}), "again");
+             EXPECT_EQ(fetchPage({.url = address, .method = RequestMethod::Post, .postData = "a=1"}), "again");
          }},
         {"fetchPageEx", [](const std::string& address) { EXPECT_EQ(fetchPageEx({.url = address}), "again"); }},
         {"fetchPageCom", [](const std::string& address) { EXPECT_EQ(fetchPageCom({.url = address}), "again"); }},
