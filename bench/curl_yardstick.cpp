@@ -1,11 +1,12 @@
 // The yardstick for the end-to-end figures: replays a simulator's request record ("scheme host method target"
-// per line) with plain libcurl, two workers with one long-lived handle each, so connections are reused.
-//   bench_curl_yardstick RECORD PORT CA_FILE RESOLVE
+// per line) with plain libcurl, WORKERS (default two) with one long-lived handle each, so connections are reused.
+//   bench_curl_yardstick RECORD PORT CA_FILE RESOLVE [WORKERS]
 // RESOLVE is the simulator's resolve.txt line (host:port:address entries joined by commas).
 // Prints "yardstick <requests> <wall ms> <failed>".
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <curl/curl.h>
 #include <fstream>
 #include <sstream>
@@ -27,8 +28,9 @@ std::size_t discard(char*, std::size_t size, std::size_t count, void*) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 5) {
-        std::fprintf(stderr, "usage: bench_curl_yardstick RECORD PORT CA_FILE RESOLVE\n");
+    const int workers = argc == 6 ? std::atoi(argv[5]) : 2;
+    if ((argc != 5 && argc != 6) || workers < 1 || workers > 64) {
+        std::fprintf(stderr, "usage: bench_curl_yardstick RECORD PORT CA_FILE RESOLVE [WORKERS]\n");
         return 2;
     }
     const std::string port = argv[2];
@@ -72,10 +74,13 @@ int main(int argc, char** argv) {
         curl_easy_cleanup(handle);
     };
     const auto start = std::chrono::steady_clock::now();
-    std::thread first(worker);
-    std::thread second(worker);
-    first.join();
-    second.join();
+    std::vector<std::thread> threads;
+    for (int i = 0; i < workers; ++i) {
+        threads.emplace_back(worker);
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
     const double wallMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     std::printf("yardstick %zu %.1f %d\n", requests.size(), wallMs, failed.load());
     curl_slist_free_all(resolve);
