@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/hosts.h"
+#include "itemlist/crawl_progress.h"
 #include "itemlist/page_range.h"
 
 namespace fenwright::app {
@@ -19,6 +20,7 @@ struct IntakeContext {
     PageSource& pages;
     app::Hosts hosts;
     PageRangeAsk askPageRange;
+    CrawlProgress crawlProgress; // may be empty
 };
 
 } // namespace fenwright::itemlist

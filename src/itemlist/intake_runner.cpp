@@ -14,7 +14,8 @@ IntakeRunner::~IntakeRunner() {
     }
 }
 
-bool IntakeRunner::start(IntakeInput input, app::Hosts hosts, PageRangeAsk askPageRange, Finished finished) {
+bool IntakeRunner::start(IntakeInput input, app::Hosts hosts, PageRangeAsk askPageRange, Finished finished,
+                         CrawlProgress progress) {
     std::lock_guard lock(m_mutex);
     if (m_running) {
         return false;
@@ -25,12 +26,13 @@ bool IntakeRunner::start(IntakeInput input, app::Hosts hosts, PageRangeAsk askPa
     }
     m_running = true;
     m_thread = std::thread(&IntakeRunner::run, this, std::move(input), std::move(hosts), std::move(askPageRange),
-                           std::move(finished));
+                           std::move(finished), std::move(progress));
     return true;
 }
 
-void IntakeRunner::run(IntakeInput input, app::Hosts hosts, PageRangeAsk askPageRange, Finished finished) {
-    IntakeContext context{m_list, m_log, m_pages, std::move(hosts), std::move(askPageRange)};
+void IntakeRunner::run(IntakeInput input, app::Hosts hosts, PageRangeAsk askPageRange, Finished finished,
+                       CrawlProgress progress) {
+    IntakeContext context{m_list, m_log, m_pages, std::move(hosts), std::move(askPageRange), std::move(progress)};
     const AddOutcome outcome = addToList(input, context);
     if (finished) {
         finished(outcome);

@@ -2,6 +2,7 @@
 
 #include "app/hosts.h"
 #include "itemlist/add_to_list.h"
+#include "itemlist/crawl_progress.h"
 #include "itemlist/page_range.h"
 
 #include <condition_variable>
@@ -30,15 +31,16 @@ public:
     IntakeRunner(const IntakeRunner&) = delete;
     IntakeRunner& operator=(const IntakeRunner&) = delete;
 
-    // Starts the intake; false, and nothing started, while another one runs. `askPageRange` and `finished`
-    // are called on the intake's thread; `finished` runs last, while running() is still true.
-    bool start(IntakeInput input, app::Hosts hosts, PageRangeAsk askPageRange, Finished finished = {});
+    // Starts the intake; false, and nothing started, while another one runs. `askPageRange`, `finished` and
+    // `progress` are called on the intake's thread; `finished` runs last, while running() is still true.
+    bool start(IntakeInput input, app::Hosts hosts, PageRangeAsk askPageRange, Finished finished = {},
+               CrawlProgress progress = {});
     bool running() const;
     // Blocks until no intake runs.
     void wait();
 
 private:
-    void run(IntakeInput input, app::Hosts hosts, PageRangeAsk askPageRange, Finished finished);
+    void run(IntakeInput input, app::Hosts hosts, PageRangeAsk askPageRange, Finished finished, CrawlProgress progress);
 
     ItemList& m_list;
     app::OperationLog& m_log;

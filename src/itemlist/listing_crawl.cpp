@@ -139,12 +139,20 @@ std::string ListingCrawl::pageAddress(int page) const {
     return {};
 }
 
+void ListingCrawl::reportPages(int before) const {
+    if (m_context.crawlProgress) {
+        m_context.crawlProgress(m_state.pagesDone - before, m_state.lastPage - before);
+    }
+}
+
 bool ListingCrawl::askPageRange() {
     m_rangeRefused = !itemlist::askPageRange(m_state, m_context.askPageRange);
     return !m_rangeRefused;
 }
 
 void ListingCrawl::crawlPages(int worker) {
+    const int before = m_state.pagesDone;
+    reportPages(before);
     int fetched = 0;
     while (m_state.pagesDone < m_state.lastPage) {
         ++m_state.pagesDone;
@@ -155,6 +163,7 @@ void ListingCrawl::crawlPages(int worker) {
             m_context.list.appendRow(std::move(row));
         }
         logPageRead(m_context, worker);
+        reportPages(before);
         if (m_state.pagesDone == m_state.lastPage) {
             logListFinished(m_context);
         }

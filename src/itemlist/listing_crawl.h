@@ -38,6 +38,8 @@ private:
     // The analysed first page's text when the crawl asks for that very address again, else a fresh fetch.
     std::string crawlPageText(const std::string& address);
     std::string pageAddress(int page) const;
+    // Pages done of the range to the progress callback; `before` is pagesDone as the crawl began.
+    void reportPages(int before) const;
     bool takePageCount(const std::string& text, int count, const char* failure);
     void log(const std::string& message);
 

@@ -9,6 +9,7 @@
 #include "ui/list_clear.h"
 #include "ui/log_box.h"
 #include "ui/min_commission_dialog.h"
+#include "ui/progress_strip.h"
 #include "ui/qt_text.h"
 
 #include <QApplication>
@@ -38,6 +39,8 @@ CollectTab::CollectTab(AppContext& context, QWidget* parent) : QWidget(parent), 
     layout->setSpacing(5);
     layout->addWidget(buildAddressRows());
     layout->addWidget(buildListArea(), 1);
+    m_progress = new ProgressStrip(this);
+    layout->addWidget(m_progress);
     auto* logGroup = new QGroupBox(u8q(u8"操作记录"), this);
     auto* logLayout = new QVBoxLayout(logGroup);
     logLayout->setContentsMargins(4, 4, 4, 4);

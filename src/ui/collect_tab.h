@@ -17,6 +17,7 @@ namespace fenwright::ui {
 class AddressEdit;
 class ItemListModel;
 class LogBox;
+class ProgressStrip;
 
 // The "采集" tab: address box and "添加到列表", the package path, the ItemList with its count and commands,
 // the "列表菜单" context menu and the "操作记录" box.
@@ -41,6 +42,8 @@ public:
     QPushButton* completionButton() const { return m_completion; }
     QMenu* listMenu() const { return m_listMenu; }
     LogBox* logBox() const { return m_log; }
+    // The progress bar under the list, shown during a crawl or a job.
+    ProgressStrip* progressStrip() const { return m_progress; }
     int minimumCommission() const { return m_minimumCommission; }
 
     // Shows the core address box (label and text) after a mode switch.
@@ -87,6 +90,7 @@ private:
     QPushButton* m_completion = nullptr;
     QMenu* m_listMenu = nullptr;
     LogBox* m_log = nullptr;
+    ProgressStrip* m_progress = nullptr;
     int m_minimumCommission = 0;
     bool m_syncingSelection = false;
 };

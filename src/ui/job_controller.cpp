@@ -28,7 +28,8 @@ const char8_t* const kStopText = u8"点< 是 >---中止并将已完成的宝贝�
 
 JobController::JobController(AppContext& context, CollectTab& tab, std::function<void()> openLoginWindow,
                              QObject* parent)
-    : QObject(parent), m_context(context), m_tab(tab), m_openLoginWindow(std::move(openLoginWindow)) {
+    : QObject(parent), m_context(context), m_tab(tab), m_openLoginWindow(std::move(openLoginWindow)),
+      m_progressRelay(*this, tab.progressStrip()) {
     connect(m_tab.generateButton(), &QPushButton::clicked, this, &JobController::generate);
     connect(m_tab.pauseButton(), &QPushButton::clicked, this, &JobController::togglePause);
     connect(m_tab.stopButton(), &QPushButton::clicked, this, &JobController::stop);
@@ -53,7 +54,7 @@ collect::CollectionJob& JobController::job() {
         collect::JobConfig config =
             collect::makeJobConfig(m_context.items, m_context.hosts, m_context.dataFolder, &m_context.brandWords);
         config.logLine = [this](std::string_view message) { m_context.log.logLine(message); };
-        config.observer = this;
+        config.observer = &m_progressRelay;
         m_job = std::make_unique<collect::CollectionJob>(std::move(config));
     }
     return *m_job;

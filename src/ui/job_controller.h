@@ -4,6 +4,7 @@
 #include "collect/job_observer.h"
 #include "package/wizard_options.h"
 #include "ui/app_context.h"
+#include "ui/job_progress_relay.h"
 
 #include <QObject>
 #include <QPointer>
@@ -60,7 +61,8 @@ private:
     package::WizardOptions m_wizardOptions;
     collect::JobSummary m_lastSummary;
     QPointer<CompletionWindow> m_completion;
-    std::thread m_stopper; // writes the package of "停止" → 是 away from the window's thread
+    std::thread m_stopper;            // writes the package of "停止" → 是 away from the window's thread
+    JobProgressRelay m_progressRelay; // the job's observer: the progress bar, then this controller
     // Last: destroyed first, so no worker reports to a half-destroyed controller.
     std::unique_ptr<collect::CollectionJob> m_job;
 };

@@ -13,6 +13,7 @@
 #include "ui/multi_address_dialog.h"
 #include "ui/page_address.h"
 #include "ui/page_range_dialog.h"
+#include "ui/progress_strip.h"
 #include "ui/qt_text.h"
 #include "ui/tray_controller.h"
 #include "ui/web_setup.h"
@@ -236,7 +237,10 @@ void MainWindow::addToList() {
     if (!input) {
         return;
     }
-    m_context.intake.start(std::move(*input), m_context.hosts, pageRangeAskOn(this));
+    ProgressStrip* progress = m_collect->progressStrip();
+    m_context.intake.start(
+        std::move(*input), m_context.hosts, pageRangeAskOn(this),
+        [done = progress->finishFeed()](itemlist::AddOutcome) { done(); }, progress->crawlFeed());
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

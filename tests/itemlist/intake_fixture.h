@@ -29,6 +29,7 @@ protected:
     FakePageSource pages;
     app::Hosts hosts;
     PageRangeAsk askRange;
+    CrawlProgress crawlProgress;
 };
 
 // A listing page in the item-name form holding one item per id.

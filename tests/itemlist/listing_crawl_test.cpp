@@ -68,6 +68,23 @@ TEST_F(ListingCrawlTest, FiftyPagesCrawlOnlyTheAcceptedRangeDownward) {
     EXPECT_EQ(messages().back(), "  宝贝列表完成 【共提取了：  72  个宝贝】");
 }
 
+TEST_F(ListingCrawlTest, ProgressCountsThePagesOfTheRangeFromNone) {
+    shopOfPages(50);
+    askRange = [](const PageRangeQuestion&) { return std::optional<PageRange>(PageRange{10, 45}); };
+    std::vector<std::pair<int, int>> reports;
+    crawlProgress = [&](int done, int total) { reports.emplace_back(done, total); };
+    IntakeContext c = context();
+    ListingCrawl crawl(c);
+
+    EXPECT_TRUE(crawl.runShop("https://shop.test/"));
+
+    std::vector<std::pair<int, int>> expected;
+    for (int done = 0; done <= 36; ++done) {
+        expected.emplace_back(done, 36);
+    }
+    EXPECT_EQ(reports, expected);
+}
+
 TEST_F(ListingCrawlTest, NoRangeNoCrawl) {
     shopOfPages(36);
     IntakeContext c = context();
@@ -113,7 +130,7 @@ TEST_F(ListingCrawlTest, AnalysisStopsWithItsLogLineAndLeavesTheList) {
         scripted.answer("https://shop.test/shop.test/search.htm?&search=y&catId=5&viewType=grid&orderType=_hotsell"
                         "&pageNum=1",
                         c.firstPage);
-        IntakeContext context{caseList, caseLog, scripted, hosts, {}};
+        IntakeContext context{caseList, caseLog, scripted, hosts, {}, {}};
         ListingCrawl crawl(context);
 
         EXPECT_FALSE(c.shopMode ? crawl.runShop(c.address) : crawl.runList(c.address)) << c.name;
@@ -151,7 +168,7 @@ TEST_F(ListingCrawlTest, ListAddressesBuildTheirPagesAndFetchPageOneOnce) {
         scripted.answer(c.pageAddress + "1", "<a href=\"/i/asynSearch.htm?p=1\">");
         scripted.answer(asyn, shopPage("<b class=ui-page-s-len>1/2</b>", {1}));
         scripted.answer(c.pageAddress + "2", shopPage("", {5}));
-        IntakeContext context{caseList, log, scripted, hosts, {}};
+        IntakeContext context{caseList, log, scripted, hosts, {}, {}};
         ListingCrawl crawl(context);
 
         EXPECT_TRUE(crawl.runList(c.pasted)) << c.name;

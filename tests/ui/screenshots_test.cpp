@@ -2,14 +2,18 @@
 #include "app/profile_file.h"
 #include "app/settings_io.h"
 #include "collect/job_observer.h"
+#include "marketsim/catalogue.h"
 #include "program_fixture.h"
 #include "support/sim_fixture.h"
+#include "support/temp_dir.h"
 #include "ui/collect_tab.h"
 #include "ui/completion_window.h"
+#include "ui/job_controller.h"
 #include "ui/login_window.h"
 #include "ui/min_commission_dialog.h"
 #include "ui/multi_address_dialog.h"
 #include "ui/page_range_dialog.h"
+#include "ui/progress_strip.h"
 #include "ui/qt_text.h"
 #include "ui/splash_window.h"
 #include "ui/wizard_window.h"
@@ -18,6 +22,7 @@
 #include <QDir>
 #include <QMessageBox>
 #include <QPixmap>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTabWidget>
@@ -138,6 +143,36 @@ TEST_F(Screenshots, WizardTabs) {
         wizard.tabs()->setCurrentIndex(tab);
         save(&wizard, QLatin1String(names[tab]), 1000);
     }
+    web::setNetConfig({});
+}
+
+// The collect tab during a job, its progress bar under the list part way.
+TEST_F(Screenshots, RunningJob) {
+    marketsim::ServerOptions slow;
+    slow.latency = std::chrono::milliseconds(60);
+    testsupport::SimFixture sim(slow, app::freshSettingsText());
+    const auto net = app::loadNetSettings(app::ProfileFile(sim.optionsFile()));
+    web::setNetConfig({net.caFile, net.resolve});
+    startProgram(sim.dataDir());
+    testsupport::TempDir packages{"fenwright-shot-packages"};
+    context->settings.setSavePath(packages.path().string());
+    const marketsim::Catalogue catalogue(1);
+    for (const marketsim::Item& item : catalogue.itemsOfShop(marketsim::Catalogue::kShopTwentyPages)) {
+        context->items.appendRow({item.title, "1.00", sim.roleUrl("item") + "/item.htm?id=" + std::to_string(item.id),
+                                  std::to_string(item.id)});
+        if (context->items.rowCount() == 40) {
+            break;
+        }
+    }
+    whenModalOpens<WizardWindow>([](WizardWindow* wizard) { wizard->confirmButton()->click(); });
+    window->collectTab()->generateButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return window->collectTab()->progressStrip()->bar()->value() >= 6; }, 60000));
+    save(window.get(), QStringLiteral("13-main-job-running"), 0);
+    window->jobController()->job().stop(false);
+    window->jobController()->job().wait();
+    // the program ends before the simulator and its data folder
+    window.reset();
+    context.reset();
     web::setNetConfig({});
 }
 

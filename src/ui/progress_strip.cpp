@@ -1,0 +1,65 @@
+#include "ui/progress_strip.h"
+
+#include "ui/qt_text.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QProgressBar>
+#include <algorithm>
+
+namespace fenwright::ui {
+
+ProgressStrip::ProgressStrip(QWidget* parent) : QWidget(parent) {
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    m_bar = new QProgressBar(this);
+    m_bar->setTextVisible(false);
+    m_bar->setMaximumHeight(14);
+    m_text = new QLabel(this);
+    row->addWidget(m_bar, 1);
+    row->addWidget(m_text);
+    setVisible(false);
+}
+
+void ProgressStrip::showFraction(int done, int total, const QString& text) {
+    // the text first: whoever watches the bar's value finds the line that goes with it
+    m_text->setText(text);
+    m_bar->setRange(0, std::max(total, 1));
+    m_bar->setValue(std::clamp(done, 0, std::max(total, 1)));
+    setVisible(true);
+}
+
+void ProgressStrip::showPages(int done, int total) {
+    showFraction(done, total, u8q(u8"页 ") + QString::number(done) + QStringLiteral("/") + QString::number(total));
+}
+
+void ProgressStrip::showItems(const collect::ProgressFigures& figures) {
+    showFraction(figures.done, figures.total, QString::fromStdString(collect::progressLineUtf8(figures)));
+}
+
+void ProgressStrip::finish() {
+    setVisible(false);
+}
+
+itemlist::CrawlProgress ProgressStrip::crawlFeed() {
+    QPointer<ProgressStrip> guarded(this);
+    return [guarded](int done, int total) {
+        if (guarded) {
+            QMetaObject::invokeMethod(
+                guarded.data(), [guarded, done, total] { guarded->showPages(done, total); }, Qt::QueuedConnection);
+        }
+    };
+}
+
+std::function<void()> ProgressStrip::finishFeed() {
+    QPointer<ProgressStrip> guarded(this);
+    return [guarded] {
+        if (guarded) {
+            QMetaObject::invokeMethod(
+                guarded.data(), [guarded] { guarded->finish(); }, Qt::QueuedConnection);
+        }
+    };
+}
+
+} // namespace fenwright::ui

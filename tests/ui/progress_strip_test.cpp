@@ -1,0 +1,110 @@
+#include "app/net_settings.h"
+#include "app/profile_file.h"
+#include "app/settings_io.h"
+#include "itemlist/collect_mode.h"
+#include "marketsim/catalogue.h"
+#include "program_fixture.h"
+#include "support/sim_fixture.h"
+#include "support/temp_dir.h"
+#include "ui/address_edit.h"
+#include "ui/collect_tab.h"
+#include "ui/job_controller.h"
+#include "ui/progress_strip.h"
+#include "ui/qt_text.h"
+#include "web/net_config.h"
+
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <utility>
+#include <vector>
+
+namespace fenwright::ui::testing {
+namespace {
+
+using marketsim::Catalogue;
+
+marketsim::ServerOptions slowServer() {
+    marketsim::ServerOptions options;
+    options.latency = std::chrono::milliseconds(30);
+    return options;
+}
+
+// The bar under the list while a crawl or a job runs, against a simulator slow enough to watch it move.
+class ConcurrentProgressStrip : public ProgramFixture {
+protected:
+    void SetUp() override {
+        const auto net = app::loadNetSettings(app::ProfileFile(sim.optionsFile()));
+        web::setNetConfig({net.caFile, net.resolve});
+        startProgram(sim.dataDir());
+        context->settings.setSavePath(saveFolder.path().string());
+        context->openWithDesktop = [](const std::filesystem::path&) { return true; };
+        QObject::connect(strip()->bar(), &QProgressBar::valueChanged, strip(),
+                         [this](int value) { shown.emplace_back(value, strip()->text()->text()); });
+    }
+    void TearDown() override {
+        if (window->jobController()->job().isRunning()) {
+            window->jobController()->job().stop(false);
+        }
+        window->jobController()->job().wait();
+        context->intake.wait();
+    }
+    ProgressStrip* strip() const { return window->collectTab()->progressStrip(); }
+    std::vector<int> values() const {
+        std::vector<int> result;
+        for (const auto& [value, text] : shown) {
+            result.push_back(value);
+        }
+        return result;
+    }
+
+    testsupport::SimFixture sim{slowServer(), app::freshSettingsText()};
+    testsupport::TempDir saveFolder{"fenwright-packages"};
+    std::vector<std::pair<int, QString>> shown; // each value the bar took, with the line beside it then
+};
+
+TEST_F(ConcurrentProgressStrip, JobShowsItemsDoneWithSucceededFailedAndTimeLeftThenHides) {
+    EXPECT_TRUE(strip()->isHidden());
+    const auto items = Catalogue(1).itemsOfShop(Catalogue::kShopOnePage);
+    for (std::size_t i = 0; i < 3; ++i) {
+        context->items.appendRow({items[i].title, "1.00", "x", std::to_string(items[i].id)});
+    }
+    context->items.appendRow({"no such item", "1.00", "x", "999999999"});
+
+    window->collectTab()->generateButton()->click();
+    EXPECT_TRUE(waitUntil([&] { return !strip()->isHidden(); }, 20000));
+    ASSERT_TRUE(waitUntil([&] { return window->collectTab()->generateButton()->isEnabled(); }, 60000));
+    EXPECT_TRUE(waitUntil([&] { return strip()->isHidden(); }));
+
+    EXPECT_EQ(values(), (std::vector<int>{0, 1, 2, 3, 4}));
+    EXPECT_EQ(strip()->bar()->maximum(), 4);
+    EXPECT_EQ(shown.front().second, u8q(u8"0/4  成功 0  失败 0"));
+    for (std::size_t i = 1; i < shown.size(); ++i) {
+        EXPECT_TRUE(shown[i].second.startsWith(QString::number(i) + QStringLiteral("/4  "))) << i;
+        EXPECT_TRUE(shown[i].second.contains(u8q(u8"  剩余 "))) << i;
+    }
+    EXPECT_TRUE(shown.back().second.startsWith(u8q(u8"4/4  成功 3  失败 1  剩余 0:00")));
+}
+
+TEST_F(ConcurrentProgressStrip, CrawlShowsPagesDoneOfTheRangeThenHides) {
+    const Catalogue catalogue(1);
+    const std::string shop = catalogue.shop(Catalogue::kShopTwentyPages)->host;
+    window->switchMode(itemlist::CollectMode::Shop);
+    context->addressBox.setText("http://" + shop + ":" + std::to_string(sim.server().port()) + "/");
+    window->collectTab()->addressEdit()->showBoxText();
+
+    window->collectTab()->addButton()->click();
+    EXPECT_TRUE(waitUntil([&] { return !strip()->isHidden(); }, 20000));
+    ASSERT_TRUE(waitUntil([&] { return !context->intake.running() && strip()->isHidden(); }, 60000));
+
+    std::vector<int> expected;
+    for (int page = 0; page <= 20; ++page) {
+        expected.push_back(page);
+    }
+    EXPECT_EQ(values(), expected);
+    EXPECT_EQ(strip()->bar()->maximum(), 20);
+    EXPECT_EQ(shown.back().second, u8q(u8"页 20/20"));
+}
+
+} // namespace
+} // namespace fenwright::ui::testing
