@@ -1,5 +1,9 @@
-// The longest stall of the desktop program's event loop while "添加到列表" crawls a 36-page shop from marketsim
-// answering every request after 50 ms. A 1 ms timer measures the gaps between its ticks; goal: under 50 ms.
+// The desktop program's user-interface thread during long work against marketsim: a crawl of the 50-page shop
+// (the pages of its last 36-page range) and a collection job over ITEMS items, at LATENCY_MS per request.
+//   bench_ui_stall [ITEMS] [LATENCY_MS]        defaults: 1000 items, 20 ms
+// For each it prints, tab-separated (figure, unit, value, note): the longest event (its own time, nested event
+// loops left out), the UI thread's total event time, the longest gap between the ticks of a 1 ms timer, and the
+// wall time. Goal for the longest event: under 16 ms.
 #include "app/settings_io.h"
 #include "itemlist/collect_mode.h"
 #include "marketsim/catalogue.h"
@@ -8,6 +12,7 @@
 #include "ui/address_edit.h"
 #include "ui/app_context.h"
 #include "ui/collect_tab.h"
+#include "ui/job_controller.h"
 #include "ui/main_window.h"
 #include "ui/page_range_dialog.h"
 #include "ui/skin.h"
@@ -21,20 +26,71 @@
 #include <QEventLoop>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QThread>
 #include <QTimer>
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
 using namespace fenwright;
+using Clock = std::chrono::steady_clock;
 
-constexpr int kLatencyMilliseconds = 50;
-constexpr int kPages = 36;
-constexpr qint64 kGiveUpMilliseconds = 120000;
+constexpr qint64 kGiveUpMilliseconds = 900000;
+
+// Times every event the UI thread handles: its own time, without the events of an event loop it runs inside
+// (a modal window's), which count as events of their own.
+class TimedApplication : public QApplication {
+public:
+    using QApplication::QApplication;
+
+    bool notify(QObject* receiver, QEvent* event) override {
+        const int level = QThread::currentThread()->loopLevel();
+        if (!m_on || (!m_frames.empty() && m_frames.back().level >= level)) {
+            // sent from inside the event being handled: part of its time
+            return QApplication::notify(receiver, event);
+        }
+        m_frames.push_back(Frame{Clock::now(), Clock::duration::zero(), level});
+        const bool handled = QApplication::notify(receiver, event);
+        const Frame frame = m_frames.back();
+        m_frames.pop_back();
+        const Clock::duration whole = Clock::now() - frame.start;
+        const Clock::duration own = whole - frame.nested;
+        if (!m_frames.empty()) {
+            m_frames.back().nested += whole;
+        }
+        m_longest = std::max(m_longest, own);
+        m_total += own;
+        return handled;
+    }
+
+    void begin() {
+        m_on = true;
+        m_longest = m_total = Clock::duration::zero();
+    }
+    void end() { m_on = false; }
+    double longestMs() const { return std::chrono::duration<double, std::milli>(m_longest).count(); }
+    double totalMs() const { return std::chrono::duration<double, std::milli>(m_total).count(); }
+
+private:
+    struct Frame {
+        Clock::time_point start;
+        Clock::duration nested;
+        int level;
+    };
+    std::vector<Frame> m_frames;
+    bool m_on = false;
+    Clock::duration m_longest{};
+    Clock::duration m_total{};
+};
 
 // options.ini: the fresh settings with every server role and the [NET] trust and names pointed at marketsim.
 void writeSettings(const std::filesystem::path& dataFolder, const marketsim::Server& server, std::string resolve) {
@@ -48,37 +104,72 @@ void writeSettings(const std::filesystem::path& dataFolder, const marketsim::Ser
     std::ofstream(file, std::ios::binary) << text;
 }
 
-std::string shopAddress(const marketsim::Server& server) {
-    const marketsim::Catalogue catalogue(1);
-    const auto& shops = catalogue.shops();
-    const auto shop = std::find_if(shops.begin(), shops.end(), [](const marketsim::Shop& candidate) {
-        return candidate.index == marketsim::Catalogue::kShopThirtySixPages;
-    });
-    return "http://" + shop->host + ":" + std::to_string(server.port()) + "/";
-}
-
-// Answers the page-range window with pages 1 to 36 as soon as it opens; counts the answers.
-void answerPageRanges(QObject* owner, int& answered) {
+// Answers the page-range window with the range as soon as it opens.
+void answerPageRanges(QObject* owner, int start, int end) {
     auto* poll = new QTimer(owner);
-    QObject::connect(poll, &QTimer::timeout, [&answered] {
+    QObject::connect(poll, &QTimer::timeout, [start, end] {
         if (auto* dialog = qobject_cast<ui::PageRangeDialog*>(QApplication::activeModalWidget())) {
-            dialog->startBox()->setText(QStringLiteral("1"));
-            dialog->endBox()->setText(QString::number(kPages));
+            dialog->startBox()->setText(QString::number(start));
+            dialog->endBox()->setText(QString::number(end));
             dialog->okButton()->click();
-            ++answered;
         }
     });
     poll->start(5);
 }
 
+struct Figures {
+    double longestEventMs = 0;
+    double uiTimeMs = 0;
+    qint64 longestGapMs = 0;
+    double wallS = 0;
+};
+
+// Starts the work, then runs a loop of its own until `running` turns false, timing the UI thread meanwhile.
+Figures measure(TimedApplication& application, const std::function<void()>& start,
+                const std::function<bool()>& running) {
+    Figures figures;
+    QEventLoop loop;
+    QElapsedTimer clock;
+    qint64 lastTick = 0;
+    QTimer ticks;
+    QObject::connect(&ticks, &QTimer::timeout, [&] {
+        const qint64 now = clock.elapsed();
+        figures.longestGapMs = std::max(figures.longestGapMs, now - lastTick);
+        lastTick = now;
+        if (!running() || now > kGiveUpMilliseconds) {
+            loop.quit();
+        }
+    });
+    application.begin();
+    clock.start();
+    start();
+    ticks.start(1);
+    loop.exec();
+    application.end();
+    figures.wallS = static_cast<double>(clock.elapsed()) / 1000.0;
+    figures.longestEventMs = application.longestMs();
+    figures.uiTimeMs = application.totalMs();
+    return figures;
+}
+
+void print(const std::string& what, const Figures& figures, const std::string& extra) {
+    std::printf("%s\twall s\t%.2f\t%s\n", what.c_str(), figures.wallS, extra.c_str());
+    std::printf("  longest UI event\tms\t%.1f\tgoal < 16\n", figures.longestEventMs);
+    std::printf("  UI time, all events\tms\t%.0f\t\n", figures.uiTimeMs);
+    std::printf("  longest 1 ms timer gap\tms\t%lld\t\n", static_cast<long long>(figures.longestGapMs));
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    const int items = argc > 1 ? std::max(1, std::atoi(argv[1])) : 1000;
+    const int latency = argc > 2 ? std::max(0, std::atoi(argv[2])) : 20;
     const auto folder = std::filesystem::temp_directory_path() / ("fenwright-ui-stall-" + std::to_string(getpid()));
     std::filesystem::create_directories(folder / "sim");
+    std::filesystem::create_directories(folder / "packages");
     marketsim::ServerOptions serverOptions;
     serverOptions.stateDir = folder / "sim";
-    serverOptions.latency = std::chrono::milliseconds(kLatencyMilliseconds);
+    serverOptions.latency = std::chrono::milliseconds(latency);
     marketsim::Server server(serverOptions);
     server.start();
     const std::vector<std::string> resolve = server.resolveEntries();
@@ -93,14 +184,15 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    QApplication application(argc, argv);
+    int qtArgc = 1;
+    TimedApplication application(qtArgc, argv);
     web::markUiThread(true);
 
-    qint64 longestStall = 0;
-    qint64 longestStallAt = 0;
-    int pageRangeAnswers = 0;
-    qint64 crawlMilliseconds = -1;
-    std::size_t rows = 0;
+    const marketsim::Catalogue catalogue(1);
+    Figures crawl;
+    Figures job;
+    std::size_t crawlRows = 0;
+    int jobItems = 0;
     {
         ui::Skin skin;
         ui::AppContext context(folder);
@@ -109,43 +201,49 @@ int main(int argc, char** argv) {
         startup.splashPauseMilliseconds = 0;
         startup.downloadBrandWords = false;
         ui::runStartup(context, skin, window, startup);
-        window.switchMode(itemlist::CollectMode::Shop);
-        context.addressBox.setText(shopAddress(server));
-        window.collectTab()->addressEdit()->showBoxText();
-        answerPageRanges(&window, pageRangeAnswers);
+        context.settings.setSavePath((folder / "packages").string());
+        context.openWithDesktop = [](const std::filesystem::path&) { return true; };
 
-        // a loop of its own: quitting the application would close the main window, which asks before it ends
-        QEventLoop loop;
-        QElapsedTimer clock;
-        qint64 lastTick = 0;
-        QTimer ticks;
-        QObject::connect(&ticks, &QTimer::timeout, [&] {
-            const qint64 now = clock.elapsed();
-            if (now - lastTick > longestStall) {
-                longestStall = now - lastTick;
-                longestStallAt = now;
-            }
-            lastTick = now;
-            if (!context.intake.running() || now > kGiveUpMilliseconds) {
-                crawlMilliseconds = now;
-                loop.quit();
-            }
-        });
-        clock.start();
-        window.collectTab()->addButton()->click();
-        ticks.start(1);
-        loop.exec();
+        // the window's first showing (fonts, first paint) is start-up, not the work measured here
+        QEventLoop settle;
+        QTimer::singleShot(500, &settle, &QEventLoop::quit);
+        settle.exec();
+
+        window.switchMode(itemlist::CollectMode::Shop);
+        const marketsim::Shop* fifty = catalogue.shop(marketsim::Catalogue::kShopFiftyPages);
+        context.addressBox.setText("http://" + fifty->host + ":" + std::to_string(server.port()) + "/");
+        window.collectTab()->addressEdit()->showBoxText();
+        answerPageRanges(&window, 15, 50);
+        crawl = measure(
+            application, [&] { window.collectTab()->addButton()->click(); }, [&] { return context.intake.running(); });
         context.intake.wait();
-        rows = context.items.rowCount();
+        crawlRows = context.items.rowCount();
+
+        context.items.clear();
+        for (const marketsim::Shop& shop : catalogue.shops()) {
+            if (jobItems >= items) {
+                break;
+            }
+            for (const marketsim::Item& item : catalogue.itemsOfShop(shop.index)) {
+                if (jobItems < items) {
+                    context.items.appendRow({item.title, "1.00", "x", std::to_string(item.id)});
+                    ++jobItems;
+                }
+            }
+        }
+        QCoreApplication::processEvents();
+        ui::JobController* jobs = window.jobController();
+        job = measure(
+            application, [&] { window.collectTab()->generateButton()->click(); },
+            // the controls go idle when the job has ended; asking the job itself could wait on its lock
+            [&] { return !window.collectTab()->generateButton()->isEnabled(); });
+        jobs->job().wait();
     }
     server.stop();
     std::filesystem::remove_all(folder);
 
-    std::printf("ui_stall: %d-page shop crawl, %d ms latency per request\n", kPages, kLatencyMilliseconds);
-    std::printf("  page-range windows:      %d answered with 1-%d\n", pageRangeAnswers, kPages);
-    std::printf("  rows listed:             %zu\n", rows);
-    std::printf("  crawl time:              %.2f s\n", static_cast<double>(crawlMilliseconds) / 1000.0);
-    std::printf("  longest UI stall:        %lld ms, ending %lld ms after the click (goal: under 50 ms)\n",
-                static_cast<long long>(longestStall), static_cast<long long>(longestStallAt));
+    print("desktop crawl (50-page shop, 36 pages, " + std::to_string(latency) + " ms)", crawl,
+          std::to_string(crawlRows) + " rows");
+    print("desktop job (" + std::to_string(jobItems) + " items, " + std::to_string(latency) + " ms)", job, "");
     return 0;
 }
