@@ -11,6 +11,7 @@
 #include "ui/job_controller.h"
 #include "ui/progress_strip.h"
 #include "ui/qt_text.h"
+#include "ui/wizard_window.h"
 #include "web/net_config.h"
 
 #include <QLabel>
@@ -71,6 +72,7 @@ TEST_F(ConcurrentProgressStrip, JobShowsItemsDoneWithSucceededFailedAndTimeLeftT
     }
     context->items.appendRow({"no such item", "1.00", "x", "999999999"});
 
+    whenModalOpens<WizardWindow>([](WizardWindow* wizard) { wizard->confirmButton()->click(); });
     window->collectTab()->generateButton()->click();
     EXPECT_TRUE(waitUntil([&] { return !strip()->isHidden(); }, 20000));
     ASSERT_TRUE(waitUntil([&] { return window->collectTab()->generateButton()->isEnabled(); }, 60000));
