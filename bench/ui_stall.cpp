@@ -18,6 +18,7 @@
 #include "ui/skin.h"
 #include "ui/startup.h"
 #include "ui/web_setup.h"
+#include "ui/wizard_window.h"
 #include "web/fetch_wait.h"
 #include "web/net_config.h"
 
@@ -140,9 +141,10 @@ Figures measure(TimedApplication& application, const std::function<void()>& star
             loop.quit();
         }
     });
+    // started first: a window it opens and closes before the work runs (the generation wizard) is not timed
+    start();
     application.begin();
     clock.start();
-    start();
     ticks.start(1);
     loop.exec();
     application.end();
@@ -233,6 +235,13 @@ int main(int argc, char** argv) {
         }
         QCoreApplication::processEvents();
         ui::JobController* jobs = window.jobController();
+        auto* confirm = new QTimer(&window);
+        QObject::connect(confirm, &QTimer::timeout, [] {
+            if (auto* wizard = qobject_cast<ui::WizardWindow*>(QApplication::activeModalWidget())) {
+                wizard->confirmButton()->click();
+            }
+        });
+        confirm->start(5);
         job = measure(
             application, [&] { window.collectTab()->generateButton()->click(); },
             // the controls go idle when the job has ended; asking the job itself could wait on its lock
