@@ -4,6 +4,7 @@
 #include "package/package_writer.h"
 #include "web/cancel_scope.h"
 
+#include <algorithm>
 #include <exception>
 #include <optional>
 #include <string>
@@ -65,6 +66,9 @@ void CollectionJob::workerMain(const std::shared_ptr<Run>& run, int workerIndex)
             n = ++run->startedCount;
         }
         lastItemNumber = n;
+        if (run->collectedBefore[static_cast<std::size_t>(n - 1)]) {
+            continue; // its record came from the journal of the run this one resumes
+        }
         const auto row = m_config.list->row(static_cast<std::size_t>(n - 1));
         ItemTask task;
         task.workerIndex = workerIndex;
@@ -100,13 +104,13 @@ void CollectionJob::workerMain(const std::shared_ptr<Run>& run, int workerIndex)
         bool appended = false;
         if (!record.title.empty()) {
             model::dropWorkingDocuments(record);
+            // on the disk before it counts as done: a job killed from here on keeps the item
+            if (run->journal && !run->journal->append(n, record, storedNamesOf(record))) {
+                task.logLine(" 采集记录写入失败：" + run->journal->path());
+            }
             std::lock_guard lock(run->jobLock);
             if (!run->sealed) {
-                run->keptRecords.push_back(std::move(record));
-                ++run->succeededCount;
-                run->succeededRows.push_back(static_cast<std::size_t>(n - 1));
-                // selected under the lock, so no selection lands after the completion deleted the rows
-                m_config.list->setSelected(static_cast<std::size_t>(n - 1), true);
+                keepRecord(*run, static_cast<std::size_t>(n - 1), std::move(record));
                 appended = true;
             }
         }
@@ -147,19 +151,31 @@ void CollectionJob::complete(Run& run, FinishKind kind, int workerIndex, int las
     countOutcomes(kind, run.failedCount, summary);
     summary.packagePath = run.location.packagePath;
     summary.packageFolder = run.location.packageFolder;
+    // the package holds the items in list order, however the workers' items interleaved
+    std::stable_sort(run.keptRecords.begin(), run.keptRecords.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<model::ItemRecord> records;
+    records.reserve(run.keptRecords.size());
+    for (auto& kept : run.keptRecords) {
+        records.push_back(std::move(kept.second));
+    }
     if (m_config.finishRows) {
         const FinishContext context{kind, run.settings,
                                     [this](std::string_view message) { logLine(std::string(message)); }};
-        m_config.finishRows(run.keptRecords, context);
+        m_config.finishRows(records, context);
     }
     if (kind == FinishKind::Normal) {
         logLine("  线程：" + number(workerIndex) + " 第：" + number(lastItemNumber) + "/" + number(run.total) +
                 " 个宝贝 下载完成！成功： " + number(summary.succeeded) + " 失败：" + number(summary.failed) +
                 " 正在写文件...");
     }
-    const package::PackageWriteResult written = package::writePackage(
-        run.keptRecords, run.settings.layout, run.settings.hosts.mallItem, run.location.packagePath);
+    const package::PackageWriteResult written =
+        package::writePackage(records, run.settings.layout, run.settings.hosts.mallItem, run.location.packagePath);
     summary.packageWritten = written.written;
+    if (run.journal) {
+        // a package that could not be written leaves the journal for another try
+        written.written ? run.journal->remove() : run.journal->close();
+    }
     if (written.written) {
         logLine(" 文件写成功！");
         logLine(" 数据包存放位置" + run.location.packagePath);
@@ -172,8 +188,8 @@ void CollectionJob::complete(Run& run, FinishKind kind, int workerIndex, int las
     list.clearSelection();
     if (written.written) {
         // the successful items leave the list; a package that was not written keeps every item for another run
-        for (const std::size_t row : run.succeededRows) {
-            list.setSelected(row, true);
+        for (const auto& kept : run.keptRecords) {
+            list.setSelected(kept.first, true);
         }
         list.deleteSelectedRows();
     }
@@ -206,6 +222,9 @@ void CollectionJob::stop(bool writeFinished) {
         run->sealed = true;
     }
     run->control.requestStop();
+    if (!writeFinished && run->journal) {
+        run->journal->close(); // kept for a resumed run
+    }
     if (writeFinished) {
         complete(*run, FinishKind::Stopped, 0, 0);
         return;

@@ -2,8 +2,10 @@
 
 #include "collect/collection_job.h"
 
+#include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace fenwright::collect {
@@ -21,10 +23,12 @@ struct CollectionJob::Run {
     int finishedWorkers = 0;
     int succeededCount = 0;
     int failedCount = 0; // items whose collection ended without success (not those a stop cut off)
-    std::vector<model::ItemRecord> keptRecords; // the successful items in the order they finished
-    std::vector<std::size_t> succeededRows;
-    bool sealed = false; // completion or stop has taken the rows; nothing is appended any more
-    bool done = false;   // the front end has heard the end
+    // The successful items with their list rows, in the order they finished; written in list order.
+    std::vector<std::pair<std::size_t, model::ItemRecord>> keptRecords;
+    std::vector<bool> collectedBefore;   // by row: taken over from the journal of an earlier run
+    std::unique_ptr<JobJournal> journal; // set before the workers start; null when it could not be written
+    bool sealed = false;                 // completion or stop has taken the rows; nothing is appended any more
+    bool done = false;                   // the front end has heard the end
 };
 
 } // namespace fenwright::collect
