@@ -23,8 +23,8 @@ struct UsageError {
 
 // Every option of every command, so the words split the same wherever the command word stands; each command
 // then refuses the ones it does not take (command_table.h). A command added later lists its own options here.
-inline const char* const kValueOptions[] = {"data-dir", "mode",  "pages",     "list",   "out",
-                                            "layout",   "price", "folder-id", "cookies"};
+inline const char* const kValueOptions[] = {"data-dir", "mode",  "pages",     "list",    "out",
+                                            "layout",   "price", "folder-id", "cookies", "pace"};
 // Options without a value; they are stored with the value "1".
 inline const char* const kFlagOptions[] = {
     "help",  "version", "round",  "remove-brand-words", "hidden-link",      "swap-images", "brand-other",

@@ -132,6 +132,21 @@ collect::JournalChoice journalChoiceOf(const CliArgs& args, const collect::Journ
     return collect::JournalChoice::Resume;
 }
 
+// --pace MS: each worker's pause between items, 0 to 3600000 milliseconds; nullopt without the option.
+std::optional<int> paceOf(const CliArgs& args) {
+    const std::optional<std::string> pace = args.option("pace");
+    if (!pace) {
+        return std::nullopt;
+    }
+    int value = -1;
+    const auto [end, error] = std::from_chars(pace->data(), pace->data() + pace->size(), value);
+    if (error != std::errc() || end != pace->data() + pace->size() || value < 0 || value > 3600000) {
+        throw UsageError{"--pace takes a pause in milliseconds from 0 to 3600000, not '" + web::fromTerminal(*pace) +
+                         "'"};
+    }
+    return value;
+}
+
 void printSummary(const collect::JobSummary& summary) {
     printLine("复制已经完成：");
     printLine("下载总数： " + std::to_string(summary.total));
@@ -146,6 +161,7 @@ int runCollectCommand(const CliArgs& args) {
         throw UsageError{"--resume and --restart exclude each other"};
     }
     package::WizardOptions options = wizardOptionsOf(args);
+    const std::optional<int> pace = paceOf(args);
     ListSession session(args, ListUse::Collect);
     const CliSetup& setup = session.setup();
     addUploadOptions(args, setup.hosts, options);
@@ -192,6 +208,9 @@ int runCollectCommand(const CliArgs& args) {
     app::removeStaleTemporaries(web::filePath(collect::locationOf(job.pathBoxText()).packageFolder));
     collect::JobSettings jobSettings = collect::takeJobSettings(settings, setup.hosts, setup.dataFolder, options);
     jobSettings.layout = layout;
+    if (pace) {
+        jobSettings.pacing.paceMs = *pace;
+    }
     if (!job.start(std::move(jobSettings), choice)) {
         printError("the collection job could not start");
         return kExitFailed;
@@ -201,6 +220,10 @@ int runCollectCommand(const CliArgs& args) {
     if (!summary) {
         printError("the collection job ended without a result");
         return kExitFailed;
+    }
+    if (summary->end == collect::JobEnd::Blocked) {
+        printError(summary->error);
+        return kExitBlocked;
     }
     printSummary(*summary);
     if (!session.save()) {

@@ -34,6 +34,8 @@ struct JobConfig {
     std::string desktopFolder;
     // Unix seconds for the default file name; the Beijing-epoch clock unless a test fixes it.
     std::function<std::string()> unixSeconds;
+    // Called when the job has paused itself for a block; none: the back-off of the job's settings.
+    BlockHandler onBlock;
     // Which list the job collects (GBK; the list file's path), kept in its journal: a journal goes on only with
     // the list it was written for.
     std::string listKey;
@@ -103,6 +105,11 @@ private:
     void openJournal(Run& run, std::optional<FoundJournal> found, JournalChoice choice);
     void adoptJournal(Run& run, const FoundJournal& found);
     void keepRecord(Run& run, std::size_t row, model::ItemRecord record);
+    // After an item: the sign of a block this worker is to handle, else None (block_handling.cpp).
+    BlockSign noteOutcome(Run& run, int itemNumber, int startEpoch, bool succeeded, const ItemSignals& signals,
+                          bool quick);
+    void handleBlock(Run& run, BlockSign sign);
+    void endWithoutWriting(Run& run, JobEnd end, std::string error);
     std::shared_ptr<Run> currentRun() const;
 
     JobConfig m_config;

@@ -1,10 +1,12 @@
 #include "collect/collection_job.h"
 #include "collect/job_run.h"
+#include "collect/pace_clock.h"
 #include "itemlist/item_list.h"
 #include "package/package_writer.h"
 #include "web/cancel_scope.h"
 
 #include <algorithm>
+#include <chrono>
 #include <exception>
 #include <optional>
 #include <string>
@@ -14,6 +16,9 @@
 // The worker loop, the completion and the stop command of CollectionJob.
 namespace fenwright::collect {
 namespace {
+
+// A failed item whose page answered within this looks refused rather than slow.
+constexpr std::chrono::seconds kQuickAnswer{3};
 
 std::string number(int value) {
     return std::to_string(value);
@@ -34,7 +39,7 @@ void countOutcomes(FinishKind kind, int failedCount, JobSummary& summary) {
 std::string stoppedLine(const JobSummary& summary) {
     const std::string counts = "成功 " + number(summary.succeeded) + " 个，失败 " + number(summary.failed) +
                                " 个，未采集 " + number(summary.notAttempted) + " 个";
-    if (summary.end == JobEnd::StoppedWithoutWriting) {
+    if (summary.end == JobEnd::StoppedWithoutWriting || summary.end == JobEnd::Blocked) {
         return "  采集已停止（" + counts + "），未写入任何文件，宝贝列表未改变";
     }
     if (!summary.packageWritten) {
@@ -52,22 +57,36 @@ void CollectionJob::workerMain(const std::shared_ptr<Run>& run, int workerIndex)
     CredentialCursor cursor;
     int lastItemNumber = 0;
     const std::string w = number(workerIndex);
+    PaceClock pace(run->settings.pacing.paceMs, workerIndex);
     for (;;) {
         const ApiCredential* credential = cursor.next(run->settings.credentials);
         if (!run->control.checkpoint()) {
             break;
         }
         int n = 0;
+        int startEpoch = 0;
         {
             std::lock_guard lock(run->jobLock);
-            if (run->sealed || run->startedCount >= run->total) {
+            startEpoch = run->block.epoch;
+            if (run->sealed) {
                 break;
             }
-            n = ++run->startedCount;
+            if (!run->block.retries.empty()) {
+                n = run->block.retries.front(); // failed in a block: tried again before new items
+                run->block.retries.pop_front();
+            } else if (run->startedCount >= run->total) {
+                break;
+            } else {
+                n = ++run->startedCount;
+            }
         }
         lastItemNumber = n;
         if (run->collectedBefore[static_cast<std::size_t>(n - 1)]) {
             continue; // its record came from the journal of the run this one resumes
+        }
+        // after the claim, so a worker with nothing left to do ends without a pause
+        if (!pace.waitBeforeNext(run->control)) {
+            break;
         }
         const auto row = m_config.list->row(static_cast<std::size_t>(n - 1));
         ItemTask task;
@@ -80,6 +99,8 @@ void CollectionJob::workerMain(const std::shared_ptr<Run>& run, int workerIndex)
         task.settings = &run->settings;
         task.imageFolder = run->location.imageFolder();
         task.jobLock = &run->jobLock;
+        ItemSignals signals;
+        task.signals = &signals;
         task.logLine = [this, run](std::string_view message) {
             if (!run->control.stopRequested()) {
                 logLine(std::string(message));
@@ -90,6 +111,8 @@ void CollectionJob::workerMain(const std::shared_ptr<Run>& run, int workerIndex)
         if (m_config.observer != nullptr) {
             m_config.observer->onItemStarted(workerIndex, n, run->total);
         }
+        pace.itemFetched();
+        const auto itemStart = std::chrono::steady_clock::now();
         model::ItemRecord record;
         // an item the pipeline cannot handle fails alone, with one log line that says why; the job goes on
         try {
@@ -117,7 +140,8 @@ void CollectionJob::workerMain(const std::shared_ptr<Run>& run, int workerIndex)
         if (run->control.stopRequested()) {
             break;
         }
-        if (!appended) {
+        // an item that met a block is tried again: it has not failed yet
+        if (!appended && signals.sign == BlockSign::None) {
             std::lock_guard lock(run->jobLock);
             if (!run->sealed) {
                 ++run->failedCount;
@@ -126,6 +150,11 @@ void CollectionJob::workerMain(const std::shared_ptr<Run>& run, int workerIndex)
         task.logLine(" 线程：" + w + " 第：" + number(n) + "/" + number(run->total) + " 个宝贝 下载完成！");
         if (m_config.observer != nullptr) {
             m_config.observer->onItemDone(workerIndex, n, appended);
+        }
+        const bool quick = std::chrono::steady_clock::now() - itemStart < kQuickAnswer;
+        if (const BlockSign sign = noteOutcome(*run, n, startEpoch, appended, signals, quick);
+            sign != BlockSign::None) {
+            handleBlock(*run, sign);
         }
     }
     bool completes = false;
@@ -229,20 +258,25 @@ void CollectionJob::stop(bool writeFinished) {
         complete(*run, FinishKind::Stopped, 0, 0);
         return;
     }
+    endWithoutWriting(*run, JobEnd::StoppedWithoutWriting, {});
+}
+
+void CollectionJob::endWithoutWriting(Run& run, JobEnd end, std::string error) {
     JobSummary summary;
-    summary.end = JobEnd::StoppedWithoutWriting;
-    summary.total = run->total;
+    summary.end = end;
+    summary.total = run.total;
     {
-        std::lock_guard lock(run->jobLock);
-        summary.succeeded = run->succeededCount;
-        countOutcomes(FinishKind::Stopped, run->failedCount, summary);
+        std::lock_guard lock(run.jobLock);
+        summary.succeeded = run.succeededCount;
+        countOutcomes(FinishKind::Stopped, run.failedCount, summary);
     }
-    summary.packagePath = run->location.packagePath;
-    summary.packageFolder = run->location.packageFolder;
+    summary.packagePath = run.location.packagePath;
+    summary.packageFolder = run.location.packageFolder;
+    summary.error = std::move(error);
     // nothing was written: the rows collected so far are no longer marked as if they were on their way out
     m_config.list->clearSelection();
     logLine(stoppedLine(summary));
-    notifyFinished(*run, summary);
+    notifyFinished(run, summary);
 }
 
 } // namespace fenwright::collect

@@ -27,6 +27,9 @@ public:
     void waitUntilHeldStarted(const std::string& id);
 
     std::set<std::string> failing;
+    // Ids whose first N visits fail as a blocked page (a verification page) or on a quick answer without a sign.
+    std::map<std::string, int> blockedVisits;
+    std::map<std::string, int> quickFailureVisits;
     // Ids whose collection throws: a std::runtime_error with the given text, or an int when the text is empty.
     std::map<std::string, std::string> throwing;
     struct Visit {
@@ -77,8 +80,9 @@ public:
     RecordingObserver observer;
     testsupport::TempDir desktop{"fenwright-desktop"};
     FinishRows finishRows;
+    BlockHandler onBlock;
 
-    // Builds the job; call after setting finishRows.
+    // Builds the job; call after setting finishRows or onBlock.
     void makeJob();
 
 private:
