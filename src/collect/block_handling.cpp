@@ -17,7 +17,7 @@ std::string secondsText(std::chrono::milliseconds wait) {
 } // namespace
 
 BlockSign CollectionJob::noteOutcome(Run& run, int itemNumber, int startEpoch, bool succeeded,
-                                     const ItemSignals& signals, bool quick) {
+                                     const ItemSignals& pageSignals, bool quick) {
     std::lock_guard lock(run.jobLock);
     Run::BlockState& block = run.block;
     if (succeeded) {
@@ -31,9 +31,9 @@ BlockSign CollectionJob::noteOutcome(Run& run, int itemNumber, int startEpoch, b
         }
         return BlockSign::None;
     }
-    BlockSign sign = signals.sign;
+    BlockSign sign = pageSignals.sign;
     if (sign == BlockSign::None) {
-        if (!quick || !signals.answered) {
+        if (!quick || !pageSignals.answered) {
             // a slow failure (a time-out, a server that is down) breaks the run: that is no block
             block.quickFailures = 0;
             block.quickRun.clear();

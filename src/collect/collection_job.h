@@ -106,7 +106,7 @@ private:
     void adoptJournal(Run& run, const FoundJournal& found);
     void keepRecord(Run& run, std::size_t row, model::ItemRecord record);
     // After an item: the sign of a block this worker is to handle, else None (block_handling.cpp).
-    BlockSign noteOutcome(Run& run, int itemNumber, int startEpoch, bool succeeded, const ItemSignals& signals,
+    BlockSign noteOutcome(Run& run, int itemNumber, int startEpoch, bool succeeded, const ItemSignals& pageSignals,
                           bool quick);
     void handleBlock(Run& run, BlockSign sign);
     void endWithoutWriting(Run& run, JobEnd end, std::string error);

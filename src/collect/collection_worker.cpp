@@ -99,8 +99,8 @@ void CollectionJob::workerMain(const std::shared_ptr<Run>& run, int workerIndex)
         task.settings = &run->settings;
         task.imageFolder = run->location.imageFolder();
         task.jobLock = &run->jobLock;
-        ItemSignals signals;
-        task.signals = &signals;
+        ItemSignals pageSignals;
+        task.pageSignals = &pageSignals;
         task.logLine = [this, run](std::string_view message) {
             if (!run->control.stopRequested()) {
                 logLine(std::string(message));
@@ -152,7 +152,7 @@ void CollectionJob::workerMain(const std::shared_ptr<Run>& run, int workerIndex)
             m_config.observer->onItemDone(workerIndex, n, appended);
         }
         const bool quick = std::chrono::steady_clock::now() - itemStart < kQuickAnswer;
-        if (const BlockSign sign = noteOutcome(*run, n, startEpoch, appended, signals, quick);
+        if (const BlockSign sign = noteOutcome(*run, n, startEpoch, appended, pageSignals, quick);
             sign != BlockSign::None) {
             handleBlock(*run, sign);
         }

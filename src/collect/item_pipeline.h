@@ -24,7 +24,7 @@ struct ItemTask {
     const JobSettings* settings = nullptr;     // the run's snapshot; the job always sets it
     std::string imageFolder;                   // the package's image folder (GBK path)
     std::mutex* jobLock = nullptr;             // the job's lock, also over the category cache files; null outside a job
-    ItemSignals* signals = nullptr;            // where the page stage says how the item page answered; may be null
+    ItemSignals* pageSignals = nullptr;        // where the page stage says how the item page answered; may be null
     // Appends ⟨now⟩ + message + CR LF to the operation log; silent once the job was stopped.
     std::function<void(std::string_view message)> logLine;
 };

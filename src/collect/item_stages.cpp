@@ -24,10 +24,10 @@ void pageStage(model::ItemRecord& record, const StageContext& context) {
     task.logLine("线程：" + number(task.workerIndex) + "  开始获取 第：" + number(task.itemNumber) + "/" +
                  number(task.total) + " 个宝贝   基本信息！");
     record.title = extractTitle(record.pageText);
-    if (task.signals != nullptr) {
-        task.signals->answered = page.status != 0;
+    if (task.pageSignals != nullptr) {
+        task.pageSignals->answered = page.status != 0;
         // a verification or login page has no title; neither has a page the job may not see
-        task.signals->sign = record.title.empty() ? blockSignOf(page, task.credential == nullptr) : BlockSign::None;
+        task.pageSignals->sign = record.title.empty() ? blockSignOf(page, task.credential == nullptr) : BlockSign::None;
     }
     if (record.title.empty() && !page.ok() && page.failure != web::FetchFailure::Cancelled) {
         // the item fails here; without this line the log only says it was "下载完成！"

@@ -21,6 +21,11 @@ void CollectionJob::keepRecord(Run& run, std::size_t row, model::ItemRecord reco
 void CollectionJob::openJournal(Run& run, std::optional<FoundJournal> found, JournalChoice choice) {
     run.collectedBefore.assign(static_cast<std::size_t>(run.total), false);
     const std::string imageFolder = run.location.imageFolder();
+    if (found && choice == JournalChoice::Resume && found->header.layout != run.settings.layout) {
+        // the picture column differs between the layouts: a package of both would not import
+        logLine("  采集记录的数据包格式与本次不同，重新采集全部宝贝");
+        choice = JournalChoice::Restart;
+    }
     if (found && choice == JournalChoice::Restart) {
         const auto& before = found->header.imageFolderBefore;
         removeEntriesExcept(imageFolder, std::set<std::string>(before.begin(), before.end()));

@@ -172,6 +172,24 @@ TEST(ConcurrentJobJournal, AJournalOfAnotherListIsNeverResumed) {
     EXPECT_EQ(f.observer.summaries().back().succeeded, 1);
 }
 
+// The picture column is written for one layout: a journal of the other layout is started over, not mixed in.
+TEST(ConcurrentJobJournal, AJournalOfTheOtherLayoutIsStartedOver) {
+    JobFixture f;
+    f.addRows(2);
+    ASSERT_TRUE(f.job().prepare("").ready);
+    const std::string path = f.job().pathBoxText();
+    const model::ItemRecord kept = recordOf("50001");
+    std::ofstream(fs::u8path(onDisk(journalPathOf(path))), std::ios::binary)
+        << encodeHeader({"", path, model::PackageLayout::Assistant4, {}}) + encodeEntry(1, kept, {});
+    f.job().changePath(path);
+    ASSERT_EQ(f.job().prepare("").journal->collected, 1);
+    ASSERT_TRUE(f.job().start({}, JournalChoice::Resume)); // the settings' layout is 5.X
+    f.job().wait();
+    EXPECT_EQ(f.pipeline->visits().size(), 2u);
+    EXPECT_NE(f.log().find("  采集记录的数据包格式与本次不同，重新采集全部宝贝"), std::string::npos);
+    EXPECT_EQ(readFile(path).find("aa50001"), std::string::npos) << "the journal's record is not written";
+}
+
 // A package that cannot be written keeps the journal: the next run writes it without fetching anything.
 TEST(ConcurrentJobJournal, AFailedPackageWriteKeepsTheJournal) {
     JobFixture f;
