@@ -7,11 +7,21 @@
 #include "web/encoding.h"
 #include "web/gbk_text.h"
 
+#include <utility>
+
 namespace fenwright::collect {
 namespace {
 
 std::string number(int value) {
     return std::to_string(value);
+}
+
+// A marketplace service that answers 429 is blocking the job: an item collected without its answer would go into
+// the package short of data, so the item fails and is tried again after the block.
+void noteRefusal(const web::FetchResult& answer, const ItemTask& task) {
+    if (answer.status == 429 && task.pageSignals != nullptr) {
+        task.pageSignals->sign = BlockSign::TooManyRequests;
+    }
 }
 
 void pageStage(model::ItemRecord& record, const StageContext& context) {
@@ -50,7 +60,9 @@ void dynamicStage(model::ItemRecord& record, const StageContext& context) {
         return;
     }
     // a timed-out request has no body, unlike fetchPage's time-out sentence
-    record.dynamicText = web::fetchPageResult(request).body;
+    web::FetchResult answer = web::fetchPageResult(request);
+    noteRefusal(answer, context.task);
+    record.dynamicText = std::move(answer.body);
 }
 
 void basicsStage(model::ItemRecord& record, const StageContext&) {
@@ -64,7 +76,9 @@ void basicsStage(model::ItemRecord& record, const StageContext&) {
 void mobileStage(model::ItemRecord& record, const StageContext& context) {
     web::HttpRequestEx request = mobileDetailRequest(record, context.hosts);
     if (!request.url.empty()) {
-        record.mobileDetailText = web::utf8ToGbk(web::fetchPageEx(request));
+        const web::FetchResult answer = web::fetchPageExResult(request);
+        noteRefusal(answer, context.task);
+        record.mobileDetailText = web::utf8ToGbk(answer.body);
     }
 }
 

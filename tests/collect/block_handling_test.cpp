@@ -1,6 +1,14 @@
+#include "app/hosts.h"
+#include "app/profile_file.h"
 #include "collect/job_fixture.h"
 #include "collect/job_journal.h"
+#include "collect/staged_pipeline.h"
+#include "marketsim/block_gate.h"
+#include "marketsim/catalogue.h"
+#include "marketsim/roles.h"
+#include "support/sim_fixture.h"
 #include "web/encoding.h"
+#include "web/net_config.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -108,6 +116,49 @@ TEST(ConcurrentJobBlock, QuickFailuresInARowCountAsABlockAndAreTriedAgain) {
         EXPECT_EQ(occurrences(f.log(), "  检测到访问受限（连续多个宝贝很快失败），采集已暂停"),
                   c.expectedSucceeded == 2 ? 1u : 0u)
             << c.name << f.log();
+    }
+}
+
+// The real stages against the simulator: a verification page for the item page, or a 429 from the dynamic data
+// service, fails the item with its sign and stops it before its later requests.
+TEST(BlockWatch, TheStagesSignalABlockAndStopTheItem) {
+    const struct {
+        const char* name;
+        const char* role;
+        const char* path;
+        marketsim::CannedResponse answer;
+        BlockSign expected;
+    } cases[] = {
+        {"a plain item", "", "", {}, BlockSign::None},
+        {"verification page", "item", "/item.htm", marketsim::verificationPage(), BlockSign::Verification},
+        {"429 from the dynamic data", "detailSkip", "/service/getData/1/p1/item/detail/sib.htm",
+         marketsim::tooManyRequests(), BlockSign::TooManyRequests},
+    };
+    for (const auto& c : cases) {
+        testsupport::SimFixture sim;
+        web::setNetConfig({sim.server().caFile().string(), sim.server().resolveEntries()});
+        if (c.role[0] != '\0') {
+            sim.server().setCanned(marketsim::hostOfRole(c.role), c.path, c.answer);
+        }
+        JobSettings settings;
+        settings.hosts = app::loadHosts(app::ProfileFile(sim.optionsFile()));
+        const marketsim::Item item = marketsim::Catalogue(1).itemsOfShop(marketsim::Catalogue::kShopOnePage).at(0);
+        ItemSignals pageSignals;
+        ItemTask task;
+        task.itemId = std::to_string(item.id);
+        task.settings = &settings;
+        task.pageSignals = &pageSignals;
+        task.logLine = [](std::string_view) {};
+        JobControl control;
+        const model::ItemRecord record = StagedPipeline().collectItem(task, control);
+        web::setNetConfig({});
+        EXPECT_EQ(pageSignals.sign, c.expected) << c.name;
+        EXPECT_EQ(record.title.empty(), c.expected != BlockSign::None) << c.name;
+        bool mobileAsked = false;
+        for (const auto& request : sim.server().requests()) {
+            mobileAsked = mobileAsked || request.host == marketsim::hostOfRole("mobileDetail");
+        }
+        EXPECT_EQ(mobileAsked, c.expected == BlockSign::None) << c.name << ": a blocked item stops";
     }
 }
 
