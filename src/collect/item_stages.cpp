@@ -34,10 +34,11 @@ void pageStage(model::ItemRecord& record, const StageContext& context) {
     task.logLine("线程：" + number(task.workerIndex) + "  开始获取 第：" + number(task.itemNumber) + "/" +
                  number(task.total) + " 个宝贝   基本信息！");
     record.title = extractTitle(record.pageText);
+    // a verification or login page has no title; neither has a page the job may not see
+    const BlockSign sign = record.title.empty() ? blockSignOf(page, task.credential == nullptr) : BlockSign::None;
     if (task.pageSignals != nullptr) {
         task.pageSignals->answered = page.status != 0;
-        // a verification or login page has no title; neither has a page the job may not see
-        task.pageSignals->sign = record.title.empty() ? blockSignOf(page, task.credential == nullptr) : BlockSign::None;
+        task.pageSignals->sign = sign;
     }
     if (record.title.empty() && !page.ok() && page.failure != web::FetchFailure::Cancelled) {
         // the item fails here; without this line the log only says it was "下载完成！"
@@ -45,7 +46,8 @@ void pageStage(model::ItemRecord& record, const StageContext& context) {
                      number(task.total) + " 个宝贝 获取失败：" + web::describeFailure(page));
     } else if (record.title.empty() && page.ok()) {
         task.logLine("线程：" + number(task.workerIndex) + " 第：" + number(task.itemNumber) + "/" +
-                     number(task.total) + " 个宝贝 获取失败：页面中没有宝贝标题");
+                     number(task.total) + " 个宝贝 获取失败：" +
+                     (sign != BlockSign::None ? blockReason(sign) : std::string("页面中没有宝贝标题")));
     }
     record.cid = extractCid(record.pageText);
     record.qualification = extractQualification(record.pageText);

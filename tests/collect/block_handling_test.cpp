@@ -148,7 +148,8 @@ TEST(BlockWatch, TheStagesSignalABlockAndStopTheItem) {
         task.itemId = std::to_string(item.id);
         task.settings = &settings;
         task.pageSignals = &pageSignals;
-        task.logLine = [](std::string_view) {};
+        std::string log;
+        task.logLine = [&log](std::string_view line) { log.append(line).append("\n"); };
         JobControl control;
         const model::ItemRecord record = StagedPipeline().collectItem(task, control);
         web::setNetConfig({});
@@ -159,6 +160,9 @@ TEST(BlockWatch, TheStagesSignalABlockAndStopTheItem) {
             mobileAsked = mobileAsked || request.host == marketsim::hostOfRole("mobileDetail");
         }
         EXPECT_EQ(mobileAsked, c.expected == BlockSign::None) << c.name << ": a blocked item stops";
+        if (c.expected == BlockSign::Verification) {
+            EXPECT_NE(log.find(" 个宝贝 获取失败：宝贝页面变成了验证页面\n"), std::string::npos) << log;
+        }
     }
 }
 
