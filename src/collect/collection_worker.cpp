@@ -148,7 +148,8 @@ void CollectionJob::workerMain(const std::shared_ptr<Run>& run, int workerIndex)
             }
         }
         task.logLine(" 线程：" + w + " 第：" + number(n) + "/" + number(run->total) + " 个宝贝 下载完成！");
-        if (m_config.observer != nullptr) {
+        // an item that met a block is tried again, and done only then
+        if (m_config.observer != nullptr && (appended || pageSignals.sign == BlockSign::None)) {
             m_config.observer->onItemDone(workerIndex, n, appended);
         }
         const bool quick = std::chrono::steady_clock::now() - itemStart < kQuickAnswer;

@@ -62,6 +62,7 @@ TEST(ConcurrentJobBlock, AVerificationPagePausesTheJobWhichWaitsAndTriesTheItemA
     EXPECT_EQ(notices[0].waitsSoFar, 0);
     EXPECT_EQ(occurrences(f.log(), "  检测到访问受限（宝贝页面变成了验证页面），采集已暂停\r\n"), 1u) << f.log();
     EXPECT_EQ(occurrences(f.log(), "  等待 0 秒后继续采集（第 1 次等待）\r\n"), 1u) << f.log();
+    EXPECT_EQ(f.observer.itemsDone(), 6) << "the blocked visit is no item done";
 }
 
 // Without a front end's answer the job backs off, each wait twice the last; past the last it ends as blocked,

@@ -54,6 +54,8 @@ class RecordingObserver : public JobObserver {
 public:
     void onJobFinished(const JobSummary& summary) override;
     void onPathBoxChanged(const std::string& text) override;
+    void onItemDone(int workerIndex, int itemNumber, bool succeeded) override;
+    int itemsDone() const;
     std::vector<JobSummary> summaries() const;
     std::vector<std::string> pathBoxTexts() const;
 
@@ -61,6 +63,7 @@ private:
     mutable std::mutex m_mutex;
     std::vector<JobSummary> m_summaries;
     std::vector<std::string> m_pathBoxTexts;
+    int m_itemsDone = 0;
 };
 
 // A list, a fake pipeline, a recorded log and a job whose default path lies in a temporary desktop folder.
