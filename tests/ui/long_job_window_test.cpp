@@ -13,6 +13,7 @@
 #include "ui/job_questions.h"
 #include "ui/pacing_group.h"
 #include "ui/qt_text.h"
+#include "ui/wizard_window.h"
 #include "web/encoding.h"
 #include "web/net_config.h"
 
@@ -75,6 +76,11 @@ protected:
         }
         return count;
     }
+    // "生成数据包" with the generation wizard confirmed as it opens.
+    void generate() {
+        whenModalOpens<WizardWindow>([](WizardWindow* wizard) { wizard->confirmButton()->click(); });
+        tab()->generateButton()->click();
+    }
     static void click(QMessageBox* box, const char8_t* caption) {
         for (QAbstractButton* button : box->buttons()) {
             if (button->text() == u8q(caption)) {
@@ -105,7 +111,7 @@ protected:
 // collected, and 继续采集 writes the whole package without fetching those again.
 TEST_F(ConcurrentLongJobWindow, TheNextStartAfterAStopAsksToGoOnAndNamesTheCollectedItems) {
     listItems(6);
-    tab()->generateButton()->click();
+    generate();
     ASSERT_TRUE(waitUntil([&] { return context->items.selectedRows().size() >= 2; }, 60000));
     tab()->pauseButton()->click();
     whenModalOpens<QMessageBox>([](QMessageBox* box) { click(box, u8"否"); });
@@ -128,7 +134,7 @@ TEST_F(ConcurrentLongJobWindow, TheNextStartAfterAStopAsksToGoOnAndNamesTheColle
         buttons = captionsOf(box);
         click(box, kResumeButton);
     });
-    tab()->generateButton()->click();
+    generate();
     EXPECT_EQ(caption, u8q(kResumeCaption));
     EXPECT_TRUE(text.contains(u8q(u8"已采集 ") + QString::number(collected) + u8q(u8" 个宝贝"))) << text.toStdString();
     EXPECT_EQ(buttons, sorted({u8q(kResumeButton), u8q(kRestartButton), u8q(u8"取消")}));
@@ -189,7 +195,7 @@ TEST_F(ConcurrentBlockedJobWindow, TheBlockMessageOffersLoginWaitOrStop) {
         const int pausedBefore = countInLog(u8"采集已暂停");
         listItems(6);
         answerBlocks(c.answer);
-        tab()->generateButton()->click();
+        generate();
         ASSERT_TRUE(waitUntil([&] { return !blockTexts.empty(); }, 60000));
         EXPECT_EQ(blockButtons, sorted({u8q(kOpenLoginButton), u8q(kWaitButton), u8q(kStopButton)}));
         EXPECT_TRUE(blockTexts.front().startsWith(u8q(u8"采集已暂停："))) << blockTexts.front().toStdString();
