@@ -141,7 +141,7 @@ void CollectionJob::workerMain(const std::shared_ptr<Run>& run, int workerIndex)
             break;
         }
         // an item that met a block is tried again: it has not failed yet
-        if (!appended && signals.sign == BlockSign::None) {
+        if (!appended && pageSignals.sign == BlockSign::None) {
             std::lock_guard lock(run->jobLock);
             if (!run->sealed) {
                 ++run->failedCount;
