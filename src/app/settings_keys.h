@@ -17,6 +17,12 @@ inline constexpr std::string_view kReplacementKey = "qcllr";
 inline constexpr std::string_view kSavePathKey = "mrbc";
 inline constexpr std::string_view kTypeKey = "type";
 
+inline constexpr std::string_view kJobSection = "JOB";
+inline constexpr std::string_view kPaceKey = "pace";
+inline constexpr std::string_view kBlockFailuresKey = "blockFailures";
+inline constexpr std::string_view kBlockWaitKey = "blockWait";
+inline constexpr std::string_view kBlockWaitsKey = "blockWaits";
+
 inline constexpr std::string_view kDownloadTicked = "真";
 inline constexpr std::string_view kDownloadUnticked = "假";
 inline constexpr std::string_view kCheckTicked = "1";

@@ -2,6 +2,9 @@
 #include "app/settings_io.h"
 #include "app/settings_keys.h"
 
+#include <algorithm>
+#include <string>
+
 namespace fenwright::app {
 
 namespace {
@@ -12,6 +15,26 @@ int smallChoice(const std::string& value) {
         return value[0] - '0';
     }
     return 0;
+}
+
+// A whole number from 0 to `most`; `fallback` for any other text.
+int boundedNumber(const std::string& value, int fallback, int most) {
+    if (value.empty() || value.size() > 9 || value.find_first_not_of("0123456789") != std::string::npos) {
+        return fallback;
+    }
+    const int number = std::stoi(value);
+    return number <= most ? number : fallback;
+}
+
+JobPacing loadPacing(ProfileFile& file) {
+    const JobPacing defaults;
+    const auto read = [&file](std::string_view key) { return file.readString(kJobSection, key, ""); };
+    JobPacing pacing;
+    pacing.paceMs = boundedNumber(read(kPaceKey), defaults.paceMs, 3600000);
+    pacing.blockFailures = std::max(1, boundedNumber(read(kBlockFailuresKey), defaults.blockFailures, 1000));
+    pacing.blockWaitMs = boundedNumber(read(kBlockWaitKey), defaults.blockWaitMs, 3600000);
+    pacing.blockWaits = boundedNumber(read(kBlockWaitsKey), defaults.blockWaits, 100);
+    return pacing;
 }
 
 } // namespace
@@ -51,6 +74,7 @@ void loadSettings(ProfileFile& file, SettingsState& state) {
     }
 
     controls.layoutChoice = file.readString(kSaveSection, kTypeKey, "") == "4" ? 4 : 5;
+    controls.pacing = loadPacing(file);
 
     state.setControls(controls);
     state.setDownloadDescImages(download);

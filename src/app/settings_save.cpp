@@ -3,6 +3,9 @@
 #include "app/settings_keys.h"
 #include "app/settings_messages.h"
 
+#include <string>
+#include <utility>
+
 namespace fenwright::app {
 
 namespace {
@@ -66,6 +69,15 @@ SaveOutcome saveSettings(ProfileFile& file, SettingsState& state, SettingsMessag
         return SaveOutcome::writeFailed;
     }
     state.setPackageLayout(layout);
+
+    const JobPacing& pacing = controls.pacing;
+    for (const auto& [key, value] :
+         {std::pair{kPaceKey, pacing.paceMs}, std::pair{kBlockFailuresKey, pacing.blockFailures},
+          std::pair{kBlockWaitKey, pacing.blockWaitMs}, std::pair{kBlockWaitsKey, pacing.blockWaits}}) {
+        if (!write(kJobSection, key, std::to_string(value))) {
+            return SaveOutcome::writeFailed;
+        }
+    }
 
     messages.message(kSavedMessage, kNoticeCaption);
     return SaveOutcome::saved;

@@ -55,6 +55,16 @@ void SettingsState::setSavePath(std::string text) {
     m_controls.savePath = std::move(text);
 }
 
+JobPacing SettingsState::pacing() const {
+    std::lock_guard lock(m_mutex);
+    return m_controls.pacing;
+}
+
+void SettingsState::setPacing(const JobPacing& pacing) {
+    std::lock_guard lock(m_mutex);
+    m_controls.pacing = pacing;
+}
+
 int SettingsState::layoutChoice() const {
     std::lock_guard lock(m_mutex);
     return m_controls.layoutChoice;

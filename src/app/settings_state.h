@@ -16,6 +16,16 @@ class ProfileFile;
 class SettingsMessages;
 enum class SaveOutcome;
 
+// How a collection job paces itself and treats a block (section [JOB]).
+struct JobPacing {
+    int paceMs = 0;          // each worker's pause between items, give or take a quarter; 0: none
+    int blockFailures = 5;   // consecutive items failed on a quick answer that count as a block
+    int blockWaitMs = 60000; // the command line's first wait after a block; each further one doubles (at most 16x)
+    int blockWaits = 6;      // waits before the command line gives up
+
+    bool operator==(const JobPacing&) const = default;
+};
+
 // One consistent copy of the configuration tab's controls.
 struct SettingsControls {
     CheckBoxes checks;
@@ -24,6 +34,7 @@ struct SettingsControls {
     std::string replacementLink;
     std::string savePath;
     int layoutChoice = 5; // the "type" radio group: 4 for 4.X, 5 for 5.X
+    JobPacing pacing;
 
     bool isChecked(CheckBox box) const { return checks.isChecked(box); }
 };
@@ -55,6 +66,8 @@ public:
     void setSavePath(std::string text);
     int layoutChoice() const;
     void setLayoutChoice(int layout);
+    JobPacing pacing() const;
+    void setPacing(const JobPacing& pacing);
     SettingsControls controls() const;
     SettingsSnapshot snapshot() const;
 

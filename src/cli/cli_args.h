@@ -23,12 +23,12 @@ struct UsageError {
 
 // Every option of every command, so the words split the same wherever the command word stands; each command
 // then refuses the ones it does not take (command_table.h). A command added later lists its own options here.
-inline const char* const kValueOptions[] = {"data-dir", "mode",  "pages",     "list",   "out",
-                                            "layout",   "price", "folder-id", "cookies"};
+inline const char* const kValueOptions[] = {"data-dir", "mode",  "pages",     "list",    "out",
+                                            "layout",   "price", "folder-id", "cookies", "pace"};
 // Options without a value; they are stored with the value "1".
-inline const char* const kFlagOptions[] = {"help",        "version",     "round",       "remove-brand-words",
-                                           "hidden-link", "swap-images", "brand-other", "force",
-                                           "upload",      "public",      "watermark",   "delete-protected"};
+inline const char* const kFlagOptions[] = {
+    "help",  "version", "round",  "remove-brand-words", "hidden-link",      "swap-images", "brand-other",
+    "force", "upload",  "public", "watermark",          "delete-protected", "resume",      "restart"};
 
 // Splits the arguments (without the program name). Throws UsageError for an unknown option or a
 // missing value. "--" ends the options; "-h" is "--help".

@@ -7,8 +7,9 @@
 namespace fenwright::cli {
 
 inline constexpr int kExitRan = 0;
-inline constexpr int kExitFailed = 1; // the command ran but could not write its result
-inline constexpr int kExitUsage = 2;  // bad usage or an unreadable file
+inline constexpr int kExitFailed = 1;  // the command ran but could not write its result
+inline constexpr int kExitUsage = 2;   // bad usage or an unreadable file
+inline constexpr int kExitBlocked = 3; // the marketplace kept blocking the job; its journal stays for --resume
 
 // One line on standard error: "fenwright-cli: " and the message.
 void printError(std::string_view gbkMessage);

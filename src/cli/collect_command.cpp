@@ -115,6 +115,38 @@ void addUploadOptions(const CliArgs& args, const app::Hosts& hosts, package::Wiz
         model::PictureSpaceSession{login.cookies, *folderId, flag(args, "public"), flag(args, "watermark")};
 }
 
+// What to do with the journal of an unfinished job; the refusal when the command line does not say.
+collect::JournalChoice journalChoiceOf(const CliArgs& args, const collect::JournalNotice& notice) {
+    const std::string journal = web::gbkFileName(web::filePath(notice.path));
+    if (flag(args, "restart")) {
+        return collect::JournalChoice::Restart;
+    }
+    if (notice.otherList) {
+        throw UsageError{"the journal " + journal + " belongs to a job over another list; --restart discards it"};
+    }
+    if (!flag(args, "resume")) {
+        throw UsageError{"an unfinished job of this list left " + journal + " with " +
+                         std::to_string(notice.collected) +
+                         " items collected: add --resume to go on with it or --restart to start over"};
+    }
+    return collect::JournalChoice::Resume;
+}
+
+// --pace MS: each worker's pause between items, 0 to 3600000 milliseconds; nullopt without the option.
+std::optional<int> paceOf(const CliArgs& args) {
+    const std::optional<std::string> pace = args.option("pace");
+    if (!pace) {
+        return std::nullopt;
+    }
+    int value = -1;
+    const auto [end, error] = std::from_chars(pace->data(), pace->data() + pace->size(), value);
+    if (error != std::errc() || end != pace->data() + pace->size() || value < 0 || value > 3600000) {
+        throw UsageError{"--pace takes a pause in milliseconds from 0 to 3600000, not '" + web::fromTerminal(*pace) +
+                         "'"};
+    }
+    return value;
+}
+
 void printSummary(const collect::JobSummary& summary) {
     printLine("复制已经完成：");
     printLine("下载总数： " + std::to_string(summary.total));
@@ -125,7 +157,11 @@ void printSummary(const collect::JobSummary& summary) {
 } // namespace
 
 int runCollectCommand(const CliArgs& args) {
+    if (flag(args, "resume") && flag(args, "restart")) {
+        throw UsageError{"--resume and --restart exclude each other"};
+    }
     package::WizardOptions options = wizardOptionsOf(args);
+    const std::optional<int> pace = paceOf(args);
     ListSession session(args, ListUse::Collect);
     const CliSetup& setup = session.setup();
     addUploadOptions(args, setup.hosts, options);
@@ -140,6 +176,7 @@ int runCollectCommand(const CliArgs& args) {
     SummaryKeeper keeper;
     collect::JobConfig config = collect::makeJobConfig(session.list(), setup.hosts, setup.dataFolder, &brandWords);
     config.logLine = [&session](std::string_view message) { session.log().logLine(message); };
+    config.listKey = web::gbkFileName(std::filesystem::weakly_canonical(std::filesystem::absolute(session.listFile())));
     // the progress line goes to a terminal only; a pipe or file gets the log lines alone
     std::optional<TerminalProgress> progress;
     if (TerminalProgress::wanted()) {
@@ -165,16 +202,28 @@ int runCollectCommand(const CliArgs& args) {
         printError(prepared.message);
         return kExitFailed;
     }
+    const collect::JournalChoice choice =
+        prepared.journal ? journalChoiceOf(args, *prepared.journal) : collect::JournalChoice::Resume;
     // package files of a run killed before its rename
     app::removeStaleTemporaries(web::filePath(collect::locationOf(job.pathBoxText()).packageFolder));
     collect::JobSettings jobSettings = collect::takeJobSettings(settings, setup.hosts, setup.dataFolder, options);
     jobSettings.layout = layout;
-    job.start(std::move(jobSettings));
+    if (pace) {
+        jobSettings.pacing.paceMs = *pace;
+    }
+    if (!job.start(std::move(jobSettings), choice)) {
+        printError("the collection job could not start");
+        return kExitFailed;
+    }
     job.wait();
     const std::optional<collect::JobSummary> summary = keeper.summary();
     if (!summary) {
         printError("the collection job ended without a result");
         return kExitFailed;
+    }
+    if (summary->end == collect::JobEnd::Blocked) {
+        printError(summary->error);
+        return kExitBlocked;
     }
     printSummary(*summary);
     if (!session.save()) {

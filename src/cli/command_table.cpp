@@ -19,8 +19,9 @@ constexpr std::string_view kProgramUsage =
     "  add --mode single|list|shop [--pages START-END] [--list FILE] ADDRESS...\n"
     "  list show|dedupe|min-commission N|export-xlsx OUT [--list FILE]\n"
     "  collect [--list FILE] [--out CSV [--force]] [--layout 4|5] [--price 加|减|乘|除 AMOUNT [--round]]\n"
-    "          [--remove-brand-words] [--hidden-link] [--swap-images] [--brand-other]\n"
+    "          [--remove-brand-words] [--hidden-link] [--swap-images] [--brand-other] [--resume|--restart]\n"
     "          [--upload --folder-id ID --cookies FILE [--public] [--watermark] [--delete-protected]]\n"
+    "          [--pace MS]\n"
     "  folders --cookies FILE\n"
     "fenwright-cli COMMAND --help describes a command; fenwright-cli --version names the version.\n";
 
@@ -42,7 +43,7 @@ constexpr std::string_view kListHelp =
 constexpr std::string_view kCollectHelp =
     "usage: fenwright-cli [--data-dir DIR] collect [--list FILE] [--out CSV [--force]] [--layout 4|5]\n"
     "                     [--price 加|减|乘|除 AMOUNT [--round]] [--remove-brand-words] [--hidden-link]\n"
-    "                     [--swap-images] [--brand-other]\n"
+    "                     [--swap-images] [--brand-other] [--resume|--restart] [--pace MS]\n"
     "                     [--upload --folder-id ID --cookies FILE [--public] [--watermark] [--delete-protected]]\n"
     "Collects every item of the list file into one data package; the items that failed stay in the list file.\n"
     "  --list FILE             the list file (default: list.txt in the data folder)\n"
@@ -61,7 +62,15 @@ constexpr std::string_view kCollectHelp =
     "  --cookies FILE          the seller's login: a Netscape cookie file (a browser's export, or curl's)\n"
     "  --public                uploads the pictures as public\n"
     "  --watermark             has the picture space add its watermark\n"
-    "  --delete-protected      deletes an uploaded picture again when the marketplace protects it\n";
+    "  --delete-protected      deletes an uploaded picture again when the marketplace protects it\n"
+    "  --resume                goes on with the unfinished job of this list and package (its journal,\n"
+    "                          PACKAGE.csv.journal): the items it collected are not fetched again\n"
+    "  --restart               discards that journal and the pictures of its items and starts over\n"
+    "  --pace MS               each worker pauses MS milliseconds (give or take a quarter) between the items\n"
+    "                          it fetches (default: [JOB] pace in the settings, 0: no pause)\n"
+    "When the marketplace blocks the job, it pauses, waits longer each time ([JOB] blockWait, blockWaits) and\n"
+    "tries the items that failed in the block again; past the last wait it stops with exit status 3 and keeps\n"
+    "its journal for --resume.\n";
 
 constexpr std::string_view kFoldersHelp =
     "usage: fenwright-cli [--data-dir DIR] folders --cookies FILE\n"
@@ -74,7 +83,8 @@ const std::array<Command, 4>& commands() {
         Command{"list", {"list"}, kListHelp, runListCommand},
         Command{"collect",
                 {"list", "out", "force", "layout", "price", "round", "remove-brand-words", "hidden-link", "swap-images",
-                 "brand-other", "upload", "folder-id", "cookies", "public", "watermark", "delete-protected"},
+                 "brand-other", "upload", "folder-id", "cookies", "public", "watermark", "delete-protected", "resume",
+                 "restart", "pace"},
                 kCollectHelp,
                 runCollectCommand},
         Command{"folders", {"cookies"}, kFoldersHelp, runFoldersCommand},

@@ -81,12 +81,18 @@ PrepareResult CollectionJob::prepare(const std::string& savePathSetting) {
         return {};
     }
     if (list.rowCount() == 0) {
-        return {false, kEmptyList};
+        return {false, kEmptyList, std::nullopt};
     }
+    std::optional<FoundJournal> journal;
     if (pathBoxText() == kPathBoxHint) {
-        const PathChoice choice = defaultPackagePath(savePathSetting, m_config.desktopFolder, m_config.unixSeconds());
+        // an unfinished job of this list goes on under its own package name
+        const std::string folder = defaultPackageFolder(savePathSetting, m_config.desktopFolder);
+        journal = folder.empty() ? std::nullopt : findJournalIn(folder, m_config.listKey);
+        const PathChoice choice =
+            journal ? choosePackagePath(journal->header.packagePath)
+                    : defaultPackagePath(savePathSetting, m_config.desktopFolder, m_config.unixSeconds());
         if (!choice.accepted) {
-            return {false, choice.message};
+            return {false, choice.message, std::nullopt};
         }
         {
             std::lock_guard lock(m_stateMutex);
@@ -100,26 +106,40 @@ PrepareResult CollectionJob::prepare(const std::string& savePathSetting) {
         }
     }
     if (list.rowCount() > kMaxItems) {
-        return {false, kTooManyItems};
+        return {false, kTooManyItems, std::nullopt};
     }
     list.removeRowsWhere([](const itemlist::ItemRow& row) { return web::trimBlanks(row.id).empty(); });
     logLine("  准备开始采集宝贝……");
     std::lock_guard lock(m_stateMutex);
+    if (!journal) {
+        journal = readJournal(journalPathOf(m_location.packagePath));
+    }
+    PrepareResult result{true, {}, std::nullopt};
+    if (journal) {
+        result.journal = JournalNotice{journal->path, static_cast<int>(journal->entries.size()),
+                                       journal->header.listKey != m_config.listKey};
+    }
+    m_foundJournal = std::move(journal);
     m_prepared = true;
-    return {true, {}};
+    return result;
 }
 
-bool CollectionJob::start(JobSettings settings) {
+bool CollectionJob::start(JobSettings settings, JournalChoice choice) {
     if (isRunning()) {
         return false;
     }
     auto run = std::make_shared<Run>();
+    std::optional<FoundJournal> journal;
     {
         std::lock_guard lock(m_stateMutex);
         if (!m_prepared) {
             return false;
         }
+        if (choice == JournalChoice::Resume && m_foundJournal && m_foundJournal->header.listKey != m_config.listKey) {
+            return false;
+        }
         m_prepared = false;
+        journal = std::exchange(m_foundJournal, std::nullopt);
         run->location = m_location;
         m_run = run;
     }
@@ -129,6 +149,7 @@ bool CollectionJob::start(JobSettings settings) {
     m_config.list->clearSelection();
     std::error_code error;
     std::filesystem::create_directories(web::filePath(run->location.imageFolder()), error);
+    openJournal(*run, std::move(journal), choice);
     std::lock_guard threads(m_threadsMutex);
     for (int index = 1; index <= kWorkerCount; ++index) {
         m_workerThreads.emplace_back(&CollectionJob::workerMain, this, run, index);

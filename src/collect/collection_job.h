@@ -3,6 +3,7 @@
 #include "collect/finish_rows.h"
 #include "collect/item_pipeline.h"
 #include "collect/job_control.h"
+#include "collect/job_journal.h"
 #include "collect/job_observer.h"
 #include "collect/job_settings.h"
 #include "collect/package_path.h"
@@ -10,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -32,12 +34,28 @@ struct JobConfig {
     std::string desktopFolder;
     // Unix seconds for the default file name; the Beijing-epoch clock unless a test fixes it.
     std::function<std::string()> unixSeconds;
+    // Called when the job has paused itself for a block; none: the back-off of the job's settings.
+    BlockHandler onBlock;
+    // Which list the job collects (GBK; the list file's path), kept in its journal: a journal goes on only with
+    // the list it was written for.
+    std::string listKey;
 };
+
+// A journal of an unfinished job found at prepare: its package is the one this job writes.
+struct JournalNotice {
+    std::string path;       // GBK
+    int collected = 0;      // items it holds, which a resumed job does not fetch again
+    bool otherList = false; // written by a job over another list: it may only be discarded
+};
+
+// What start does with a journal that prepare found; without one both start afresh.
+enum class JournalChoice { Resume, Restart };
 
 // The outcome of the checks at start; `message` goes into a "提示" box when not ready.
 struct PrepareResult {
     bool ready = false;
     std::string message;
+    std::optional<JournalNotice> journal; // set when an unfinished job's journal belongs to the package
 };
 
 // The collection job: two workers claim item numbers under `jobLock`, run the item pipeline and keep the record
@@ -56,10 +74,13 @@ public:
     PathChoice changePath(std::string chosen);
 
     // Start steps up to the wizard: validation, the package path, removal of rows without id, the first log line.
+    // With the default path, an unfinished job's journal of this list in the default folder brings back its
+    // package path.
     PrepareResult prepare(const std::string& savePathSetting);
-    // Starts both workers on `settings`, which the run alone reads from then on; false when a job is still running
-    // or nothing was prepared.
-    bool start(JobSettings settings);
+    // Starts both workers on `settings`, which the run alone reads from then on; false when a job is still running,
+    // nothing was prepared, or a journal of another list was to be resumed. With a journal, Resume takes over the
+    // items it holds (they are not fetched again) and Restart deletes it with the files of its items.
+    bool start(JobSettings settings, JournalChoice choice = JournalChoice::Resume);
 
     void pause();
     void resume();
@@ -81,6 +102,14 @@ private:
     void logLine(const std::string& message) const;
     void setPathBox(std::string text);
     void notifyFinished(Run& run, const JobSummary& summary);
+    void openJournal(Run& run, std::optional<FoundJournal> found, JournalChoice choice);
+    void adoptJournal(Run& run, const FoundJournal& found);
+    void keepRecord(Run& run, std::size_t row, model::ItemRecord record);
+    // After an item: the sign of a block this worker is to handle, else None (block_handling.cpp).
+    BlockSign noteOutcome(Run& run, int itemNumber, int startEpoch, bool succeeded, const ItemSignals& pageSignals,
+                          bool quick);
+    void handleBlock(Run& run, BlockSign sign);
+    void endWithoutWriting(Run& run, JobEnd end, std::string error);
     std::shared_ptr<Run> currentRun() const;
 
     JobConfig m_config;
@@ -88,6 +117,7 @@ private:
     mutable std::mutex m_stateMutex;
     std::shared_ptr<Run> m_run; // the latest run; workers of a stopped run may still be leaving
     bool m_prepared = false;
+    std::optional<FoundJournal> m_foundJournal; // found by the last prepare
     std::string m_pathBoxText = kPathBoxHint;
     PackageLocation m_location;
 

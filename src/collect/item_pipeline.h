@@ -1,6 +1,7 @@
 #pragma once
 
 #include "collect/api_credential.h"
+#include "collect/block_watch.h"
 #include "collect/job_control.h"
 #include "collect/job_settings.h"
 #include "model/item_record.h"
@@ -23,6 +24,7 @@ struct ItemTask {
     const JobSettings* settings = nullptr;     // the run's snapshot; the job always sets it
     std::string imageFolder;                   // the package's image folder (GBK path)
     std::mutex* jobLock = nullptr;             // the job's lock, also over the category cache files; null outside a job
+    ItemSignals* pageSignals = nullptr;        // where the page stage says how the item page answered; may be null
     // Appends ⟨now⟩ + message + CR LF to the operation log; silent once the job was stopped.
     std::function<void(std::string_view message)> logLine;
 };

@@ -7,11 +7,21 @@
 #include "web/encoding.h"
 #include "web/gbk_text.h"
 
+#include <utility>
+
 namespace fenwright::collect {
 namespace {
 
 std::string number(int value) {
     return std::to_string(value);
+}
+
+// A marketplace service that answers 429 is blocking the job: an item collected without its answer would go into
+// the package short of data, so the item fails and is tried again after the block.
+void noteRefusal(const web::FetchResult& answer, const ItemTask& task) {
+    if (answer.status == 429 && task.pageSignals != nullptr) {
+        task.pageSignals->sign = BlockSign::TooManyRequests;
+    }
 }
 
 void pageStage(model::ItemRecord& record, const StageContext& context) {
@@ -24,13 +34,20 @@ void pageStage(model::ItemRecord& record, const StageContext& context) {
     task.logLine("线程：" + number(task.workerIndex) + "  开始获取 第：" + number(task.itemNumber) + "/" +
                  number(task.total) + " 个宝贝   基本信息！");
     record.title = extractTitle(record.pageText);
+    // a verification or login page has no title; neither has a page the job may not see
+    const BlockSign sign = record.title.empty() ? blockSignOf(page, task.credential == nullptr) : BlockSign::None;
+    if (task.pageSignals != nullptr) {
+        task.pageSignals->answered = page.status != 0;
+        task.pageSignals->sign = sign;
+    }
     if (record.title.empty() && !page.ok() && page.failure != web::FetchFailure::Cancelled) {
         // the item fails here; without this line the log only says it was "下载完成！"
         task.logLine("线程：" + number(task.workerIndex) + " 第：" + number(task.itemNumber) + "/" +
                      number(task.total) + " 个宝贝 获取失败：" + web::describeFailure(page));
     } else if (record.title.empty() && page.ok()) {
         task.logLine("线程：" + number(task.workerIndex) + " 第：" + number(task.itemNumber) + "/" +
-                     number(task.total) + " 个宝贝 获取失败：页面中没有宝贝标题");
+                     number(task.total) + " 个宝贝 获取失败：" +
+                     (sign != BlockSign::None ? blockReason(sign) : std::string("页面中没有宝贝标题")));
     }
     record.cid = extractCid(record.pageText);
     record.qualification = extractQualification(record.pageText);
@@ -45,7 +62,9 @@ void dynamicStage(model::ItemRecord& record, const StageContext& context) {
         return;
     }
     // a timed-out request has no body, unlike fetchPage's time-out sentence
-    record.dynamicText = web::fetchPageResult(request).body;
+    web::FetchResult answer = web::fetchPageResult(request);
+    noteRefusal(answer, context.task);
+    record.dynamicText = std::move(answer.body);
 }
 
 void basicsStage(model::ItemRecord& record, const StageContext&) {
@@ -59,7 +78,9 @@ void basicsStage(model::ItemRecord& record, const StageContext&) {
 void mobileStage(model::ItemRecord& record, const StageContext& context) {
     web::HttpRequestEx request = mobileDetailRequest(record, context.hosts);
     if (!request.url.empty()) {
-        record.mobileDetailText = web::utf8ToGbk(web::fetchPageEx(request));
+        const web::FetchResult answer = web::fetchPageExResult(request);
+        noteRefusal(answer, context.task);
+        record.mobileDetailText = web::utf8ToGbk(answer.body);
     }
 }
 

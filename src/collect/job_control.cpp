@@ -8,6 +8,11 @@ bool JobControl::checkpoint() {
     return !m_stopped;
 }
 
+bool JobControl::sleepFor(std::chrono::milliseconds duration) {
+    std::unique_lock lock(m_mutex);
+    return !m_changed.wait_for(lock, duration, [this] { return m_stopped; });
+}
+
 bool JobControl::stopRequested() const {
     std::lock_guard lock(m_mutex);
     return m_stopped;

@@ -2,6 +2,7 @@
 
 #include "web/cancel_token.h"
 
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 
@@ -15,6 +16,8 @@ public:
     // Waits while the job is paused; false once a stop was requested (the caller then leaves).
     bool checkpoint();
     bool stopRequested() const;
+    // Waits `duration` unless a stop comes first; false once a stop was requested.
+    bool sleepFor(std::chrono::milliseconds duration);
 
     void pause();
     void resume();

@@ -5,7 +5,12 @@
 namespace fenwright::collect {
 
 // How a job ended.
-enum class JobEnd { Completed, StoppedAndWritten, StoppedWithoutWriting };
+enum class JobEnd {
+    Completed,
+    StoppedAndWritten,
+    StoppedWithoutWriting,
+    Blocked, // the marketplace kept blocking the job: ended without writing, the journal kept for a resumed run
+};
 
 // The completion window's figures and what became of the package.
 struct JobSummary {

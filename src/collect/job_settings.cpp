@@ -20,6 +20,7 @@ JobSettings takeJobSettings(const app::SettingsState& settings, const app::Hosts
     job.failureMode = snapshot.failureMode;
     job.hyperlinkMode = snapshot.controls.hyperlinkMode;
     job.replacementLink = snapshot.controls.replacementLink;
+    job.pacing = snapshot.controls.pacing;
     job.wizard = std::move(wizard);
     job.hosts = hosts;
     job.credentials = std::move(source.apiCredentials);

@@ -30,6 +30,7 @@ struct JobSettings {
     app::Hosts hosts;
     std::vector<ApiCredential> credentials;
     std::string itemSourceAddress;
+    app::JobPacing pacing; // the pause between items and the block handling
 };
 
 // The snapshot a job starts with: the settings (one consistent copy), the wizard's choices, the hosts, and the

@@ -85,6 +85,7 @@ void descriptionImagesStage(model::ItemRecord& record, const StageContext& conte
     media::storeDescriptionImages({record.description, record.wireless_desc},
                                   failureModeOf(context.settings.failureMode), store, progressOf(context.task),
                                   uploader ? &*uploader : nullptr);
+    record.descriptionFolder = store.itemFolder();
 }
 
 // With the wizard's "删除参加“图片护盾”或“实拍保护”图片", main and property pictures under protection are left out.

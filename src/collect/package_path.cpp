@@ -123,6 +123,14 @@ PathChoice defaultPackagePath(const std::string& savePathSetting, const std::str
     return accept(reservePackagePath(withSlash(setting), unixSeconds));
 }
 
+std::string defaultPackageFolder(const std::string& savePathSetting, const std::string& desktopFolder) {
+    const std::string setting = web::trimBlanks(savePathSetting);
+    const std::string folder =
+        setting.empty() || setting.front() != '/' ? withSlash(desktopFolder) + kDefaultFolderName : setting;
+    std::error_code error;
+    return fs::is_directory(onDisk(folder), error) ? withSlash(folder) : std::string();
+}
+
 std::string desktopFolder() {
     const char* xdg = std::getenv("XDG_DESKTOP_DIR");
     if (xdg != nullptr && xdg[0] == '/') {

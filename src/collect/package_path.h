@@ -37,6 +37,10 @@ PathChoice choosePackagePath(std::string chosen);
 PathChoice defaultPackagePath(const std::string& savePathSetting, const std::string& desktopFolder,
                               const std::string& unixSeconds);
 
+// The folder defaultPackagePath puts a package into (ending in "/"), without making anything; empty when the
+// setting names no existing folder.
+std::string defaultPackageFolder(const std::string& savePathSetting, const std::string& desktopFolder);
+
 // The user's desktop folder as GBK text: $XDG_DESKTOP_DIR when absolute, else $HOME/Desktop.
 std::string desktopFolder();
 

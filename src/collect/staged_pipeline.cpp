@@ -19,6 +19,11 @@ model::ItemRecord StagedPipeline::collectItem(const ItemTask& task, JobControl& 
             return record;
         }
         stage.run(record, context);
+        // a blocked item stops here: its later requests would only meet the block too
+        if (task.pageSignals != nullptr && task.pageSignals->sign != BlockSign::None) {
+            record.title.clear();
+            return record;
+        }
     }
     return record;
 }

@@ -53,6 +53,9 @@ struct ItemRecord {
     std::string salePidVids;
     std::string brandValue;
     std::string categoryData;
+    // The item's own folder of description images inside the package's image folder (GBK path); empty when none.
+    // Kept with the columns, so an interrupted job knows which stored files belong to a finished item.
+    std::string descriptionFolder;
 };
 
 // Empties the working documents (pages, answers, category data) of a record the job keeps for the package; the

@@ -2,6 +2,7 @@
 
 #include "app/settings_io.h"
 #include "app/settings_messages.h"
+#include "ui/pacing_group.h"
 #include "ui/qt_text.h"
 
 #include <QButtonGroup>
@@ -55,6 +56,8 @@ ConfigTab::ConfigTab(AppContext& context, QWidget* parent) : QWidget(parent), m_
     layout->addWidget(buildHyperlinkGroup());
     layout->addWidget(buildSpecialGroup());
     layout->addWidget(buildOutputGroup());
+    m_pacing = new PacingGroup(m_context.settings, page);
+    layout->addWidget(m_pacing);
     auto* saveRow = new QHBoxLayout;
     m_save = new QPushButton(u8q(u8"保存配置"), page);
     saveRow->addStretch(1);
@@ -204,6 +207,7 @@ QWidget* ConfigTab::buildOutputGroup() {
 }
 
 void ConfigTab::showControls(const app::SettingsControls& controls) {
+    m_pacing->showPacing(controls.pacing);
     m_showing = true;
     for (std::size_t i = 0; i < app::kCheckBoxCount; ++i) {
         m_checks[i]->setChecked(controls.isChecked(static_cast<app::CheckBox>(i)));

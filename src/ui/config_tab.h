@@ -15,6 +15,8 @@ class QRadioButton;
 
 namespace fenwright::ui {
 
+class PacingGroup;
+
 // The "配置" tab: one inner tab "宝贝采集设置" with the four groups of settings controls and "保存配置".
 // Every control writes its change straight into the core SettingsState, which the collection reads live;
 // loadSettings shows up here through the state's observer.
@@ -31,6 +33,7 @@ public:
     QLineEdit* savePathBox() const { return m_savePath; }
     QRadioButton* layoutButton(int layout) const { return layout == 4 ? m_layout4 : m_layout5; }
     QPushButton* saveButton() const { return m_save; }
+    PacingGroup* pacingGroup() const { return m_pacing; }
 
     // Shows the state's controls (after loadSettings).
     void showControls(const app::SettingsControls& controls);
@@ -55,6 +58,7 @@ private:
     QRadioButton* m_layout4 = nullptr;
     QRadioButton* m_layout5 = nullptr;
     QPushButton* m_save = nullptr;
+    PacingGroup* m_pacing = nullptr;
 };
 
 } // namespace fenwright::ui

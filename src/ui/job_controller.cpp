@@ -7,6 +7,7 @@
 #include "ui/collect_tab.h"
 #include "ui/completion_window.h"
 #include "ui/item_list_model.h"
+#include "ui/job_questions.h"
 #include "ui/qt_text.h"
 #include "ui/wizard_window.h"
 
@@ -55,6 +56,12 @@ collect::CollectionJob& JobController::job() {
             collect::makeJobConfig(m_context.items, m_context.hosts, m_context.dataFolder, &m_context.brandWords);
         config.logLine = [this](std::string_view message) { m_context.log.logLine(message); };
         config.observer = &m_progressRelay;
+        config.listKey = "desktop";
+        config.onBlock = [this](const collect::BlockNotice& notice) {
+            QMetaObject::invokeMethod(
+                this, [this, reason = toQString(notice.reason)] { answerBlock(reason); }, Qt::QueuedConnection);
+            return collect::BlockDecision{collect::BlockAction::Hold, {}};
+        };
         m_job = std::make_unique<collect::CollectionJob>(std::move(config));
     }
     return *m_job;
@@ -88,6 +95,13 @@ void JobController::generate() {
         }
         return;
     }
+    std::optional<collect::JournalChoice> journalChoice = collect::JournalChoice::Resume;
+    if (prepared.journal) {
+        journalChoice = askResume(m_tab.window(), *prepared.journal);
+        if (!journalChoice) {
+            return;
+        }
+    }
     if (m_context.settings.isChecked(app::CheckBox::latestPropertyMatching) && m_openLoginWindow) {
         m_openLoginWindow();
     }
@@ -98,7 +112,8 @@ void JobController::generate() {
     }
     m_wizardOptions = wizard.options();
     if (job().start(
-            collect::takeJobSettings(m_context.settings, m_context.hosts, m_context.dataFolder, m_wizardOptions))) {
+            collect::takeJobSettings(m_context.settings, m_context.hosts, m_context.dataFolder, m_wizardOptions),
+            *journalChoice)) {
         m_tab.showJobRunning(true);
     }
 }

@@ -51,6 +51,8 @@ private:
     void onPathBoxChanged(const std::string& text) override;
     void onJobFinished(const collect::JobSummary& summary) override;
     void finish(const collect::JobSummary& summary);
+    // The job paused itself for a block: the question, then resume, the login window or stop (job_block_answer.cpp).
+    void answerBlock(const QString& reason);
     void openCompletionWindow();
     bool syncPathBox();
     void joinStopper();

@@ -155,6 +155,30 @@ TEST_F(SettingsLoad, OddValuesFollowTheLoadRules) {
     }
 }
 
+// The job's pacing keys: whole numbers within their bounds, anything else the default.
+TEST_F(SettingsLoad, PacingKeysTakeWholeNumbersWithinBounds) {
+    const struct {
+        const char* name;
+        const char* section;
+        JobPacing expected;
+    } cases[] = {
+        {"missing section", "", JobPacing{}},
+        {"every key", "pace=250\r\nblockFailures=3\r\nblockWait=1500\r\nblockWaits=2\r\n", JobPacing{250, 3, 1500, 2}},
+        {"negative, text and fraction", "pace=-5\r\nblockFailures=x\r\nblockWait=1.5\r\n", JobPacing{}},
+        {"past the bounds", "pace=3600001\r\nblockWaits=101\r\nblockWait=99999999999\r\n", JobPacing{}},
+        {"no failure run is shorter than one", "blockFailures=0\r\n", JobPacing{0, 1, 60000, 6}},
+        {"pacing off and no waits", "pace=0\r\nblockWaits=0\r\n", JobPacing{0, 5, 60000, 0}},
+    };
+    for (const auto& c : cases) {
+        writeBytes(m_file, std::string("[SAVE]\r\ntype=5\r\n[JOB]\r\n") + c.section);
+        SettingsState state;
+        loadSettings(m_profile, state);
+        EXPECT_TRUE(state.pacing() == c.expected)
+            << c.name << ": pace " << state.pacing().paceMs << ", failures " << state.pacing().blockFailures
+            << ", wait " << state.pacing().blockWaitMs << ", waits " << state.pacing().blockWaits;
+    }
+}
+
 TEST_F(SettingsLoad, UnknownQclLeavesTheRadioGroupAlone) {
     m_state.setHyperlinkMode(1);
     writeFreshWith("qcl", "9");

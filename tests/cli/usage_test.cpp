@@ -29,6 +29,11 @@ TEST_F(CliUsage, HelpAndVersionPrintOnStandardOutputAndRunNothing) {
          {"collect", "--help"},
          "usage: fenwright-cli [--data-dir DIR] collect [--list FILE] [--out CSV [--force]] [--layout 4|5]",
          utf8(u8"adds (加), subtracts (减), multiplies by (乘) or divides by (除) AMOUNT")},
+        {"collect help names the journal's choices",
+         {"collect", "--help"},
+         "usage: fenwright-cli [--data-dir DIR] collect [--list FILE] [--out CSV [--force]] [--layout 4|5]",
+         "  --restart               discards that journal and the pictures of its items and starts over\n"
+         "  --pace MS  "},
         {"add help",
          {"add", "--help"},
          "usage: fenwright-cli [--data-dir DIR] add --mode single|list|shop [--pages START-END] [--list FILE] "

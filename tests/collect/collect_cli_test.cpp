@@ -441,6 +441,9 @@ TEST_F(CollectEndToEnd, BadUsageIsRefused) {
         {{"--price", web::gbkToUtf8("加"), web::gbkToUtf8("十")},
          web::gbkToUtf8("the price amount '十' is not a number")},
         {{"--round"}, "--round and an amount go with --price OP AMOUNT"},
+        {{"--resume", "--restart"}, "--resume and --restart exclude each other"},
+        {{"--pace", "-1"}, "--pace takes a pause in milliseconds from 0 to 3600000, not '-1'"},
+        {{"--pace", "2s"}, "--pace takes a pause in milliseconds from 0 to 3600000, not '2s'"},
     };
     for (const auto& c : cases) {
         const auto result = collect(c.extra);

@@ -27,6 +27,9 @@ public:
     void waitUntilHeldStarted(const std::string& id);
 
     std::set<std::string> failing;
+    // Ids whose first N visits fail as a blocked page (a verification page) or on a quick answer without a sign.
+    std::map<std::string, int> blockedVisits;
+    std::map<std::string, int> quickFailureVisits;
     // Ids whose collection throws: a std::runtime_error with the given text, or an int when the text is empty.
     std::map<std::string, std::string> throwing;
     struct Visit {
@@ -51,6 +54,8 @@ class RecordingObserver : public JobObserver {
 public:
     void onJobFinished(const JobSummary& summary) override;
     void onPathBoxChanged(const std::string& text) override;
+    void onItemDone(int workerIndex, int itemNumber, bool succeeded) override;
+    int itemsDone() const;
     std::vector<JobSummary> summaries() const;
     std::vector<std::string> pathBoxTexts() const;
 
@@ -58,6 +63,7 @@ private:
     mutable std::mutex m_mutex;
     std::vector<JobSummary> m_summaries;
     std::vector<std::string> m_pathBoxTexts;
+    int m_itemsDone = 0;
 };
 
 // A list, a fake pipeline, a recorded log and a job whose default path lies in a temporary desktop folder.
@@ -77,8 +83,9 @@ public:
     RecordingObserver observer;
     testsupport::TempDir desktop{"fenwright-desktop"};
     FinishRows finishRows;
+    BlockHandler onBlock;
 
-    // Builds the job; call after setting finishRows.
+    // Builds the job; call after setting finishRows or onBlock.
     void makeJob();
 
 private:

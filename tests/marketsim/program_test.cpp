@@ -85,6 +85,16 @@ TEST(MarketsimProgram, RefusesBadOptions) {
     }
 }
 
+// The block knob's options take whole numbers, each named in the refusal of a bad one.
+TEST(MarketsimProgram, BlockOptionsTakeNumbers) {
+    for (const char* option : {"--block-after", "--block-window-ms", "--block-for-ms", "--block-times"}) {
+        const auto result = runProcess(MARKETSIM_PATH, {option, "soon"}, ProcessOptions().withTimeout(20s));
+        EXPECT_EQ(result.exitCode, 2) << option;
+        EXPECT_NE(result.err.find(std::string(option) + " needs a number, not 'soon'"), std::string::npos)
+            << result.err;
+    }
+}
+
 TEST(ConcurrentMarketsimProgram, ServesUntilTerminatedAndLeavesItsFiles) {
     TempDir state;
     std::promise<int> started;

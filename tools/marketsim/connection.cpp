@@ -4,6 +4,7 @@
 #include "marketsim/server_state.h"
 
 #include <algorithm>
+#include <arpa/inet.h>
 #include <boost/asio/ssl/stream.hpp>
 #include <boost/asio/write.hpp>
 #include <boost/beast/core/detect_ssl.hpp>
@@ -170,6 +171,20 @@ void resetOnClose(int fd) {
     ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
 }
 
+// The client's address, as the block counts its requests; empty when the socket cannot say.
+std::string peerAddress(int fd) {
+    sockaddr_storage address{};
+    socklen_t size = sizeof address;
+    if (::getpeername(fd, reinterpret_cast<sockaddr*>(&address), &size) != 0) {
+        return {};
+    }
+    char text[INET6_ADDRSTRLEN] = {};
+    const void* raw = address.ss_family == AF_INET6
+                          ? static_cast<const void*>(&reinterpret_cast<const sockaddr_in6*>(&address)->sin6_addr)
+                          : static_cast<const void*>(&reinterpret_cast<const sockaddr_in*>(&address)->sin_addr);
+    return ::inet_ntop(address.ss_family, raw, text, sizeof text) != nullptr ? text : std::string();
+}
+
 // Answers requests one after another until the connection ends or an answer closes it.
 void serveRequests(Channel& channel, ServerState& state, int fd, bool tls) {
     for (;;) {
@@ -205,6 +220,7 @@ void serveRequests(Channel& channel, ServerState& state, int fd, bool tls) {
             body = channel.pending().substr(0, head->contentLength);
             channel.pending().erase(0, head->contentLength);
         }
+        head->recorded.peer = peerAddress(fd);
         const CannedResponse response = state.answer(*head, std::move(body));
         if (response.closeWithoutAnswer) {
             return;

@@ -3,6 +3,7 @@
 #include "marketsim/request_record.h"
 #include "marketsim/server.h"
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
@@ -15,13 +16,17 @@ namespace {
 const char* const kUsage =
     "usage: marketsim [--bind ADDR] [--port N] [--state-dir DIR] [--seed N] [--latency-ms N] [--idle-timeout-ms N]\n"
     "                 [--fault ROLE:KIND]... [--record FILE] [--record-wire FILE]\n"
+    "                 [--block-after N] [--block-window-ms N] [--block-for-ms N] [--block-times N]\n"
     "  ADDR must be in 127.0.0.0/8 (default 127.0.0.1); port 0 (default) picks a free port.\n"
     "  Writes DIR/port, DIR/ca.pem and DIR/resolve.txt; with --record, FILE gets one line per request\n"
     "  received (scheme host method target) when it stops; with --record-wire, FILE gets the same lines, each\n"
     "  followed by the request's header lines as received, indented by two blanks.\n"
     "  --fault makes every host of ROLE (a [HOSTS] key such as item or mobileDetail, or shop) answer with KIND:\n"
     "  never-answers, trickle, endless-body, cut-body, reset, garbage, oversized-header, redirect-loop,\n"
-    "  redirect-private or html.\n";
+    "  redirect-private or html.\n"
+    "  --block-after N: after N requests from one client within --block-window-ms (10000) to the item pages,\n"
+    "  shops and JSON services, those answer with a verification page (JSON: 429) for --block-for-ms (30000);\n"
+    "  --block-times N blocks at most N times (default: no limit).\n";
 
 unsigned long long numberArgument(const std::string& option, const std::string& text) {
     std::size_t used = 0;
@@ -78,6 +83,14 @@ marketsim::ServerOptions parseArguments(int argc, char** argv, RecordFiles& reco
             recordFiles.requests = value;
         } else if (option == "--record-wire") {
             recordFiles.wire = value;
+        } else if (option == "--block-after") {
+            options.block.requests = numberArgument(option, value);
+        } else if (option == "--block-window-ms") {
+            options.block.window = std::chrono::milliseconds(numberArgument(option, value));
+        } else if (option == "--block-times") {
+            options.block.times = static_cast<int>(std::min(numberArgument(option, value), 1000000ULL));
+        } else if (option == "--block-for-ms") {
+            options.block.duration = std::chrono::milliseconds(numberArgument(option, value));
         } else if (option == "--latency-ms") {
             options.latency = std::chrono::milliseconds(numberArgument(option, value));
         } else {

@@ -31,6 +31,7 @@ struct Server::Impl {
     explicit Impl(ServerOptions serverOptions)
         : options(std::move(serverOptions)), state(options.seed, options.latency) {
         state.setIdleTimeout(options.idleTimeout);
+        state.blockGate().setKnob(options.block);
         for (const FaultSwitch& fault : options.faults) {
             state.setFault(fault.role, fault.kind);
         }
@@ -207,6 +208,14 @@ void Server::setFault(const std::string& role, FaultKind kind) {
 
 void Server::clearFaults() {
     m_impl->state.clearFaults();
+}
+
+void Server::setBlock(const BlockKnob& knob) {
+    m_impl->state.blockGate().setKnob(knob);
+}
+
+int Server::blocksStarted() const {
+    return m_impl->state.blockGate().blocksStarted();
 }
 
 std::vector<RecordedRequest> Server::requests() const {

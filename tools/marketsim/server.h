@@ -26,6 +26,7 @@ struct RecordedRequest {
     std::vector<std::string> headerLines;             // raw "Name: value" lines in arrival order
     std::string body;                                 // the first kMaxRecordedBody bytes of the body
     std::size_t bodySize = 0;                         // the whole body's length
+    std::string peer;                                 // the client's address
     std::chrono::steady_clock::time_point receivedAt; // when the whole request had arrived
 };
 
@@ -60,6 +61,15 @@ struct FaultSwitch {
 // A canned redirect to `location` (302 unless another 3xx status is given).
 CannedResponse redirectTo(std::string location, int status = 302);
 
+// The marketplace's block of fast clients: after `requests` requests from one client within `window` to the
+// item pages, shops and JSON services, those answer with a verification page (JSON services: 429) for `duration`.
+struct BlockKnob {
+    std::size_t requests = 0; // 0: no block
+    std::chrono::milliseconds window{10000};
+    std::chrono::milliseconds duration{30000};
+    int times = 0; // blocks at most this many times; 0: no limit
+};
+
 struct ServerOptions {
     std::string bindAddress = "127.0.0.1"; // must be in 127.0.0.0/8
     unsigned short port = 0;               // 0 picks a free port
@@ -68,6 +78,7 @@ struct ServerOptions {
     std::chrono::milliseconds latency{0};  // added to every answer
     std::vector<FaultSwitch> faults;       // switched on from the start
     std::chrono::milliseconds idleTimeout{30000}; // a connection that sends nothing this long is closed
+    BlockKnob block;
 };
 
 class Server {
@@ -96,6 +107,10 @@ public:
     // Switches every host of a role to a fault; clearFaults() turns them all off.
     void setFault(const std::string& role, FaultKind kind);
     void clearFaults();
+    // Sets the block knob; the counts start afresh.
+    void setBlock(const BlockKnob& knob);
+    // Blocks that began since the knob was set.
+    int blocksStarted() const;
 
     // The shops, items and categories the marketplace pages are made from.
     const Catalogue& catalogue() const;

@@ -64,8 +64,11 @@ CannedResponse ServerState::answer(const RequestHead& head, std::string body) {
             }
         }
     }
+    const bool blocked = role && isGuardedRole(role->role) && m_blockGate.blocked(recorded.peer, recorded.receivedAt);
     CannedResponse response;
-    if (canned) {
+    if (blocked) {
+        response = isJsonRole(role->role) ? tooManyRequests() : verificationPage();
+    } else if (canned) {
         response = std::move(*canned);
     } else if (!role) {
         response = notFoundPage();

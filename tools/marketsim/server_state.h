@@ -1,5 +1,6 @@
 #pragma once
 
+#include "marketsim/block_gate.h"
 #include "marketsim/catalogue.h"
 #include "marketsim/faults.h"
 #include "marketsim/http_message.h"
@@ -36,6 +37,8 @@ public:
     void setFault(const std::string& role, FaultKind kind);
     void clearFaults();
 
+    BlockGate& blockGate() { return m_blockGate; }
+
     void setIdleTimeout(std::chrono::milliseconds timeout) { m_idleTimeoutMs = timeout.count(); }
     std::chrono::milliseconds idleTimeout() const { return std::chrono::milliseconds(m_idleTimeoutMs.load()); }
 
@@ -56,6 +59,7 @@ private:
     Catalogue m_catalogue;
     PictureSpace m_pictureSpace;
     Router m_router;
+    BlockGate m_blockGate;
     std::atomic<unsigned short> m_port{0};
     std::atomic<long long> m_latencyMs;
     std::atomic<bool> m_stopping{false};

@@ -1,0 +1,188 @@
+#include "collect/job_journal.h"
+
+#include "web/edge_text.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <unistd.h>
+#include <utility>
+
+namespace fenwright::collect {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::string_view kJournalSuffix = ".journal";
+
+bool writeAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            return false;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
+// A new file's name reaches the disk only with its folder.
+void syncFolderOf(const fs::path& file) {
+    const int fd = ::open(file.parent_path().empty() ? "." : file.parent_path().c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+std::optional<std::string> readBytes(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        return std::nullopt;
+    }
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return std::move(bytes).str();
+}
+
+} // namespace
+
+std::string journalPathOf(const std::string& packagePath) {
+    return packagePath + std::string(kJournalSuffix);
+}
+
+std::optional<FoundJournal> readJournal(const std::string& journalPath) {
+    std::error_code error;
+    const fs::path file = web::filePath(journalPath);
+    if (!fs::is_regular_file(file, error)) {
+        return std::nullopt;
+    }
+    const std::optional<std::string> bytes = readBytes(file);
+    if (!bytes) {
+        return std::nullopt;
+    }
+    DecodedJournal decoded = decodeJournal(*bytes);
+    if (!decoded.header) {
+        return std::nullopt;
+    }
+    FoundJournal found;
+    found.path = journalPath;
+    found.header = std::move(*decoded.header);
+    found.entries = std::move(decoded.entries);
+    found.validBytes = decoded.validBytes;
+    found.tornTail = decoded.tornTail;
+    return found;
+}
+
+std::optional<FoundJournal> findJournalIn(const std::string& folder, const std::string& listKey) {
+    std::vector<std::string> names = folderEntries(folder);
+    std::sort(names.begin(), names.end());
+    const std::string prefix = folder.empty() || folder.back() == '/' ? folder : folder + "/";
+    for (const std::string& name : names) {
+        if (!name.ends_with(kJournalSuffix)) {
+            continue;
+        }
+        std::optional<FoundJournal> found = readJournal(prefix + name);
+        // a journal names its own package: one moved here from elsewhere is not this folder's
+        if (found && found->header.listKey == listKey && journalPathOf(found->header.packagePath) == prefix + name) {
+            return found;
+        }
+    }
+    return std::nullopt;
+}
+
+std::vector<std::string> folderEntries(const std::string& folder) {
+    std::vector<std::string> names;
+    std::error_code error;
+    for (fs::directory_iterator it(web::filePath(folder), error), end; !error && it != end; it.increment(error)) {
+        names.push_back(web::gbkFileName(it->path().filename()));
+    }
+    return names;
+}
+
+void removeEntriesExcept(const std::string& imageFolder, const std::set<std::string>& keep) {
+    for (const std::string& name : folderEntries(imageFolder)) {
+        if (keep.count(name) == 0) {
+            std::error_code error;
+            fs::remove_all(web::filePath(imageFolder + "/" + name), error);
+        }
+    }
+}
+
+JobJournal::JobJournal(std::string path, int fd, std::size_t size) : m_path(std::move(path)), m_fd(fd), m_size(size) {}
+
+JobJournal::~JobJournal() {
+    close();
+}
+
+std::unique_ptr<JobJournal> JobJournal::create(const std::string& path, const JournalHeader& header) {
+    const fs::path file = web::filePath(path);
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        return nullptr;
+    }
+    const std::string bytes = encodeHeader(header);
+    if (!writeAll(fd, bytes) || ::fsync(fd) != 0) {
+        ::close(fd);
+        std::error_code error;
+        fs::remove(file, error);
+        return nullptr;
+    }
+    syncFolderOf(file);
+    return std::unique_ptr<JobJournal>(new JobJournal(path, fd, bytes.size()));
+}
+
+std::unique_ptr<JobJournal> JobJournal::reopen(const FoundJournal& found) {
+    const fs::path file = web::filePath(found.path);
+    const int fd = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    if (fd < 0) {
+        return nullptr;
+    }
+    // a torn entry at the end would hide every entry appended after it
+    if (::ftruncate(fd, static_cast<off_t>(found.validBytes)) != 0 || ::fsync(fd) != 0) {
+        ::close(fd);
+        return nullptr;
+    }
+    return std::unique_ptr<JobJournal>(new JobJournal(found.path, fd, found.validBytes));
+}
+
+bool JobJournal::append(int itemNumber, const model::ItemRecord& record, const std::vector<std::string>& storedNames) {
+    const std::string bytes = encodeEntry(itemNumber, record, storedNames);
+    std::lock_guard lock(m_mutex);
+    if (m_fd < 0) {
+        return false;
+    }
+    if (writeAll(m_fd, bytes) && ::fdatasync(m_fd) == 0) {
+        m_size += bytes.size();
+        return true;
+    }
+    // half an entry would hide the entries after it
+    if (::ftruncate(m_fd, static_cast<off_t>(m_size)) != 0) {
+        ::close(m_fd);
+        m_fd = -1;
+    }
+    return false;
+}
+
+void JobJournal::close() {
+    std::lock_guard lock(m_mutex);
+    if (m_fd >= 0) {
+        ::close(m_fd);
+        m_fd = -1;
+    }
+}
+
+void JobJournal::remove() {
+    close();
+    std::error_code error;
+    fs::remove(web::filePath(m_path), error);
+}
+
+} // namespace fenwright::collect

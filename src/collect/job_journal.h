@@ -1,0 +1,71 @@
+#pragma once
+
+#include "collect/journal_codec.h"
+
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+// The journal of a running job: every item that succeeded is appended to "<package>.journal" beside the package
+// (its record and the names of its stored files) and forced to the disk before the item counts as done, so a job
+// that was killed, lost its power or was stopped without writing goes on where it ended. Removed once the
+// package has been written.
+namespace fenwright::collect {
+
+// "<packagePath>.journal" (GBK).
+std::string journalPathOf(const std::string& packagePath);
+
+// A journal read back.
+struct FoundJournal {
+    std::string path; // GBK
+    JournalHeader header;
+    std::vector<JournalEntry> entries;
+    std::size_t validBytes = 0;
+    bool tornTail = false;
+};
+
+// The journal at `journalPath`; nullopt when there is none or not even its header is whole.
+std::optional<FoundJournal> readJournal(const std::string& journalPath);
+// The first journal (by name) in `folder` of a job over `listKey` whose package lies in that folder.
+std::optional<FoundJournal> findJournalIn(const std::string& folder, const std::string& listKey);
+
+// The names in a folder; none when it cannot be read.
+std::vector<std::string> folderEntries(const std::string& folder);
+// Removes every file and folder of `imageFolder` whose name is not in `keep`: what items in flight had stored
+// when their job ended, so that they store their pictures under the same names when collected again.
+void removeEntriesExcept(const std::string& imageFolder, const std::set<std::string>& keep);
+
+// An open journal that entries are appended to; both workers append, one at a time.
+class JobJournal {
+public:
+    // A new journal holding only the header (an old one of that name is replaced); null when it cannot be made.
+    static std::unique_ptr<JobJournal> create(const std::string& path, const JournalHeader& header);
+    // An existing journal, cut to its `validBytes` whole entries, for further entries; null when it cannot be opened.
+    static std::unique_ptr<JobJournal> reopen(const FoundJournal& found);
+    ~JobJournal();
+    JobJournal(const JobJournal&) = delete;
+    JobJournal& operator=(const JobJournal&) = delete;
+
+    // Writes the item's entry and forces it to the disk; false when that failed (the entry is then taken back) or
+    // the journal is closed.
+    [[nodiscard]] bool append(int itemNumber, const model::ItemRecord& record,
+                              const std::vector<std::string>& storedNames);
+    // Closes the journal, which stays on disk for a later run.
+    void close();
+    // Closes and deletes the journal: its job's package is written.
+    void remove();
+    const std::string& path() const { return m_path; }
+
+private:
+    JobJournal(std::string path, int fd, std::size_t size);
+
+    std::mutex m_mutex;
+    std::string m_path;
+    int m_fd = -1;
+    std::size_t m_size = 0; // the bytes of whole entries
+};
+
+} // namespace fenwright::collect

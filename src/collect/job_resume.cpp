@@ -1,0 +1,73 @@
+#include "collect/collection_job.h"
+#include "collect/job_run.h"
+#include "itemlist/item_list.h"
+#include "web/edge_text.h"
+
+#include <filesystem>
+#include <map>
+#include <set>
+#include <utility>
+
+// The journal side of CollectionJob's start: a fresh journal, or the items of an unfinished run taken over.
+namespace fenwright::collect {
+
+void CollectionJob::keepRecord(Run& run, std::size_t row, model::ItemRecord record) {
+    run.keptRecords.emplace_back(row, std::move(record));
+    ++run.succeededCount;
+    // selected under the lock, so no selection lands after the completion deleted the rows
+    m_config.list->setSelected(row, true);
+}
+
+void CollectionJob::openJournal(Run& run, std::optional<FoundJournal> found, JournalChoice choice) {
+    run.collectedBefore.assign(static_cast<std::size_t>(run.total), false);
+    const std::string imageFolder = run.location.imageFolder();
+    if (found && choice == JournalChoice::Resume && found->header.layout != run.settings.layout) {
+        // the picture column differs between the layouts: a package of both would not import
+        logLine("  采集记录的数据包格式与本次不同，重新采集全部宝贝");
+        choice = JournalChoice::Restart;
+    }
+    if (found && choice == JournalChoice::Restart) {
+        const auto& before = found->header.imageFolderBefore;
+        removeEntriesExcept(imageFolder, std::set<std::string>(before.begin(), before.end()));
+        std::error_code error;
+        std::filesystem::remove(web::filePath(found->path), error);
+        found.reset();
+    }
+    if (found) {
+        adoptJournal(run, *found);
+        run.journal = JobJournal::reopen(*found);
+    } else {
+        JournalHeader header{m_config.listKey, run.location.packagePath, run.settings.layout,
+                             folderEntries(imageFolder)};
+        run.journal = JobJournal::create(journalPathOf(run.location.packagePath), header);
+    }
+    if (!run.journal) {
+        logLine("  无法写入采集记录：" + journalPathOf(run.location.packagePath) + "，中断后须重新采集");
+    }
+}
+
+void CollectionJob::adoptJournal(Run& run, const FoundJournal& found) {
+    // the files of items that were in flight go, so that those items store theirs under the same names again
+    std::set<std::string> keep(found.header.imageFolderBefore.begin(), found.header.imageFolderBefore.end());
+    std::multimap<std::string, const JournalEntry*> byId;
+    for (const JournalEntry& entry : found.entries) {
+        keep.insert(entry.storedNames.begin(), entry.storedNames.end());
+        byId.emplace(entry.record.itemId, &entry);
+    }
+    removeEntriesExcept(run.location.imageFolder(), keep);
+    // matched by id: rows added to or removed from the list since then move the numbers
+    for (std::size_t row = 0; row < run.collectedBefore.size(); ++row) {
+        const auto listed = m_config.list->row(row);
+        const auto match = listed ? byId.find(listed->id) : byId.end();
+        if (match == byId.end()) {
+            continue;
+        }
+        keepRecord(run, row, match->second->record);
+        run.collectedBefore[row] = true;
+        byId.erase(match);
+    }
+    logLine("  继续上次未完成的采集：已采集 " + std::to_string(run.succeededCount) + " 个宝贝，不再重新下载" +
+            (found.tornTail ? "（最后一条不完整的记录已丢弃）" : ""));
+}
+
+} // namespace fenwright::collect

@@ -1,0 +1,263 @@
+#include "collect/journal_codec.h"
+
+#include <array>
+#include <iterator>
+
+namespace fenwright::collect {
+namespace {
+
+enum class EntryKind : std::uint8_t { Header = 1, Item = 2 };
+
+constexpr std::uint32_t kFormatVersion = 1;
+constexpr std::size_t kFrameBytes = 8;
+
+// The record's texts that the package is built from; working documents are left out (the job drops them).
+constexpr std::string model::ItemRecord::*kJournalTexts[] = {&model::ItemRecord::title,
+                                                             &model::ItemRecord::cid,
+                                                             &model::ItemRecord::seller_cids,
+                                                             &model::ItemRecord::location_state,
+                                                             &model::ItemRecord::location_city,
+                                                             &model::ItemRecord::price,
+                                                             &model::ItemRecord::num,
+                                                             &model::ItemRecord::valid_thru,
+                                                             &model::ItemRecord::freight_payer,
+                                                             &model::ItemRecord::post_fee,
+                                                             &model::ItemRecord::ems_fee,
+                                                             &model::ItemRecord::express_fee,
+                                                             &model::ItemRecord::has_warranty,
+                                                             &model::ItemRecord::list_time,
+                                                             &model::ItemRecord::modified,
+                                                             &model::ItemRecord::upload_fail_msg,
+                                                             &model::ItemRecord::features,
+                                                             &model::ItemRecord::item_size,
+                                                             &model::ItemRecord::item_weight,
+                                                             &model::ItemRecord::outer_id,
+                                                             &model::ItemRecord::num_id,
+                                                             &model::ItemRecord::qualification,
+                                                             &model::ItemRecord::skuProps,
+                                                             &model::ItemRecord::cateProps,
+                                                             &model::ItemRecord::inputPids,
+                                                             &model::ItemRecord::inputValues,
+                                                             &model::ItemRecord::propAlias,
+                                                             &model::ItemRecord::input_custom_cpv,
+                                                             &model::ItemRecord::foodparame,
+                                                             &model::ItemRecord::description,
+                                                             &model::ItemRecord::wireless_desc,
+                                                             &model::ItemRecord::subtitle,
+                                                             &model::ItemRecord::picture,
+                                                             &model::ItemRecord::itemId,
+                                                             &model::ItemRecord::descriptionFolder};
+constexpr std::size_t kWorkingDocuments = 7; // pageText ... categoryData, emptied by dropWorkingDocuments
+// a field added to ItemRecord must be journaled too, or a resumed job writes it empty
+static_assert(sizeof(model::ItemRecord) ==
+                  sizeof(std::string) * (std::size(kJournalTexts) + kWorkingDocuments) + alignof(std::string),
+              "every text of ItemRecord that reaches the package belongs in kJournalTexts");
+
+std::uint32_t crc32Of(std::string_view bytes) {
+    static const std::array<std::uint32_t, 256> table = [] {
+        std::array<std::uint32_t, 256> t{};
+        for (std::uint32_t n = 0; n < 256; ++n) {
+            std::uint32_t c = n;
+            for (int k = 0; k < 8; ++k) {
+                c = (c & 1) != 0 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+            }
+            t[n] = c;
+        }
+        return t;
+    }();
+    std::uint32_t crc = 0xFFFFFFFFu;
+    for (const char c : bytes) {
+        crc = table[(crc ^ static_cast<unsigned char>(c)) & 0xFFu] ^ (crc >> 8);
+    }
+    return crc ^ 0xFFFFFFFFu;
+}
+
+void putNumber(std::string& out, std::uint32_t value) {
+    for (int shift = 0; shift < 32; shift += 8) {
+        out += static_cast<char>((value >> shift) & 0xFFu);
+    }
+}
+
+void putText(std::string& out, std::string_view text) {
+    putNumber(out, static_cast<std::uint32_t>(text.size()));
+    out += text;
+}
+
+void putTexts(std::string& out, const std::vector<std::string>& texts) {
+    putNumber(out, static_cast<std::uint32_t>(texts.size()));
+    for (const std::string& text : texts) {
+        putText(out, text);
+    }
+}
+
+std::string framed(const std::string& payload) {
+    std::string out;
+    putNumber(out, static_cast<std::uint32_t>(payload.size()));
+    putNumber(out, crc32Of(payload));
+    return out + payload;
+}
+
+// Reads the fields of one payload; every read fails once the payload is used up.
+class Reader {
+public:
+    explicit Reader(std::string_view bytes) : m_bytes(bytes) {}
+
+    bool number(std::uint32_t& value) {
+        if (m_bytes.size() - m_at < 4) {
+            return false;
+        }
+        value = 0;
+        for (int i = 0; i < 4; ++i) {
+            value |= static_cast<std::uint32_t>(static_cast<unsigned char>(m_bytes[m_at + i])) << (8 * i);
+        }
+        m_at += 4;
+        return true;
+    }
+    bool text(std::string& value) {
+        std::uint32_t size = 0;
+        if (!number(size) || m_bytes.size() - m_at < size) {
+            return false;
+        }
+        value.assign(m_bytes.substr(m_at, size));
+        m_at += size;
+        return true;
+    }
+    bool texts(std::vector<std::string>& values) {
+        std::uint32_t count = 0;
+        if (!number(count) || count > m_bytes.size() - m_at) {
+            return false;
+        }
+        values.resize(count);
+        for (std::string& value : values) {
+            if (!text(value)) {
+                return false;
+            }
+        }
+        return true;
+    }
+    bool finished() const { return m_at == m_bytes.size(); }
+
+private:
+    std::string_view m_bytes;
+    std::size_t m_at = 0;
+};
+
+std::optional<JournalHeader> decodeHeader(Reader& reader) {
+    JournalHeader header;
+    std::uint32_t version = 0;
+    std::uint32_t layout = 0;
+    if (!reader.number(version) || version != kFormatVersion || !reader.text(header.listKey) ||
+        !reader.text(header.packagePath) || !reader.number(layout) || !reader.texts(header.imageFolderBefore) ||
+        !reader.finished()) {
+        return std::nullopt;
+    }
+    header.layout = model::layoutFromNumber(static_cast<int>(layout));
+    return header;
+}
+
+std::optional<JournalEntry> decodeEntry(Reader& reader) {
+    JournalEntry entry;
+    std::uint32_t itemNumber = 0;
+    std::uint32_t isMall = 0;
+    std::uint32_t count = 0;
+    if (!reader.number(itemNumber) || !reader.number(isMall) || !reader.number(count) ||
+        count != std::size(kJournalTexts)) {
+        return std::nullopt;
+    }
+    entry.itemNumber = static_cast<int>(itemNumber);
+    entry.record.isMall = isMall != 0;
+    for (const auto field : kJournalTexts) {
+        if (!reader.text(entry.record.*field)) {
+            return std::nullopt;
+        }
+    }
+    if (!reader.texts(entry.storedNames) || !reader.finished()) {
+        return std::nullopt;
+    }
+    return entry;
+}
+
+} // namespace
+
+std::string encodeHeader(const JournalHeader& header) {
+    std::string payload(1, static_cast<char>(EntryKind::Header));
+    putNumber(payload, kFormatVersion);
+    putText(payload, header.listKey);
+    putText(payload, header.packagePath);
+    putNumber(payload, header.layout == model::PackageLayout::Assistant4 ? 4u : 5u);
+    putTexts(payload, header.imageFolderBefore);
+    return framed(payload);
+}
+
+std::string encodeEntry(int itemNumber, const model::ItemRecord& record, const std::vector<std::string>& storedNames) {
+    std::string payload(1, static_cast<char>(EntryKind::Item));
+    putNumber(payload, static_cast<std::uint32_t>(itemNumber));
+    putNumber(payload, record.isMall ? 1u : 0u);
+    putNumber(payload, static_cast<std::uint32_t>(std::size(kJournalTexts)));
+    for (const auto field : kJournalTexts) {
+        putText(payload, record.*field);
+    }
+    putTexts(payload, storedNames);
+    return framed(payload);
+}
+
+DecodedJournal decodeJournal(std::string_view bytes) {
+    DecodedJournal journal;
+    std::size_t at = 0;
+    while (bytes.size() - at >= kFrameBytes) {
+        Reader frame(bytes.substr(at, kFrameBytes));
+        std::uint32_t size = 0;
+        std::uint32_t crc = 0;
+        frame.number(size);
+        frame.number(crc);
+        if (bytes.size() - at - kFrameBytes < size || size == 0) {
+            break;
+        }
+        const std::string_view payload = bytes.substr(at + kFrameBytes, size);
+        if (crc32Of(payload) != crc) {
+            break;
+        }
+        Reader reader(payload.substr(1));
+        const auto kind = static_cast<EntryKind>(payload[0]);
+        if (!journal.header) {
+            journal.header = kind == EntryKind::Header ? decodeHeader(reader) : std::nullopt;
+            if (!journal.header) {
+                break;
+            }
+        } else {
+            std::optional<JournalEntry> entry = kind == EntryKind::Item ? decodeEntry(reader) : std::nullopt;
+            if (!entry) {
+                break;
+            }
+            journal.entries.push_back(std::move(*entry));
+        }
+        at += kFrameBytes + size;
+        journal.validBytes = at;
+    }
+    journal.tornTail = journal.validBytes != bytes.size();
+    return journal;
+}
+
+std::vector<std::string> storedNamesOf(const model::ItemRecord& record) {
+    std::vector<std::string> names;
+    // every `picture` entry begins with the ".tbi" file's name up to its first ":" and ends in "|;"
+    for (std::size_t at = 0; at < record.picture.size();) {
+        const std::size_t end = record.picture.find("|;", at);
+        const std::size_t colon = record.picture.find(':', at);
+        if (colon != std::string::npos && colon > at && colon < end) {
+            names.push_back(record.picture.substr(at, colon - at) + ".tbi");
+        }
+        if (end == std::string::npos) {
+            break;
+        }
+        at = end + 2;
+    }
+    if (!record.descriptionFolder.empty()) {
+        const std::size_t slash = record.descriptionFolder.find_last_of('/');
+        names.push_back(slash == std::string::npos ? record.descriptionFolder
+                                                   : record.descriptionFolder.substr(slash + 1));
+    }
+    return names;
+}
+
+} // namespace fenwright::collect

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "model/item_record.h"
+#include "model/package_layout.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The bytes of a job journal. Every entry is framed as its payload's length and CRC-32 (four bytes each, little
+// endian) before the payload, so a reader finds where a write torn by a crash or a power cut begins.
+namespace fenwright::collect {
+
+// What a journal was opened for: the first entry.
+struct JournalHeader {
+    std::string listKey;     // the list the job collects (GBK)
+    std::string packagePath; // GBK
+    model::PackageLayout layout = model::PackageLayout::Assistant5;
+    // The entries of the image folder before the job stored anything, which no item of the job owns.
+    std::vector<std::string> imageFolderBefore;
+};
+
+// One item that succeeded: its record as the job keeps it (columns, `itemId`, `descriptionFolder`) and the
+// names of its files in the image folder.
+struct JournalEntry {
+    int itemNumber = 0;
+    model::ItemRecord record;
+    std::vector<std::string> storedNames;
+};
+
+std::string encodeHeader(const JournalHeader& header);
+std::string encodeEntry(int itemNumber, const model::ItemRecord& record, const std::vector<std::string>& storedNames);
+
+// The entries of a journal's bytes. `validBytes` counts the whole entries from the start; whatever follows them
+// (a torn or damaged entry and everything after it) is left out.
+struct DecodedJournal {
+    std::optional<JournalHeader> header; // none when even the first entry is not whole
+    std::vector<JournalEntry> entries;
+    std::size_t validBytes = 0;
+    bool tornTail = false; // bytes after the last whole entry were dropped
+};
+
+DecodedJournal decodeJournal(std::string_view bytes);
+
+// The names in the image folder that a finished item's record owns: its ".tbi" files (from `picture`) and its
+// folder of description images.
+std::vector<std::string> storedNamesOf(const model::ItemRecord& record);
+
+} // namespace fenwright::collect

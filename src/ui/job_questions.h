@@ -1,0 +1,30 @@
+#pragma once
+
+#include "collect/collection_job.h"
+
+#include <QString>
+#include <optional>
+
+class QWidget;
+
+// The questions of a collection job that needs the user: whether to go on with an unfinished job, and what to do
+// when the marketplace blocks the job.
+namespace fenwright::ui {
+
+inline constexpr char8_t kResumeCaption[] = u8"继续上次的采集？";
+inline constexpr char8_t kResumeButton[] = u8"继续采集";
+inline constexpr char8_t kRestartButton[] = u8"重新采集";
+inline constexpr char8_t kBlockCaption[] = u8"访问受限";
+inline constexpr char8_t kOpenLoginButton[] = u8"打开登录窗口";
+inline constexpr char8_t kWaitButton[] = u8"等待后继续";
+inline constexpr char8_t kStopButton[] = u8"停止";
+
+// The unfinished job's journal: 继续采集 (Resume), 重新采集 (Restart), or nullopt for 取消. A journal of another
+// list offers only 重新采集 and 取消.
+std::optional<collect::JournalChoice> askResume(QWidget* parent, const collect::JournalNotice& notice);
+
+enum class BlockAnswer { OpenLogin, WaitAndContinue, Stop };
+// The job paused itself for a block; `reason` is the line logged.
+BlockAnswer askAfterBlock(QWidget* parent, const QString& reason);
+
+} // namespace fenwright::ui

@@ -1,0 +1,210 @@
+#include "app/hosts.h"
+#include "app/profile_file.h"
+#include "collect/job_fixture.h"
+#include "collect/job_journal.h"
+#include "collect/staged_pipeline.h"
+#include "marketsim/block_gate.h"
+#include "marketsim/catalogue.h"
+#include "marketsim/roles.h"
+#include "support/sim_fixture.h"
+#include "web/encoding.h"
+#include "web/net_config.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <thread>
+
+namespace fenwright::collect {
+namespace {
+
+std::size_t occurrences(const std::string& text, const std::string& part) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
+int visitsOf(const FakePipeline& pipeline, const std::string& id) {
+    int count = 0;
+    for (const auto& visit : pipeline.visits()) {
+        count += visit.id == id;
+    }
+    return count;
+}
+
+JobSettings pacedSettings(int blockFailures, int blockWaits) {
+    JobSettings settings;
+    settings.pacing.blockFailures = blockFailures;
+    settings.pacing.blockWaitMs = 5;
+    settings.pacing.blockWaits = blockWaits;
+    return settings;
+}
+
+// A verification page pauses the job once, the front end's wait is logged, and the item is tried again.
+TEST(ConcurrentJobBlock, AVerificationPagePausesTheJobWhichWaitsAndTriesTheItemAgain) {
+    JobFixture f;
+    std::vector<BlockNotice> notices;
+    f.onBlock = [&notices](const BlockNotice& notice) {
+        notices.push_back(notice);
+        return BlockDecision{BlockAction::Wait, std::chrono::milliseconds(20)};
+    };
+    f.makeJob();
+    f.addRows(6);
+    f.pipeline->blockedVisits["50003"] = 1;
+    ASSERT_TRUE(f.job().prepare("").ready);
+    ASSERT_TRUE(f.job().start(pacedSettings(5, 3)));
+    f.job().wait();
+    EXPECT_EQ(f.observer.summaries().back().succeeded, 6);
+    EXPECT_EQ(visitsOf(*f.pipeline, "50003"), 2);
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0].sign, BlockSign::Verification);
+    EXPECT_EQ(notices[0].waitsSoFar, 0);
+    EXPECT_EQ(occurrences(f.log(), "  检测到访问受限（宝贝页面变成了验证页面），采集已暂停\r\n"), 1u) << f.log();
+    EXPECT_EQ(occurrences(f.log(), "  等待 0 秒后继续采集（第 1 次等待）\r\n"), 1u) << f.log();
+    EXPECT_EQ(f.observer.itemsDone(), 6) << "the blocked visit is no item done";
+}
+
+// Without a front end's answer the job backs off, each wait twice the last; past the last it ends as blocked,
+// writing nothing and keeping the journal.
+TEST(ConcurrentJobBlock, ABlockThatLastsEndsTheJobAfterTheLastWaitAndKeepsTheJournal) {
+    JobFixture f;
+    f.addRows(2);
+    // the marketplace blocks every page
+    f.pipeline->blockedVisits = {{"50001", 1000}, {"50002", 1000}};
+    ASSERT_TRUE(f.job().prepare("").ready);
+    JobSettings settings = pacedSettings(5, 2);
+    settings.pacing.blockWaitMs = 200;
+    ASSERT_TRUE(f.job().start(settings));
+    f.job().wait();
+    const JobSummary summary = f.observer.summaries().back();
+    EXPECT_EQ(summary.end, JobEnd::Blocked);
+    EXPECT_FALSE(summary.packageWritten);
+    EXPECT_EQ(summary.error, "访问受限（宝贝页面变成了验证页面），采集已停止，可继续采集");
+    EXPECT_NE(f.log().find("  等待 0.2 秒后继续采集（第 1 次等待）\r\n"), std::string::npos) << f.log();
+    EXPECT_NE(f.log().find("  等待 0.4 秒后继续采集（第 2 次等待）\r\n"), std::string::npos) << f.log();
+    EXPECT_EQ(occurrences(f.log(), "等待）"), 2u);
+    EXPECT_EQ(occurrences(f.log(), "采集已暂停"), 1u) << "one block, logged once";
+    EXPECT_NE(f.log().find("  访问受限未解除，采集停止；已采集的宝贝保存在采集记录中，可继续采集"), std::string::npos);
+    EXPECT_GE(visitsOf(*f.pipeline, "50001"), 2) << "tried again after a wait";
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::u8path(web::gbkToUtf8(f.expectedDefaultPath()))));
+    const auto journal = readJournal(journalPathOf(f.expectedDefaultPath()));
+    EXPECT_TRUE(journal) << "the journal stays for a resumed job";
+    EXPECT_EQ(f.list.rowCount(), 2u);
+}
+
+// Items that fail one after another on a quick answer count as a block once there are blockFailures of them;
+// a slower failure or a success breaks the run.
+TEST(ConcurrentJobBlock, QuickFailuresInARowCountAsABlockAndAreTriedAgain) {
+    const struct {
+        const char* name;
+        int blockFailures;
+        int expectedVisits;
+        int expectedSucceeded;
+    } cases[] = {
+        {"two in a row with a limit of two", 2, 4, 2},
+        {"two in a row with a limit of three", 3, 2, 0},
+    };
+    for (const auto& c : cases) {
+        JobFixture f;
+        f.addRows(2);
+        f.pipeline->quickFailureVisits = {{"50001", 1}, {"50002", 1}};
+        ASSERT_TRUE(f.job().prepare("").ready);
+        ASSERT_TRUE(f.job().start(pacedSettings(c.blockFailures, 3)));
+        f.job().wait();
+        EXPECT_EQ(f.pipeline->visits().size(), static_cast<std::size_t>(c.expectedVisits)) << c.name;
+        EXPECT_EQ(f.observer.summaries().back().succeeded, c.expectedSucceeded) << c.name;
+        EXPECT_EQ(occurrences(f.log(), "  检测到访问受限（连续多个宝贝很快失败），采集已暂停"),
+                  c.expectedSucceeded == 2 ? 1u : 0u)
+            << c.name << f.log();
+    }
+}
+
+// The real stages against the simulator: a verification page for the item page, or a 429 from the dynamic data
+// service, fails the item with its sign and stops it before its later requests.
+TEST(BlockWatch, TheStagesSignalABlockAndStopTheItem) {
+    const struct {
+        const char* name;
+        const char* role;
+        const char* path;
+        marketsim::CannedResponse answer;
+        BlockSign expected;
+    } cases[] = {
+        {"a plain item", "", "", {}, BlockSign::None},
+        {"verification page", "item", "/item.htm", marketsim::verificationPage(), BlockSign::Verification},
+        {"429 from the dynamic data", "detailSkip", "/service/getData/1/p1/item/detail/sib.htm",
+         marketsim::tooManyRequests(), BlockSign::TooManyRequests},
+    };
+    for (const auto& c : cases) {
+        testsupport::SimFixture sim;
+        web::setNetConfig({sim.server().caFile().string(), sim.server().resolveEntries()});
+        if (c.role[0] != '\0') {
+            sim.server().setCanned(marketsim::hostOfRole(c.role), c.path, c.answer);
+        }
+        JobSettings settings;
+        settings.hosts = app::loadHosts(app::ProfileFile(sim.optionsFile()));
+        const marketsim::Item item = marketsim::Catalogue(1).itemsOfShop(marketsim::Catalogue::kShopOnePage).at(0);
+        ItemSignals pageSignals;
+        ItemTask task;
+        task.itemId = std::to_string(item.id);
+        task.settings = &settings;
+        task.pageSignals = &pageSignals;
+        std::string log;
+        task.logLine = [&log](std::string_view line) { log.append(line).append("\n"); };
+        JobControl control;
+        const model::ItemRecord record = StagedPipeline().collectItem(task, control);
+        web::setNetConfig({});
+        EXPECT_EQ(pageSignals.sign, c.expected) << c.name;
+        EXPECT_EQ(record.title.empty(), c.expected != BlockSign::None) << c.name;
+        bool mobileAsked = false;
+        for (const auto& request : sim.server().requests()) {
+            mobileAsked = mobileAsked || request.host == marketsim::hostOfRole("mobileDetail");
+        }
+        EXPECT_EQ(mobileAsked, c.expected == BlockSign::None) << c.name << ": a blocked item stops";
+        if (c.expected == BlockSign::Verification) {
+            EXPECT_NE(log.find(" 个宝贝 获取失败：宝贝页面变成了验证页面\n"), std::string::npos) << log;
+        }
+    }
+}
+
+TEST(BlockWatch, SignsOfAnItemPageAnswer) {
+    const struct {
+        const char* name;
+        int status;
+        std::string body;
+        bool fromMarketplace;
+        BlockSign expected;
+    } cases[] = {
+        {"429 anywhere", 429, "{}", false, BlockSign::TooManyRequests},
+        {"403 from the marketplace", 403, "", true, BlockSign::Forbidden},
+        {"403 from a relay refuses a credential", 403, "", false, BlockSign::None},
+        {"verification page", 200, "<script>url=\"//x/_____tmd_____/punish?x5secdata=1\"</script>", true,
+         BlockSign::Verification},
+        {"login page", 200, "<form action=\"/member/login.jhtml\"><input name=\"TPL_username\">", false,
+         BlockSign::Login},
+        {"a page without title", 200, "<html>宝贝不存在</html>", true, BlockSign::None},
+        {"no answer", 0, "", true, BlockSign::None},
+    };
+    for (const auto& c : cases) {
+        web::FetchResult page;
+        page.status = c.status;
+        page.body = c.body;
+        EXPECT_EQ(blockSignOf(page, c.fromMarketplace), c.expected) << c.name;
+    }
+}
+
+TEST(BlockWatch, BackOffDoublesUpToSixteenTimesThenStops) {
+    app::JobPacing pacing;
+    pacing.blockWaitMs = 1000;
+    pacing.blockWaits = 7;
+    const long long expected[] = {1000, 2000, 4000, 8000, 16000, 16000, 16000};
+    for (int waits = 0; waits < 7; ++waits) {
+        const BlockDecision decision = backOffDecision(pacing, waits);
+        EXPECT_EQ(decision.action, BlockAction::Wait) << waits;
+        EXPECT_EQ(decision.wait.count(), expected[waits]) << waits;
+    }
+    EXPECT_EQ(backOffDecision(pacing, 7).action, BlockAction::Stop);
+}
+
+} // namespace
+} // namespace fenwright::collect
