@@ -102,7 +102,8 @@ TEST(ConcurrentJobJournal, AResumedJobWritesWhatAnUninterruptedJobWrites) {
     ASSERT_TRUE(f.job().prepare("").ready);
     ASSERT_TRUE(f.job().start({}));
     f.pipeline->waitUntilHeldStarted("50004");
-    while (f.pipeline->visits().size() < 6) {
+    // the other five are journaled and done (a visit alone may still be in flight when the stop comes)
+    while (f.observer.itemsDone() < 5) {
         std::this_thread::yield();
     }
     // what the held item had stored before the stop goes at the resume; the file that was there before stays
