@@ -187,8 +187,8 @@ void WizardWindow::confirm() {
         }
         chosen.uploadOn = true;
         chosen.deleteProtectedOn = m_deleteProtected->isChecked();
-        chosen.pictureSpace = model::PictureSpaceSession{std::move(cookies), m_folderIds[folder],
-                                                           m_public->isChecked(), m_watermark->isChecked()};
+        chosen.pictureSpace = model::PictureSpaceSession{std::move(cookies), m_folderIds[folder], m_public->isChecked(),
+                                                         m_watermark->isChecked()};
     }
     if (m_priceRule->isChecked()) {
         if (m_amount->text().isEmpty()) {
