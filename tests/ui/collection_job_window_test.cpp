@@ -63,12 +63,7 @@ protected:
             return true;
         };
     }
-    void TearDown() override {
-        if (jobs()->job().isRunning()) {
-            jobs()->job().stop(false);
-        }
-        jobs()->job().wait();
-    }
+    void TearDown() override { endWork(); }
 
     CollectTab* tab() const { return window->collectTab(); }
     JobController* jobs() const { return window->jobController(); }

@@ -50,12 +50,7 @@ protected:
         startProgram(sim.dataDir());
         context->settings.setSavePath(saveFolder.path().string());
     }
-    void TearDown() override {
-        if (jobs()->job().isRunning()) {
-            jobs()->job().stop(false);
-        }
-        jobs()->job().wait();
-    }
+    void TearDown() override { endWork(); }
 
     CollectTab* tab() const { return window->collectTab(); }
     JobController* jobs() const { return window->jobController(); }

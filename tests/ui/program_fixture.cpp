@@ -1,5 +1,6 @@
 #include "program_fixture.h"
 
+#include "ui/job_controller.h"
 #include "ui/startup.h"
 
 #include <QTest>
@@ -23,6 +24,15 @@ void ProgramFixture::startProgram(const std::filesystem::path& dataFolder) {
     options.bindProcessor = false;
     options.downloadBrandWords = false;
     runStartup(*context, skin, *window, options);
+}
+
+void ProgramFixture::endWork() {
+    collect::CollectionJob& job = window->jobController()->job();
+    if (job.isRunning()) {
+        job.stop(false);
+    }
+    job.wait();
+    context->intake.wait();
 }
 
 bool waitUntil(const std::function<bool()>& condition, int milliseconds) {

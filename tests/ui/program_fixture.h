@@ -28,6 +28,9 @@ protected:
     ~ProgramFixture() override;
 
     void startProgram(const std::filesystem::path& dataFolder);
+    // Stops a job that still runs (writing nothing) and waits for it and for any intake: a test's threads end
+    // before its window.
+    void endWork();
 
     std::vector<ShownMessage> messages;
     int exitCalls = 0;

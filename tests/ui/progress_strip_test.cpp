@@ -43,13 +43,7 @@ protected:
         QObject::connect(strip()->bar(), &QProgressBar::valueChanged, strip(),
                          [this](int value) { shown.emplace_back(value, strip()->text()->text()); });
     }
-    void TearDown() override {
-        if (window->jobController()->job().isRunning()) {
-            window->jobController()->job().stop(false);
-        }
-        window->jobController()->job().wait();
-        context->intake.wait();
-    }
+    void TearDown() override { endWork(); }
     ProgressStrip* strip() const { return window->collectTab()->progressStrip(); }
     std::vector<int> values() const {
         std::vector<int> result;
