@@ -33,11 +33,13 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -59,7 +61,7 @@ public:
             // sent from inside the event being handled: part of its time
             return QApplication::notify(receiver, event);
         }
-        m_frames.push_back(Frame{Clock::now(), Clock::duration::zero(), level});
+        m_frames.push_back(Frame{Clock::now(), Clock::duration::zero(), level, threadCpu()});
         const bool handled = QApplication::notify(receiver, event);
         const Frame frame = m_frames.back();
         m_frames.pop_back();
@@ -70,27 +72,71 @@ public:
         }
         m_longest = std::max(m_longest, own);
         m_total += own;
+        if (own > kSlowEvent) {
+            noteSlow(own, threadCpu() - frame.cpuStart, frame.start, receiver, event);
+        }
         return handled;
+    }
+
+    // The slowest events, to name a stall's cause: "ms receiver-class (parent-class) event-type".
+    std::vector<std::string> slowest() const {
+        std::vector<std::pair<Clock::duration, std::string>> sorted = m_slow;
+        std::sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+        std::vector<std::string> lines;
+        for (const auto& [own, what] : sorted) {
+            lines.push_back(std::to_string(std::chrono::duration<double, std::milli>(own).count()) + " ms " + what);
+        }
+        return lines;
     }
 
     void begin() {
         m_on = true;
+        m_begun = Clock::now();
         m_longest = m_total = Clock::duration::zero();
+        m_slow.clear();
     }
     void end() { m_on = false; }
     double longestMs() const { return std::chrono::duration<double, std::milli>(m_longest).count(); }
     double totalMs() const { return std::chrono::duration<double, std::milli>(m_total).count(); }
 
 private:
+    static constexpr Clock::duration kSlowEvent = std::chrono::milliseconds(8);
+    static constexpr std::size_t kSlowKept = 12;
+
+    // This thread's processor time: an event whose wall time far exceeds it waited, or was descheduled.
+    static Clock::duration threadCpu() {
+        timespec now{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+    }
+
+    void noteSlow(Clock::duration own, Clock::duration cpu, Clock::time_point start, QObject* receiver, QEvent* event) {
+        const auto ms = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
+        std::string what = "(cpu " + std::to_string(ms(cpu)) + " ms, at " + std::to_string(ms(start - m_begun) / 1000) +
+                           " s) " + receiver->metaObject()->className();
+        if (receiver->parent() != nullptr) {
+            what += std::string(" (") + receiver->parent()->metaObject()->className() + ")";
+        }
+        what += " event " + std::to_string(static_cast<int>(event->type()));
+        m_slow.emplace_back(own, what);
+        if (m_slow.size() > kSlowKept * 8) {
+            std::sort(m_slow.begin(), m_slow.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+            m_slow.resize(kSlowKept);
+        }
+    }
+
     struct Frame {
         Clock::time_point start;
         Clock::duration nested;
         int level;
+        Clock::duration cpuStart;
     };
     std::vector<Frame> m_frames;
     bool m_on = false;
     Clock::duration m_longest{};
     Clock::duration m_total{};
+    std::vector<std::pair<Clock::duration, std::string>> m_slow;
+    Clock::time_point m_begun;
 };
 
 // options.ini: the fresh settings with every server role and the [NET] trust and names pointed at marketsim.
@@ -123,6 +169,7 @@ struct Figures {
     double uiTimeMs = 0;
     qint64 longestGapMs = 0;
     double wallS = 0;
+    std::vector<std::string> slowest;
 };
 
 // Starts the work, then runs a loop of its own until `running` turns false, timing the UI thread meanwhile.
@@ -151,6 +198,7 @@ Figures measure(TimedApplication& application, const std::function<void()>& star
     figures.wallS = static_cast<double>(clock.elapsed()) / 1000.0;
     figures.longestEventMs = application.longestMs();
     figures.uiTimeMs = application.totalMs();
+    figures.slowest = application.slowest();
     return figures;
 }
 
@@ -159,6 +207,10 @@ void print(const std::string& what, const Figures& figures, const std::string& e
     std::printf("  longest UI event\tms\t%.1f\tgoal < 16\n", figures.longestEventMs);
     std::printf("  UI time, all events\tms\t%.0f\t\n", figures.uiTimeMs);
     std::printf("  longest 1 ms timer gap\tms\t%lld\t\n", static_cast<long long>(figures.longestGapMs));
+    // the slowest events go to standard error, for whoever hunts a stall
+    for (std::size_t i = 0; i < figures.slowest.size() && i < 12; ++i) {
+        std::fprintf(stderr, "%s: %s\n", what.c_str(), figures.slowest[i].c_str());
+    }
 }
 
 } // namespace

@@ -26,10 +26,13 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace fenwright::ui {
 
 namespace {
+// a list row is selected whole: name, price, address and id
+constexpr int kLastColumn = itemlist::kColumnId;
 const char8_t* const kPathHint = u8"点‘更改’可设置数据包保存位置及文件名，如不设置，将保存在默认位置！";
 } // namespace
 
@@ -194,10 +197,25 @@ void CollectTab::pullRowSelectionFromCore(int row) {
     if (m_view->selectionModel()->isRowSelected(row, {}) == selected) {
         return;
     }
+    // a selected row joins the whole-row ranges beside it: a job selects its finished rows one by one, and a
+    // selection of a thousand single-row ranges makes every later change and paint walk all of them
+    int top = row;
+    int bottom = row;
+    if (selected) {
+        for (const QItemSelectionRange& range : m_view->selectionModel()->selection()) {
+            if (range.left() != 0 || range.right() != kLastColumn) {
+                continue;
+            }
+            if (range.bottom() == row - 1) {
+                top = range.top();
+            } else if (range.top() == row + 1) {
+                bottom = range.bottom();
+            }
+        }
+    }
     m_syncingSelection = true;
-    const QItemSelection rowSelection(m_model->index(row, 0), m_model->index(row, 3));
-    m_view->selectionModel()->select(rowSelection,
-                                     selected ? QItemSelectionModel::Select : QItemSelectionModel::Deselect);
+    const QItemSelection rows(m_model->index(top, 0), m_model->index(bottom, kLastColumn));
+    m_view->selectionModel()->select(rows, selected ? QItemSelectionModel::Select : QItemSelectionModel::Deselect);
     m_syncingSelection = false;
 }
 
@@ -206,12 +224,21 @@ void CollectTab::pullSelectionFromCore() {
         return;
     }
     m_syncingSelection = true;
+    // one range per run of selected rows, not one per row
     QItemSelection selection;
-    for (std::size_t row : m_context.items.selectedRows()) {
-        const int at = static_cast<int>(row);
-        if (at < m_model->rowCount()) {
-            selection.select(m_model->index(at, 0), m_model->index(at, 3));
+    const std::vector<std::size_t> rows = m_context.items.selectedRows();
+    const int rowCount = m_model->rowCount();
+    for (std::size_t i = 0; i < rows.size();) {
+        std::size_t last = i;
+        while (last + 1 < rows.size() && rows[last + 1] == rows[last] + 1) {
+            ++last;
         }
+        const int top = static_cast<int>(rows[i]);
+        const int bottom = std::min(static_cast<int>(rows[last]), rowCount - 1);
+        if (top <= bottom) {
+            selection.select(m_model->index(top, 0), m_model->index(bottom, kLastColumn));
+        }
+        i = last + 1;
     }
     m_view->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
     m_syncingSelection = false;

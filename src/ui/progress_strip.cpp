@@ -25,6 +25,7 @@ ProgressStrip::ProgressStrip(QWidget* parent) : QWidget(parent) {
 void ProgressStrip::showFraction(int done, int total, const QString& text) {
     // the text first: whoever watches the bar's value finds the line that goes with it
     m_text->setText(text);
+    fitText();
     m_bar->setRange(0, std::max(total, 1));
     m_bar->setValue(std::clamp(done, 0, std::max(total, 1)));
     setVisible(true);
@@ -38,8 +39,21 @@ void ProgressStrip::showItems(const collect::ProgressFigures& figures) {
     showFraction(figures.done, figures.total, QString::fromStdString(collect::progressLineUtf8(figures)));
 }
 
+void ProgressStrip::fitText() {
+    // The line keeps a fixed size that only ever grows while the work runs: a label whose size follows each new
+    // count lays the whole window out again, and repaints most of it, at every item.
+    const QSize needed = m_text->sizeHint();
+    const QSize now = m_text->minimumSize();
+    if (m_text->maximumSize() != now || needed.width() > now.width() || needed.height() > now.height()) {
+        m_text->setFixedSize(needed.expandedTo(now));
+    }
+}
+
 void ProgressStrip::finish() {
     setVisible(false);
+    // the next work's line is fitted afresh
+    m_text->setMinimumSize(0, 0);
+    m_text->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
 }
 
 itemlist::CrawlProgress ProgressStrip::crawlFeed() {

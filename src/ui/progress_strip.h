@@ -33,6 +33,7 @@ public:
 
 private:
     void showFraction(int done, int total, const QString& text);
+    void fitText();
 
     QProgressBar* m_bar = nullptr;
     QLabel* m_text = nullptr;

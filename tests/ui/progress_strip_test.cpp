@@ -17,6 +17,8 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QVBoxLayout>
+#include <chrono>
 #include <utility>
 #include <vector>
 
@@ -100,6 +102,51 @@ TEST_F(ConcurrentProgressStrip, CrawlShowsPagesDoneOfTheRangeThenHides) {
     EXPECT_EQ(values(), expected);
     EXPECT_EQ(strip()->bar()->maximum(), 20);
     EXPECT_EQ(shown.back().second, u8q(u8"页 20/20"));
+}
+
+// Counts the layout passes a window is asked for.
+class LayoutRequests : public QObject {
+public:
+    int count = 0;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::LayoutRequest) {
+            ++count;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+// A new count changes the line alone: the window is not laid out again at every item of a long job, only when
+// the line first needs more room.
+TEST(ProgressStripLayout, ANewCountDoesNotLayTheWindowOutAgain) {
+    QWidget window;
+    auto* column = new QVBoxLayout(&window);
+    auto* above = new QLabel(QStringLiteral("the list"), &window);
+    auto* strip = new ProgressStrip(&window);
+    column->addWidget(above);
+    column->addWidget(strip);
+    window.show();
+    collect::ProgressFigures figures{10, 1000, 10, 0, std::chrono::seconds(125)};
+    strip->showItems(figures);
+    QCoreApplication::processEvents();
+    const QRect aboveBefore = above->geometry();
+    LayoutRequests requests;
+    window.installEventFilter(&requests);
+    for (int done = 11; done < 99; ++done) {
+        figures.done = figures.succeeded = done;
+        figures.timeLeft = std::chrono::seconds(done % 3 == 0 ? 61 : 119);
+        strip->showItems(figures);
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(requests.count, 0);
+    EXPECT_EQ(above->geometry(), aboveBefore);
+    EXPECT_TRUE(strip->text()->text().startsWith(QStringLiteral("98/1000")));
+
+    // more digits than the line has room for: it widens once, and shows them whole
+    figures.done = figures.succeeded = figures.failed = 1000;
+    strip->showItems(figures);
+    QCoreApplication::processEvents();
+    EXPECT_GE(strip->text()->width(), strip->text()->sizeHint().width());
 }
 
 } // namespace
