@@ -9,6 +9,16 @@ bool TerminalProgress::wanted() {
     return ::isatty(STDERR_FILENO) == 1;
 }
 
+void TerminalProgress::onResumed(int alreadyCollected, int total) {
+    {
+        std::lock_guard lock(m_mutex);
+        m_started = true;
+        m_progress.start(total, alreadyCollected);
+        draw(m_progress.figures());
+    }
+    m_next.onResumed(alreadyCollected, total);
+}
+
 void TerminalProgress::onItemStarted(int workerIndex, int itemNumber, int total) {
     {
         std::lock_guard lock(m_mutex);

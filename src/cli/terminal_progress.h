@@ -15,6 +15,7 @@ public:
     // Whether standard error is a terminal, the only place the line is drawn.
     static bool wanted();
 
+    void onResumed(int alreadyCollected, int total) override;
     void onItemStarted(int workerIndex, int itemNumber, int total) override;
     void onItemDone(int workerIndex, int itemNumber, bool succeeded) override;
     void onPathBoxChanged(const std::string& text) override { m_next.onPathBoxChanged(text); }

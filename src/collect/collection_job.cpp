@@ -150,6 +150,9 @@ bool CollectionJob::start(JobSettings settings, JournalChoice choice) {
     std::error_code error;
     std::filesystem::create_directories(web::filePath(run->location.imageFolder()), error);
     openJournal(*run, std::move(journal), choice);
+    if (run->succeededCount > 0 && m_config.observer != nullptr) {
+        m_config.observer->onResumed(run->succeededCount, run->total);
+    }
     std::lock_guard threads(m_threadsMutex);
     for (int index = 1; index <= kWorkerCount; ++index) {
         m_workerThreads.emplace_back(&CollectionJob::workerMain, this, run, index);

@@ -30,6 +30,9 @@ struct JobSummary {
 class JobObserver {
 public:
     virtual ~JobObserver() = default;
+    // Before the workers start, once, when the job goes on from an earlier run: this many of its items are
+    // already collected and will not be started again.
+    virtual void onResumed(int /*alreadyCollected*/, int /*total*/) {}
     virtual void onItemStarted(int /*workerIndex*/, int /*itemNumber*/, int /*total*/) {}
     virtual void onItemDone(int /*workerIndex*/, int /*itemNumber*/, bool /*succeeded*/) {}
     // The path box's new text (the hint after a written package).

@@ -6,10 +6,12 @@ namespace fenwright::collect {
 
 JobProgress::JobProgress(std::function<Clock::time_point()> now) : m_now(std::move(now)) {}
 
-void JobProgress::start(int total) {
+void JobProgress::start(int total, int alreadyDone) {
     std::lock_guard lock(m_mutex);
     m_figures = ProgressFigures{};
     m_figures.total = std::max(total, 0);
+    m_doneBefore = std::clamp(alreadyDone, 0, m_figures.total);
+    m_figures.done = m_figures.succeeded = m_doneBefore;
     m_started = m_now();
 }
 
@@ -29,9 +31,10 @@ ProgressFigures JobProgress::figures() const {
 
 ProgressFigures JobProgress::figuresLocked() const {
     ProgressFigures figures = m_figures;
-    if (figures.done > 0) {
+    // the pace comes from this run's items: those of an earlier run took no time here
+    if (const int doneHere = figures.done - m_doneBefore; doneHere > 0) {
         const auto elapsed = std::chrono::duration<double>(m_now() - m_started).count();
-        const double left = elapsed / figures.done * (figures.total - figures.done);
+        const double left = elapsed / doneHere * (figures.total - figures.done);
         figures.timeLeft = std::chrono::seconds(static_cast<long long>(left + 0.5));
     }
     return figures;

@@ -24,8 +24,9 @@ public:
     using Clock = std::chrono::steady_clock;
     explicit JobProgress(std::function<Clock::time_point()> now = &Clock::now);
 
-    // The job began with this many items; the clock starts here.
-    void start(int total);
+    // The job began with this many items, `alreadyDone` of them collected by an earlier run (they count as
+    // done and succeeded, but not toward the pace); the clock starts here.
+    void start(int total, int alreadyDone = 0);
     ProgressFigures itemDone(bool succeeded);
     ProgressFigures figures() const;
 
@@ -35,6 +36,7 @@ private:
     std::function<Clock::time_point()> m_now;
     mutable std::mutex m_mutex;
     ProgressFigures m_figures;
+    int m_doneBefore = 0;
     Clock::time_point m_started{};
 };
 

@@ -6,6 +6,16 @@ namespace fenwright::ui {
 
 JobProgressRelay::JobProgressRelay(collect::JobObserver& next, ProgressStrip* strip) : m_next(next), m_strip(strip) {}
 
+void JobProgressRelay::onResumed(int alreadyCollected, int total) {
+    {
+        std::lock_guard lock(m_mutex);
+        m_started = true;
+        m_progress.start(total, alreadyCollected);
+        post(m_progress.figures());
+    }
+    m_next.onResumed(alreadyCollected, total);
+}
+
 void JobProgressRelay::onItemStarted(int workerIndex, int itemNumber, int total) {
     {
         std::lock_guard lock(m_mutex);

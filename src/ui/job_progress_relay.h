@@ -16,6 +16,7 @@ class JobProgressRelay : public collect::JobObserver {
 public:
     JobProgressRelay(collect::JobObserver& next, ProgressStrip* strip);
 
+    void onResumed(int alreadyCollected, int total) override;
     void onItemStarted(int workerIndex, int itemNumber, int total) override;
     void onItemDone(int workerIndex, int itemNumber, bool succeeded) override;
     void onPathBoxChanged(const std::string& text) override { m_next.onPathBoxChanged(text); }

@@ -55,7 +55,10 @@ public:
     void onJobFinished(const JobSummary& summary) override;
     void onPathBoxChanged(const std::string& text) override;
     void onItemDone(int workerIndex, int itemNumber, bool succeeded) override;
+    void onResumed(int alreadyCollected, int total) override;
     int itemsDone() const;
+    // each onResumed: the items already collected, and the total
+    std::vector<std::pair<int, int>> resumes() const;
     std::vector<JobSummary> summaries() const;
     std::vector<std::string> pathBoxTexts() const;
 
@@ -63,6 +66,7 @@ private:
     mutable std::mutex m_mutex;
     std::vector<JobSummary> m_summaries;
     std::vector<std::string> m_pathBoxTexts;
+    std::vector<std::pair<int, int>> m_resumes;
     int m_itemsDone = 0;
 };
 

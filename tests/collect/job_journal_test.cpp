@@ -132,6 +132,8 @@ TEST(ConcurrentJobJournal, AResumedJobWritesWhatAnUninterruptedJobWrites) {
     EXPECT_FALSE(fs::exists(fs::u8path(onDisk(journalPathOf(f.expectedDefaultPath())))));
     EXPECT_EQ(f.list.rowCount(), 0u);
     EXPECT_EQ(f.observer.summaries().back().succeeded, 6);
+    // a progress bar starts at the five already collected, not at nought
+    EXPECT_EQ(f.observer.resumes(), (std::vector<std::pair<int, int>>{{5, 6}}));
 }
 
 TEST(ConcurrentJobJournal, ARestartDiscardsTheJournalAndItsFiles) {
@@ -152,6 +154,7 @@ TEST(ConcurrentJobJournal, ARestartDiscardsTheJournalAndItsFiles) {
     f.job().wait();
     EXPECT_EQ(f.pipeline->visits().size(), 4u) << "every item is fetched again";
     EXPECT_EQ(f.log().find("继续上次未完成的采集"), std::string::npos);
+    EXPECT_TRUE(f.observer.resumes().empty());
     EXPECT_EQ(f.observer.summaries().back().succeeded, 2);
 }
 

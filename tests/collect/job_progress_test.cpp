@@ -35,6 +35,27 @@ TEST(JobProgress, CountsOutcomesAndEstimatesTheTimeLeftFromThePaceSoFar) {
     }
 }
 
+// A resumed job starts from the items an earlier run collected; its pace comes from this run's items alone.
+TEST(JobProgress, AResumedJobCountsTheEarlierItemsButNotTowardThePace) {
+    JobProgress::Clock::time_point now{};
+    JobProgress progress([&now] { return now; });
+    progress.start(10, 4);
+    ProgressFigures figures = progress.figures();
+    EXPECT_EQ(figures.done, 4);
+    EXPECT_EQ(figures.succeeded, 4);
+    EXPECT_EQ(figures.failed, 0);
+    EXPECT_FALSE(figures.timeLeft.has_value());
+
+    now = JobProgress::Clock::time_point(6s);
+    figures = progress.itemDone(true);
+    EXPECT_EQ(figures.done, 5);
+    EXPECT_EQ(figures.succeeded, 5);
+    EXPECT_EQ(figures.timeLeft, 30s); // 6 s an item, 5 to go
+
+    progress.start(3, 7); // more than the list holds now: never past the total
+    EXPECT_EQ(progress.figures().done, 3);
+}
+
 TEST(JobProgress, TheCountNeverPassesTheTotalAndTheLineNamesEveryFigure) {
     JobProgress progress;
     progress.start(1);

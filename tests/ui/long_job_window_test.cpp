@@ -12,6 +12,7 @@
 #include "ui/job_controller.h"
 #include "ui/job_questions.h"
 #include "ui/pacing_group.h"
+#include "ui/progress_strip.h"
 #include "ui/qt_text.h"
 #include "ui/wizard_window.h"
 #include "web/encoding.h"
@@ -21,10 +22,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
+#include <vector>
 
 namespace fenwright::ui::testing {
 namespace {
@@ -129,12 +133,20 @@ TEST_F(ConcurrentLongJobWindow, TheNextStartAfterAStopAsksToGoOnAndNamesTheColle
         buttons = captionsOf(box);
         click(box, kResumeButton);
     });
+    // the bar goes on from the items already collected, not from nought
+    std::vector<int> barValues;
+    const QMetaObject::Connection watch = QObject::connect(tab()->progressStrip()->bar(), &QProgressBar::valueChanged,
+                                                           [&barValues](int value) { barValues.push_back(value); });
     generate();
     EXPECT_EQ(caption, u8q(kResumeCaption));
     EXPECT_TRUE(text.contains(u8q(u8"已采集 ") + QString::number(collected) + u8q(u8" 个宝贝"))) << text.toStdString();
     EXPECT_EQ(buttons, sorted({u8q(kResumeButton), u8q(kRestartButton), u8q(u8"取消")}));
     ASSERT_TRUE(waitUntil([&] { return jobs()->completionWindow() != nullptr; }, 60000));
     EXPECT_EQ(jobs()->completionWindow()->succeededLabel()->text(), u8q(u8"成功下载： 6"));
+    QObject::disconnect(watch);
+    ASSERT_FALSE(barValues.empty());
+    EXPECT_GE(*std::min_element(barValues.begin(), barValues.end()), static_cast<int>(collected));
+    EXPECT_EQ(barValues.back(), 6);
     std::size_t itemPages = 0;
     for (const auto& request : sim.server().requests()) {
         itemPages += request.host == "item.sim.test" && request.target.find("/item.htm?id=") != std::string::npos;

@@ -19,8 +19,10 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTest>
 #include <functional>
+#include <string>
 
 namespace fenwright::ui::testing {
 namespace {
@@ -221,6 +223,36 @@ TEST_F(MainWindowUse, ExitConfirmationEndsOnlyOnOk) {
         EXPECT_EQ(exitCalls, c.exits);
         EXPECT_TRUE(window->isVisible());
     }
+}
+
+// A job selects its finished rows one at a time, in about the order of the list: the view keeps them as a few
+// whole-row ranges, not one range a row, so each later change costs the same on a long list as on a short one.
+TEST_F(MainWindowUse, RowsSelectedOneByOneBecomeOneRangeOfTheView) {
+    for (int row = 0; row < 60; ++row) {
+        context->items.appendRow({"item " + std::to_string(row), "1.00", "x", std::to_string(1000 + row)});
+    }
+    QItemSelectionModel* selection = window->collectTab()->listView()->selectionModel();
+    // two workers: the rows come in pairs, the second of a pair sometimes first
+    for (int row = 0; row < 60; row += 2) {
+        const bool swapped = row % 4 == 0;
+        context->items.setSelected(static_cast<std::size_t>(swapped ? row + 1 : row), true);
+        context->items.setSelected(static_cast<std::size_t>(swapped ? row : row + 1), true);
+    }
+    ASSERT_TRUE(waitUntil([&] { return selection->selectedRows().size() == 60; }));
+    EXPECT_EQ(selection->selection().size(), 1);
+
+    context->items.setSelected(30, false);
+    ASSERT_TRUE(waitUntil([&] { return selection->selectedRows().size() == 59; }));
+    EXPECT_EQ(selection->selection().size(), 2);
+    EXPECT_FALSE(selection->isRowSelected(30, {}));
+
+    // a whole new selection from the list comes as one range a run of rows
+    context->items.clearSelection();
+    for (std::size_t row : {2u, 3u, 4u, 10u, 11u, 40u}) {
+        context->items.setSelected(row, true);
+    }
+    ASSERT_TRUE(waitUntil([&] { return selection->selectedRows().size() == 6; }));
+    EXPECT_EQ(selection->selection().size(), 3);
 }
 
 } // namespace
