@@ -9,6 +9,11 @@ IntakeRunner::IntakeRunner(ItemList& list, app::OperationLog& log, PageSource& p
 
 IntakeRunner::~IntakeRunner() {
     wait();
+    {
+        std::lock_guard lock(m_mutex);
+        m_quit = true;
+    }
+    m_work.notify_all();
     if (m_thread.joinable()) {
         m_thread.join();
     }
@@ -20,26 +25,40 @@ bool IntakeRunner::start(IntakeInput input, app::Hosts hosts, PageRangeAsk askPa
     if (m_running) {
         return false;
     }
-    // The previous intake has already said it is done; only its thread's last steps remain.
-    if (m_thread.joinable()) {
-        m_thread.join();
-    }
     m_running = true;
-    m_thread = std::thread(&IntakeRunner::run, this, std::move(input), std::move(hosts), std::move(askPageRange),
-                           std::move(finished), std::move(progress));
+    m_task =
+        Task{std::move(input), std::move(hosts), std::move(askPageRange), std::move(finished), std::move(progress)};
+    if (!m_thread.joinable()) {
+        m_thread = std::thread(&IntakeRunner::serve, this);
+    }
+    m_work.notify_one();
     return true;
 }
 
-void IntakeRunner::run(IntakeInput input, app::Hosts hosts, PageRangeAsk askPageRange, Finished finished,
-                       CrawlProgress progress) {
-    IntakeContext context{m_list, m_log, m_pages, std::move(hosts), std::move(askPageRange), std::move(progress)};
-    const AddOutcome outcome = addToList(input, context);
-    if (finished) {
-        finished(outcome);
+void IntakeRunner::serve() {
+    std::unique_lock lock(m_mutex);
+    while (true) {
+        m_work.wait(lock, [this] { return m_task.has_value() || m_quit; });
+        if (!m_task) {
+            return;
+        }
+        Task task = std::move(*m_task);
+        m_task.reset();
+        lock.unlock();
+        run(std::move(task));
+        lock.lock();
+        m_running = false;
+        m_idle.notify_all();
     }
-    std::lock_guard lock(m_mutex);
-    m_running = false;
-    m_idle.notify_all();
+}
+
+void IntakeRunner::run(Task task) {
+    IntakeContext context{
+        m_list, m_log, m_pages, std::move(task.hosts), std::move(task.askPageRange), std::move(task.progress)};
+    const AddOutcome outcome = addToList(task.input, context);
+    if (task.finished) {
+        task.finished(outcome);
+    }
 }
 
 bool IntakeRunner::running() const {

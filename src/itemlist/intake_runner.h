@@ -8,6 +8,7 @@
 #include <condition_variable>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 namespace fenwright::app {
@@ -20,13 +21,14 @@ class ItemList;
 class PageSource;
 
 // Runs "添加到列表" off the window's thread, one at a time: rows appear in the list as they are found
-// and a second start while one runs is refused.
+// and a second start while one runs is refused. One thread serves every intake, so the connections a crawl
+// opened (each thread keeps its own) are still there for the next one.
 class IntakeRunner {
 public:
     using Finished = std::function<void(AddOutcome)>;
 
     IntakeRunner(ItemList& list, app::OperationLog& log, PageSource& pages);
-    // Waits for a running intake.
+    // Waits for a running intake, then ends the thread.
     ~IntakeRunner();
     IntakeRunner(const IntakeRunner&) = delete;
     IntakeRunner& operator=(const IntakeRunner&) = delete;
@@ -40,14 +42,25 @@ public:
     void wait();
 
 private:
-    void run(IntakeInput input, app::Hosts hosts, PageRangeAsk askPageRange, Finished finished, CrawlProgress progress);
+    struct Task {
+        IntakeInput input;
+        app::Hosts hosts;
+        PageRangeAsk askPageRange;
+        Finished finished;
+        CrawlProgress progress;
+    };
+    void serve();
+    void run(Task task);
 
     ItemList& m_list;
     app::OperationLog& m_log;
     PageSource& m_pages;
     mutable std::mutex m_mutex;
     std::condition_variable m_idle;
+    std::condition_variable m_work;
+    std::optional<Task> m_task;
     bool m_running = false;
+    bool m_quit = false;
     std::thread m_thread;
 };
 

@@ -6,6 +6,8 @@
 #include <condition_variable>
 #include <gtest/gtest.h>
 #include <mutex>
+#include <set>
+#include <thread>
 
 namespace fenwright::itemlist {
 namespace {
@@ -15,6 +17,7 @@ class GatedPageSource : public PageSource {
 public:
     std::string fetchPage(const std::string& address) override {
         std::unique_lock lock(m_mutex);
+        threads.insert(std::this_thread::get_id());
         ++m_waiting;
         m_changed.notify_all();
         m_changed.wait(lock, [this] { return m_open; });
@@ -30,6 +33,8 @@ public:
         m_open = true;
         m_changed.notify_all();
     }
+
+    std::set<std::thread::id> threads; // the threads that asked for a page
 
 private:
     std::mutex m_mutex;
@@ -64,6 +69,9 @@ TEST(ConcurrentIntakeRunner, ASecondAddIsRefusedWhileOneRunsAndAcceptedAfterward
     EXPECT_TRUE(runner.start(singleInput("http://i/3"), app::Hosts{}, {}));
     runner.wait();
     EXPECT_EQ(list.cell(2, kColumnId), "3");
+    // one thread served both: the connections the first opened are still there for the second
+    EXPECT_EQ(pages.threads.size(), 1u);
+    EXPECT_EQ(pages.threads.count(std::this_thread::get_id()), 0u);
 }
 
 } // namespace
