@@ -40,6 +40,45 @@ ProgressFigures JobProgress::figuresLocked() const {
     return figures;
 }
 
+void ProgressObserver::onResumed(int alreadyCollected, int total) {
+    {
+        std::lock_guard lock(m_mutex);
+        m_started = true;
+        m_progress.start(total, alreadyCollected);
+        show(m_progress.figures());
+    }
+    m_next.onResumed(alreadyCollected, total);
+}
+
+void ProgressObserver::onItemStarted(int workerIndex, int itemNumber, int total) {
+    {
+        std::lock_guard lock(m_mutex);
+        if (!m_started) {
+            m_started = true;
+            m_progress.start(total);
+            show(m_progress.figures());
+        }
+    }
+    m_next.onItemStarted(workerIndex, itemNumber, total);
+}
+
+void ProgressObserver::onItemDone(int workerIndex, int itemNumber, bool succeeded) {
+    {
+        std::lock_guard lock(m_mutex);
+        show(m_progress.itemDone(succeeded));
+    }
+    m_next.onItemDone(workerIndex, itemNumber, succeeded);
+}
+
+void ProgressObserver::onJobFinished(const JobSummary& summary) {
+    {
+        std::lock_guard lock(m_mutex);
+        m_started = false;
+        finish();
+    }
+    m_next.onJobFinished(summary);
+}
+
 std::string progressLineUtf8(const ProgressFigures& figures) {
     std::string line = std::to_string(figures.done) + "/" + std::to_string(figures.total);
     line += reinterpret_cast<const char*>(u8"  成功 ") + std::to_string(figures.succeeded);

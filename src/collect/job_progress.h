@@ -1,5 +1,7 @@
 #pragma once
 
+#include "collect/job_observer.h"
+
 #include <chrono>
 #include <functional>
 #include <mutex>
@@ -38,6 +40,31 @@ private:
     ProgressFigures m_figures;
     int m_doneBefore = 0;
     Clock::time_point m_started{};
+};
+
+// A front end's progress display: counts the job's items from the observer calls on the workers' threads and
+// hands every new set of figures to show(), in the order they were counted; passes each call on to `next`.
+class ProgressObserver : public JobObserver {
+public:
+    explicit ProgressObserver(JobObserver& next) : m_next(next) {}
+
+    void onResumed(int alreadyCollected, int total) override;
+    void onItemStarted(int workerIndex, int itemNumber, int total) override;
+    void onItemDone(int workerIndex, int itemNumber, bool succeeded) override;
+    void onPathBoxChanged(const std::string& text) override { m_next.onPathBoxChanged(text); }
+    void onJobFinished(const JobSummary& summary) override;
+
+protected:
+    // Both under the observer's lock, so nothing shown overtakes what was counted before it.
+    virtual void show(const ProgressFigures& figures) = 0;
+    // The job has ended; the next one counts from its own start.
+    virtual void finish() {}
+
+private:
+    JobObserver& m_next;
+    JobProgress m_progress;
+    std::mutex m_mutex;
+    bool m_started = false;
 };
 
 // "12/300  成功 11  失败 1  剩余 0:42" in UTF-8, for a terminal or a window.

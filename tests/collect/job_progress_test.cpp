@@ -1,6 +1,9 @@
 #include "collect/job_progress.h"
+#include "job_fixture.h"
 
 #include <gtest/gtest.h>
+#include <utility>
+#include <vector>
 
 namespace fenwright::collect {
 namespace {
@@ -75,6 +78,46 @@ TEST(JobProgress, TheCountNeverPassesTheTotalAndTheLineNamesEveryFigure) {
     for (const auto& c : cases) {
         EXPECT_EQ(progressLineUtf8(c.figures), reinterpret_cast<const char*>(c.line));
     }
+}
+
+// What a progress display was asked to show, and how often the job ended.
+class ShownProgress : public ProgressObserver {
+public:
+    using ProgressObserver::ProgressObserver;
+    std::vector<ProgressFigures> shown;
+    int finishes = 0;
+
+private:
+    void show(const ProgressFigures& figures) override { shown.push_back(figures); }
+    void finish() override { ++finishes; }
+};
+
+// A display starts at a job's first item or at its resume, shows every item done, passes every call on, and
+// counts the next job from its own start.
+TEST(ProgressObserver, StartsOnceAJobShowsEachItemAndCountsTheNextJobAfresh) {
+    RecordingObserver next;
+    ShownProgress progress(next);
+    progress.onItemStarted(1, 1, 3);
+    progress.onItemStarted(2, 2, 3);
+    progress.onItemDone(1, 1, true);
+    ASSERT_EQ(progress.shown.size(), 2u);
+    EXPECT_EQ(progress.shown[0].done, 0);
+    EXPECT_EQ(progress.shown[1].done, 1);
+    progress.onJobFinished({});
+    EXPECT_EQ(progress.finishes, 1);
+
+    progress.onResumed(2, 5);
+    progress.onItemStarted(1, 3, 5);
+    progress.onItemDone(1, 3, false);
+    ASSERT_EQ(progress.shown.size(), 4u);
+    EXPECT_EQ(progress.shown[2].done, 2);
+    EXPECT_EQ(progress.shown[2].total, 5);
+    EXPECT_EQ(progress.shown[3].done, 3);
+    EXPECT_EQ(progress.shown[3].failed, 1);
+
+    EXPECT_EQ(next.itemsDone(), 2);
+    EXPECT_EQ(next.resumes(), (std::vector<std::pair<int, int>>{{2, 5}}));
+    EXPECT_EQ(next.summaries().size(), 1u);
 }
 
 } // namespace
