@@ -18,20 +18,6 @@ namespace {
 constexpr mode_t kFileMode = 0644;
 constexpr std::string_view kTemporaryMark = ".part";
 
-bool writeAll(int fd, std::string_view content) {
-    while (!content.empty()) {
-        const ssize_t written = ::write(fd, content.data(), content.size());
-        if (written < 0 && errno == EINTR) {
-            continue;
-        }
-        if (written <= 0) {
-            return false;
-        }
-        content.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return true;
-}
-
 // The file a write lands in: a symbolic link is followed to its target, so the link stays a link.
 fs::path writeTarget(const fs::path& path) {
     std::error_code ec;
@@ -176,6 +162,20 @@ CreateResult createFileIfMissing(const fs::path& path, std::string_view content)
         return CreateResult::created;
     }
     return linkError == EEXIST ? CreateResult::exists : CreateResult::failed;
+}
+
+bool writeAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
+        if (written <= 0) {
+            return false;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return true;
 }
 
 } // namespace fenwright::app

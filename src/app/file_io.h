@@ -32,6 +32,9 @@ bool writeFileAtomically(const std::filesystem::path& path, std::string_view con
 enum class CreateResult { created, exists, failed };
 CreateResult createFileIfMissing(const std::filesystem::path& path, std::string_view content);
 
+// Writes every byte to fd, again after an interrupted write; false (errno telling why) when the write fails.
+bool writeAll(int fd, std::string_view bytes);
+
 // The name of a temporary file written beside path: path + ".part" + process id + "-" + a counter.
 std::filesystem::path temporaryNameFor(const std::filesystem::path& path);
 

@@ -1,5 +1,6 @@
 #include "collect/job_journal.h"
 
+#include "app/file_io.h"
 #include "web/edge_text.h"
 
 #include <algorithm>
@@ -18,20 +19,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::string_view kJournalSuffix = ".journal";
-
-bool writeAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            return false;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return true;
-}
 
 // A new file's name reaches the disk only with its folder.
 void syncFolderOf(const fs::path& file) {
@@ -129,7 +116,7 @@ std::unique_ptr<JobJournal> JobJournal::create(const std::string& path, const Jo
         return nullptr;
     }
     const std::string bytes = encodeHeader(header);
-    if (!writeAll(fd, bytes) || ::fsync(fd) != 0) {
+    if (!app::writeAll(fd, bytes) || ::fsync(fd) != 0) {
         ::close(fd);
         std::error_code error;
         fs::remove(file, error);
@@ -159,7 +146,7 @@ bool JobJournal::append(int itemNumber, const model::ItemRecord& record, const s
     if (m_fd < 0) {
         return false;
     }
-    if (writeAll(m_fd, bytes) && ::fdatasync(m_fd) == 0) {
+    if (app::writeAll(m_fd, bytes) && ::fdatasync(m_fd) == 0) {
         m_size += bytes.size();
         return true;
     }

@@ -1,5 +1,6 @@
 #include "package/package_writer.h"
 
+#include "app/file_io.h"
 #include "package/package_header.h"
 #include "package/row_builder.h"
 #include "web/edge_text.h"
@@ -15,21 +16,6 @@ namespace {
 
 std::string failure(const std::string& what, int error) {
     return "数据包写入失败：" + what + " (" + std::strerror(error) + ")";
-}
-
-bool writeAll(int fd, const std::string& bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
 }
 
 } // namespace
@@ -56,7 +42,7 @@ PackageWriteResult writePackage(const std::vector<model::ItemRecord>& records, m
     if (fd < 0) {
         return {false, failure(packagePath, errno)};
     }
-    const bool ok = writeAll(fd, packageContent(records, layout, mallItemHost)) && ::fsync(fd) == 0;
+    const bool ok = app::writeAll(fd, packageContent(records, layout, mallItemHost)) && ::fsync(fd) == 0;
     const int writeError = errno;
     if (::close(fd) != 0 || !ok) {
         ::unlink(temporary.c_str());

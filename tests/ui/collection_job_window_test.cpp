@@ -102,15 +102,6 @@ protected:
     bool logHas(const char8_t* utf8) const {
         return context->log.text().find(web::utf8ToGbk(reinterpret_cast<const char*>(utf8))) != std::string::npos;
     }
-    int countInLog(const char8_t* utf8) const {
-        const std::string text = context->log.text();
-        const std::string needle = web::utf8ToGbk(reinterpret_cast<const char*>(utf8));
-        int count = 0;
-        for (std::size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1)) {
-            ++count;
-        }
-        return count;
-    }
     bool jobEnded() const { return tab()->generateButton()->isEnabled(); }
     // "生成数据包" with the wizard confirmed as it opens (every option off unless set picks them); whether it opened.
     bool generateThroughWizard(const std::function<void(WizardWindow*)>& set = {}) {

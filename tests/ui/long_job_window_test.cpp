@@ -66,15 +66,6 @@ protected:
             context->items.appendRow({item.title, "1.00", sim.roleUrl("item") + "/item.htm?id=" + id, id});
         }
     }
-    int countInLog(const char8_t* utf8) const {
-        const std::string text = context->log.text();
-        const std::string needle = web::utf8ToGbk(reinterpret_cast<const char*>(utf8));
-        int count = 0;
-        for (std::size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1)) {
-            ++count;
-        }
-        return count;
-    }
     // "生成数据包" with the generation wizard confirmed as it opens.
     void generate() {
         whenModalOpens<WizardWindow>([](WizardWindow* wizard) { wizard->confirmButton()->click(); });

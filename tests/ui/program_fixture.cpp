@@ -2,6 +2,7 @@
 
 #include "ui/job_controller.h"
 #include "ui/startup.h"
+#include "web/encoding.h"
 
 #include <QTest>
 #include <QTimer>
@@ -24,6 +25,16 @@ void ProgramFixture::startProgram(const std::filesystem::path& dataFolder) {
     options.bindProcessor = false;
     options.downloadBrandWords = false;
     runStartup(*context, skin, *window, options);
+}
+
+int ProgramFixture::countInLog(const char8_t* utf8) const {
+    const std::string text = context->log.text();
+    const std::string needle = web::utf8ToGbk(reinterpret_cast<const char*>(utf8));
+    int count = 0;
+    for (std::size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1)) {
+        ++count;
+    }
+    return count;
 }
 
 void ProgramFixture::endWork() {

@@ -31,6 +31,8 @@ protected:
     // Stops a job that still runs (writing nothing) and waits for it and for any intake: a test's threads end
     // before its window.
     void endWork();
+    // How often a text (UTF-8 here, GBK in the log) stands in the operation log.
+    int countInLog(const char8_t* utf8) const;
 
     std::vector<ShownMessage> messages;
     int exitCalls = 0;
