@@ -83,8 +83,7 @@ void printHttpsFigures() {
         std::printf("%s exchange with the simulator: mean %.3f ms, worst %.3f ms over %d rounds (%d failed)\n",
                     https ? "https" : "http ", times.meanMs, times.worstMs, kRounds, times.failed);
     }
-    std::printf("making the trust store (the system's hashed folder is read as handshakes need it), once per "
-                "configuration: %.3f ms\n",
+    std::printf("parsing the CA store, done once per configuration instead of once per https exchange: %.3f ms\n",
                 parseMs);
     fenwright::web::setNetConfig({});
 }

@@ -2,17 +2,13 @@
 
 #include "web/curl_global.h"
 
-#include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <curl/curl.h>
 #include <fcntl.h>
-#include <filesystem>
 #include <openssl/err.h>
 #include <openssl/pem.h>
 #include <openssl/x509_vfy.h>
 #include <optional>
-#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -95,52 +91,7 @@ bool addPemCertificates(X509_STORE* store, const std::string& pem) {
     return added > 0;
 }
 
-// How many certificates a PEM bundle holds, counted by their headers; 0 for one that cannot be read.
-std::size_t certificatesInBundle(const std::string& file) {
-    const std::optional<std::string> pem = readBundleFile(file);
-    if (!pem) {
-        return 0;
-    }
-    static constexpr std::string_view kHeader = "-----BEGIN CERTIFICATE-----";
-    std::size_t count = 0;
-    for (std::size_t at = pem->find(kHeader); at != std::string::npos; at = pem->find(kHeader, at + kHeader.size())) {
-        ++count;
-    }
-    return count;
-}
-
-// How many names in a folder have the form OpenSSL looks a certificate up by: eight hex digits, a dot, a number.
-std::size_t hashedNamesIn(const std::string& folder) {
-    std::size_t count = 0;
-    std::error_code error;
-    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-        const std::string name = it->path().filename().string();
-        const auto hex = [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; };
-        const auto digit = [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; };
-        count += name.size() > 9 && std::all_of(name.begin(), name.begin() + 8, hex) && name[8] == '.' &&
-                 std::all_of(name.begin() + 9, name.end(), digit);
-    }
-    return count;
-}
-
 } // namespace
-
-bool loadSystemCertificates(X509_STORE* store, const std::string& bundleFile, const std::string& hashedFolder) {
-    // The hashed folder is read a certificate at a time, when a handshake asks for an issuer; the bundle is parsed
-    // whole, which the first https request would wait for (some 35 ms for a system's 144 certificates). The folder
-    // alone serves when it names at least as many certificates as the bundle holds, as where both come from one set.
-    if (!hashedFolder.empty()) {
-        const std::size_t hashed = hashedNamesIn(hashedFolder);
-        if (hashed > 0 && hashed >= certificatesInBundle(bundleFile)) {
-            return X509_STORE_load_path(store, hashedFolder.c_str()) == 1;
-        }
-    }
-    bool loaded = !bundleFile.empty() && X509_STORE_load_file(store, bundleFile.c_str()) == 1;
-    if (!hashedFolder.empty()) {
-        loaded = X509_STORE_load_path(store, hashedFolder.c_str()) == 1 || loaded;
-    }
-    return loaded;
-}
 
 std::shared_ptr<const TrustStore> makeTrustStore(const std::string& extraPemFile) {
     auto trust = std::make_shared<TrustStore>();
@@ -150,7 +101,10 @@ std::shared_ptr<const TrustStore> makeTrustStore(const std::string& extraPemFile
         return nullptr;
     }
     const SystemCaPlaces system = systemCaPlaces();
-    bool loaded = loadSystemCertificates(store, system.file, system.folder);
+    bool loaded = X509_STORE_load_file(store, system.file.c_str()) == 1;
+    if (!system.folder.empty()) {
+        loaded = X509_STORE_load_path(store, system.folder.c_str()) == 1 || loaded;
+    }
     if (!extraPemFile.empty()) {
         // read once and parsed from memory, so the store and libcurl see the same bytes
         std::optional<std::string> pem = readBundleFile(extraPemFile);

@@ -25,9 +25,4 @@ inline constexpr std::size_t kMaxExtraPemBytes = 16 * 1024 * 1024;
 // loaded (libcurl's own defaults then apply).
 std::shared_ptr<const TrustStore> makeTrustStore(const std::string& extraPemFile);
 
-// The system's certificates into store: those of the hashed folder, looked up as handshakes need them, when it
-// names at least as many as the bundle file holds; else the bundle, parsed now, and the folder beside it. False
-// when neither could be loaded.
-bool loadSystemCertificates(x509_store_st* store, const std::string& bundleFile, const std::string& hashedFolder);
-
 } // namespace fenwright::web
