@@ -67,24 +67,27 @@ void printHttpsFigures() {
     page.body = "page";
     server.setCanned("item.sim.test", "/page", page);
     const std::string caFile = server.caFile().string();
-    constexpr int kParses = 5;
     const auto parsing = Clock::now();
-    for (int parse = 0; parse < kParses; ++parse) {
+    fenwright::web::SystemCertificates::process()->certificates();
+    const double systemMs = millisecondsSince(parsing);
+    constexpr int kMakes = 5;
+    const auto making = Clock::now();
+    for (int make = 0; make < kMakes; ++make) {
         fenwright::web::makeTrustStore(caFile);
     }
-    const double parseMs = millisecondsSince(parsing) / kParses;
+    const double makeMs = millisecondsSince(making) / kMakes;
     fenwright::web::setNetConfig({caFile, server.resolveEntries()});
 
     constexpr int kRounds = 20;
-    // the first https exchange parses the store for the new configuration; it is left out of the figures
+    // the first https exchange makes the trust of the new configuration and connects; it is left out of the figures
     fenwright::web::fetchPage({.url = server.baseUrl("item.sim.test", true) + "/page"});
     for (const bool https : {false, true}) {
         const ExchangeTimes times = timeExchanges(server.baseUrl("item.sim.test", https) + "/page", kRounds);
         std::printf("%s exchange with the simulator: mean %.3f ms, worst %.3f ms over %d rounds (%d failed)\n",
                     https ? "https" : "http ", times.meanMs, times.worstMs, kRounds, times.failed);
     }
-    std::printf("parsing the CA store, done once per configuration instead of once per https exchange: %.3f ms\n",
-                parseMs);
+    std::printf("parsing the system's CA certificates, once per process on a thread of its own: %.3f ms\n", systemMs);
+    std::printf("making a configuration's trust (its caFile), at its first https exchange: %.3f ms\n", makeMs);
     fenwright::web::setNetConfig({});
 }
 

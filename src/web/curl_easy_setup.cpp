@@ -35,9 +35,33 @@ std::size_t writeHeaderCallback(char* data, std::size_t size, std::size_t count,
     return size * count;
 }
 
-// Every TLS context takes the store parsed once for the configuration instead of parsing the bundle itself.
-CURLcode installTrustStoreCallback(CURL*, void* sslContext, void* store) {
-    SSL_CTX_set1_cert_store(static_cast<SSL_CTX*>(sslContext), static_cast<X509_STORE*>(store));
+// A TLS context holds its own reference to the trust it verifies with: a cached connection outlives the handle
+// that made it.
+void releaseTrust(void*, void* held, CRYPTO_EX_DATA*, int, long, void*) {
+    delete static_cast<std::shared_ptr<const TrustStore>*>(held);
+}
+
+int heldTrustIndex() {
+    static const int index = SSL_CTX_get_ex_new_index(0, nullptr, nullptr, nullptr, releaseTrust);
+    return index;
+}
+
+int verifyPeerChain(X509_STORE_CTX* context, void* trust) {
+    return static_cast<const TrustStore*>(trust)->verify(context);
+}
+
+// Every TLS context takes the configuration's shared store instead of parsing the bundle itself, and verifies with
+// it: the system's certificates are awaited only by a chain that needs them.
+CURLcode installTrustStoreCallback(CURL*, void* sslContext, void* trustHandle) {
+    auto* context = static_cast<SSL_CTX*>(sslContext);
+    const auto& trust = *static_cast<const std::shared_ptr<const TrustStore>*>(trustHandle);
+    auto* held = new std::shared_ptr<const TrustStore>(trust);
+    if (heldTrustIndex() < 0 || SSL_CTX_set_ex_data(context, heldTrustIndex(), held) != 1) {
+        delete held;
+        return CURLE_OUT_OF_MEMORY;
+    }
+    SSL_CTX_set1_cert_store(context, trust->store());
+    SSL_CTX_set_cert_verify_callback(context, verifyPeerChain, const_cast<TrustStore*>(held->get()));
     return CURLE_OK;
 }
 
@@ -185,13 +209,13 @@ void CurlEasy::configureTrust(bool https) {
         m_trust.reset();
         return;
     }
-    curl_easy_setopt(m_easy, CURLOPT_SSL_CTX_DATA, m_trust->certificates.get());
+    curl_easy_setopt(m_easy, CURLOPT_SSL_CTX_DATA, &m_trust);
     // libcurl loads no system store itself; the shared one replaces its own
     curl_easy_setopt(m_easy, CURLOPT_CAINFO, nullptr);
     curl_easy_setopt(m_easy, CURLOPT_CAPATH, nullptr);
-    if (!m_trust->extraPem.empty()) {
+    if (!m_trust->extraPem().empty()) {
         // a few certificates, parsed again only to key the TLS sessions to this trust
-        curl_blob blob{const_cast<char*>(m_trust->extraPem.data()), m_trust->extraPem.size(), CURL_BLOB_COPY};
+        curl_blob blob{const_cast<char*>(m_trust->extraPem().data()), m_trust->extraPem().size(), CURL_BLOB_COPY};
         curl_easy_setopt(m_easy, CURLOPT_CAINFO_BLOB, &blob);
     }
 }

@@ -41,7 +41,7 @@ private:
     bool m_ready = false;
     curl_slist* m_headers = nullptr;
     curl_slist* m_resolve = nullptr;
-    std::shared_ptr<const TrustStore> m_trust; // held while the handle may make TLS contexts from it
+    std::shared_ptr<const TrustStore> m_trust; // what its TLS contexts verify with; each holds a reference too
     TransportResult& m_result;
 
 public:

@@ -87,12 +87,12 @@ void warmUpTrustStore() {
     }
     try {
         state.thread = std::thread([] {
-            currentTrustStore();
+            SystemCertificates::process()->certificates();
             // OpenSSL's state of this thread goes now, not at thread exit, which may come after its exit cleanup
             OPENSSL_thread_stop();
         });
     } catch (const std::system_error&) {
-        // the first https request makes it instead
+        // the first https handshake that needs them parses them instead
     }
 }
 

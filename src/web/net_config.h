@@ -15,8 +15,8 @@ struct NetConfig {
 void setNetConfig(NetConfig config);
 // A copy of the current configuration.
 NetConfig netConfig();
-// Makes the trust store of the current configuration on a thread of its own, so the system store's cost is paid
-// once, off the caller's thread, before the first https request needs it. The programs call it after setNetConfig.
+// Parses the system's CA certificates on a thread of their own, so their cost is paid once, off the caller's
+// thread, while the first https request is still connecting. The programs call it at start.
 void warmUpTrustStore();
 // Waits until the warm-up has ended: OpenSSL's exit cleanup must not run beside it. windDownExchanges calls it.
 void awaitTrustWarmUp();
