@@ -111,17 +111,17 @@ void fillExtensionCaches(STACK_OF(X509) * certificates) {
 // Whether the chain of context verifies with anchors as its only trusted certificates. Tried on a context of its
 // own, as a context verifies only once.
 bool anchoredIn(X509_STORE_CTX* context, STACK_OF(X509) * anchors) {
-    std::unique_ptr<X509_STORE_CTX, ContextFree> trial(X509_STORE_CTX_new());
-    if (!trial || X509_STORE_CTX_init(trial.get(), nullptr, X509_STORE_CTX_get0_cert(context),
-                                      X509_STORE_CTX_get0_untrusted(context)) != 1) {
-        ERR_clear_error();
-        return false;
-    }
-    X509_STORE_CTX_set0_trusted_stack(trial.get(), anchors);
-    // the same purpose, depth, flags and names the handshake set
-    X509_VERIFY_PARAM_set1(X509_STORE_CTX_get0_param(trial.get()), X509_STORE_CTX_get0_param(context));
+    // the trial's errors are not the handshake's
     ERR_set_mark();
-    const bool verified = X509_verify_cert(trial.get()) == 1;
+    std::unique_ptr<X509_STORE_CTX, ContextFree> trial(X509_STORE_CTX_new());
+    bool verified = trial && X509_STORE_CTX_init(trial.get(), nullptr, X509_STORE_CTX_get0_cert(context),
+                                                 X509_STORE_CTX_get0_untrusted(context)) == 1;
+    if (verified) {
+        X509_STORE_CTX_set0_trusted_stack(trial.get(), anchors);
+        // the same purpose, depth, flags and names the handshake set
+        X509_VERIFY_PARAM_set1(X509_STORE_CTX_get0_param(trial.get()), X509_STORE_CTX_get0_param(context));
+        verified = X509_verify_cert(trial.get()) == 1;
+    }
     ERR_pop_to_mark();
     return verified;
 }
