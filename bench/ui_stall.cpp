@@ -2,8 +2,8 @@
 // (the pages of its last 36-page range) and a collection job over ITEMS items, at LATENCY_MS per request.
 //   bench_ui_stall [ITEMS] [LATENCY_MS]        defaults: 1000 items, 20 ms
 // For each it prints, tab-separated (figure, unit, value, note): the longest event (its own time, nested event
-// loops left out), the UI thread's total event time, the longest gap between the ticks of a 1 ms timer, and the
-// wall time. Goal for the longest event: under 16 ms.
+// loops left out), the most processor time one event took, the UI thread's total event time, the longest gap
+// between the ticks of a 1 ms timer, and the wall time. Goal for the longest event: under 16 ms.
 #include "app/settings_io.h"
 #include "itemlist/collect_mode.h"
 #include "marketsim/catalogue.h"
@@ -61,19 +61,23 @@ public:
             // sent from inside the event being handled: part of its time
             return QApplication::notify(receiver, event);
         }
-        m_frames.push_back(Frame{Clock::now(), Clock::duration::zero(), level, threadCpu()});
+        m_frames.push_back(Frame{Clock::now(), Clock::duration::zero(), level, threadCpu(), Clock::duration::zero()});
         const bool handled = QApplication::notify(receiver, event);
         const Frame frame = m_frames.back();
         m_frames.pop_back();
         const Clock::duration whole = Clock::now() - frame.start;
         const Clock::duration own = whole - frame.nested;
+        const Clock::duration wholeCpu = threadCpu() - frame.cpuStart;
+        const Clock::duration ownCpu = wholeCpu - frame.nestedCpu;
         if (!m_frames.empty()) {
             m_frames.back().nested += whole;
+            m_frames.back().nestedCpu += wholeCpu;
         }
         m_longest = std::max(m_longest, own);
+        m_longestCpu = std::max(m_longestCpu, ownCpu);
         m_total += own;
         if (own > kSlowEvent) {
-            noteSlow(own, threadCpu() - frame.cpuStart, frame.start, receiver, event);
+            noteSlow(own, ownCpu, frame.start, receiver, event);
         }
         return handled;
     }
@@ -92,11 +96,12 @@ public:
     void begin() {
         m_on = true;
         m_begun = Clock::now();
-        m_longest = m_total = Clock::duration::zero();
+        m_longest = m_longestCpu = m_total = Clock::duration::zero();
         m_slow.clear();
     }
     void end() { m_on = false; }
     double longestMs() const { return std::chrono::duration<double, std::milli>(m_longest).count(); }
+    double longestCpuMs() const { return std::chrono::duration<double, std::milli>(m_longestCpu).count(); }
     double totalMs() const { return std::chrono::duration<double, std::milli>(m_total).count(); }
 
 private:
@@ -130,10 +135,12 @@ private:
         Clock::duration nested;
         int level;
         Clock::duration cpuStart;
+        Clock::duration nestedCpu;
     };
     std::vector<Frame> m_frames;
     bool m_on = false;
     Clock::duration m_longest{};
+    Clock::duration m_longestCpu{};
     Clock::duration m_total{};
     std::vector<std::pair<Clock::duration, std::string>> m_slow;
     Clock::time_point m_begun;
@@ -166,6 +173,7 @@ void answerPageRanges(QObject* owner, int start, int end) {
 
 struct Figures {
     double longestEventMs = 0;
+    double longestEventCpuMs = 0;
     double uiTimeMs = 0;
     qint64 longestGapMs = 0;
     double wallS = 0;
@@ -197,6 +205,7 @@ Figures measure(TimedApplication& application, const std::function<void()>& star
     application.end();
     figures.wallS = static_cast<double>(clock.elapsed()) / 1000.0;
     figures.longestEventMs = application.longestMs();
+    figures.longestEventCpuMs = application.longestCpuMs();
     figures.uiTimeMs = application.totalMs();
     figures.slowest = application.slowest();
     return figures;
@@ -205,6 +214,8 @@ Figures measure(TimedApplication& application, const std::function<void()>& star
 void print(const std::string& what, const Figures& figures, const std::string& extra) {
     std::printf("%s\twall s\t%.2f\t%s\n", what.c_str(), figures.wallS, extra.c_str());
     std::printf("  longest UI event\tms\t%.1f\tgoal < 16\n", figures.longestEventMs);
+    // a wall far above it is the thread waiting for a core, on a machine the work, the simulator and Chromium share
+    std::printf("  most processor time of one event\tms\t%.1f\t\n", figures.longestEventCpuMs);
     std::printf("  UI time, all events\tms\t%.0f\t\n", figures.uiTimeMs);
     std::printf("  longest 1 ms timer gap\tms\t%lld\t\n", static_cast<long long>(figures.longestGapMs));
     // the slowest events go to standard error, for whoever hunts a stall
