@@ -48,7 +48,6 @@ CliSetup prepareSetup(const CliArgs& args) {
     setup.hosts = app::loadHosts(profile);
     const app::NetSettings net = app::loadNetSettings(profile);
     web::setNetConfig(web::NetConfig{net.caFile, net.resolve});
-    web::warmUpTrustStore();
     return setup;
 }
 

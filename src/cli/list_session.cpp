@@ -3,6 +3,7 @@
 #include "cli/cli_output.h"
 #include "itemlist/list_file.h"
 #include "web/edge_text.h"
+#include "web/net_config.h"
 
 #include <algorithm>
 
@@ -22,6 +23,10 @@ std::string badLineMessage(const std::filesystem::path& file, std::size_t number
 
 ListSession::ListSession(const CliArgs& args, ListUse use)
     : m_setup(prepareSetup(args)), m_listFile(listFilePath(args, m_setup)), m_use(use) {
+    if (use == ListUse::Append || use == ListUse::Collect) {
+        // only these fetch: the others end without waiting for a parse they never need
+        web::warmUpTrustStore();
+    }
     if (use == ListUse::Collect) {
         m_claim = std::make_unique<itemlist::ListJobClaim>(m_listFile);
         if (!m_claim->claimed()) {

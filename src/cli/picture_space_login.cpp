@@ -6,6 +6,7 @@
 #include "media/picture_space_cookies.h"
 #include "web/cookie_file.h"
 #include "web/edge_text.h"
+#include "web/net_config.h"
 
 namespace fenwright::cli {
 
@@ -36,6 +37,7 @@ PictureSpaceLogin pictureSpaceLogin(const CliArgs& args, const app::Hosts& hosts
 
 int runFoldersCommand(const CliArgs& args) {
     const CliSetup setup = prepareSetup(args);
+    web::warmUpTrustStore();
     const PictureSpaceLogin login = pictureSpaceLogin(args, setup.hosts);
     for (std::size_t i = 0; i < login.folders.ids.size(); ++i) {
         printLine(login.folders.ids[i] + "\t" + login.folders.names[i]);
