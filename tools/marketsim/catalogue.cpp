@@ -141,7 +141,7 @@ int Catalogue::shopWithPages(int pages) const {
     return 0;
 }
 
-std::shared_ptr<const std::vector<Item>> Catalogue::cachedItems(int shopIndex) const {
+std::shared_ptr<const std::vector<Item>> Catalogue::sharedItemsOfShop(int shopIndex) const {
     const Shop* owner = shop(shopIndex);
     if (owner == nullptr) {
         return nullptr;
@@ -159,13 +159,19 @@ std::shared_ptr<const std::vector<Item>> Catalogue::cachedItems(int shopIndex) c
     return cached;
 }
 
+void Catalogue::generateAllItems() const {
+    for (const Shop& shop : m_shops) {
+        sharedItemsOfShop(shop.index);
+    }
+}
+
 std::vector<Item> Catalogue::itemsOfShop(int shopIndex) const {
-    const auto items = cachedItems(shopIndex);
+    const auto items = sharedItemsOfShop(shopIndex);
     return items ? *items : std::vector<Item>();
 }
 
 std::vector<Item> Catalogue::listingPage(int shopIndex, int page) const {
-    const auto items = cachedItems(shopIndex);
+    const auto items = sharedItemsOfShop(shopIndex);
     const std::size_t first = static_cast<std::size_t>(std::max(page - 1, 0)) * kItemsPerListingPage;
     if (!items || page < 1 || first >= items->size()) {
         return {};

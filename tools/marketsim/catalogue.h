@@ -88,6 +88,10 @@ public:
 
     // All items of a shop in listing order (empty for an unknown shop).
     std::vector<Item> itemsOfShop(int shopIndex) const;
+    // The same items without a copy: generated on first use and shared afterwards; nullptr for an unknown shop.
+    std::shared_ptr<const std::vector<Item>> sharedItemsOfShop(int shopIndex) const;
+    // Generates every shop's items now, so no first answer pays for them.
+    void generateAllItems() const;
     // One listing page of a shop, pages counted from 1.
     std::vector<Item> listingPage(int shopIndex, int page) const;
     // A generated item, or one of the showcase items (showcase.h).
@@ -97,8 +101,6 @@ public:
 
 private:
     Item makeItem(const Shop& shop, int position) const;
-    // The shop's items, generated on first use and shared afterwards; nullptr for an unknown shop.
-    std::shared_ptr<const std::vector<Item>> cachedItems(int shopIndex) const;
 
     std::uint64_t m_seed;
     std::uint64_t m_idBase;

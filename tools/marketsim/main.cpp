@@ -1,4 +1,5 @@
 // The marketplace simulator as a program, for scripts and manual runs: serves until SIGINT or SIGTERM.
+#include "marketsim/catalogue.h"
 #include "marketsim/faults.h"
 #include "marketsim/request_record.h"
 #include "marketsim/server.h"
@@ -129,6 +130,8 @@ int main(int argc, char** argv) {
         const marketsim::ServerOptions options = parseArguments(argc, argv, recordFiles);
         marketsim::Server server(options);
         server.start();
+        // a client's first answers should cost the latency alone, not the making of the shops' items
+        server.catalogue().generateAllItems();
         const auto stateDir = server.caFile().parent_path();
         std::string resolve;
         for (const auto& entry : server.resolveEntries()) {

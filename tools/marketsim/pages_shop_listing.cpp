@@ -75,24 +75,24 @@ ListingPage listingPageOf(const PageRequest& request) {
     if (key.empty()) {
         key = request.param("scid");
     }
-    std::vector<Item> items = request.catalogue.itemsOfShop(request.shopIndex);
-    if (!key.empty()) {
-        const std::uint64_t category = std::strtoull(key.c_str(), nullptr, 10);
-        std::vector<Item> narrowed;
-        for (std::size_t i = 0; i < items.size(); ++i) {
-            if (inCategory(items[i], static_cast<int>(i), category, request.catalogue)) {
-                narrowed.push_back(items[i]);
-            }
+    // the page's items are copied, never the whole shop: a listing answer costs next to nothing beside the latency
+    const auto shared = request.catalogue.sharedItemsOfShop(request.shopIndex);
+    const std::vector<Item> none;
+    const std::vector<Item>& all = shared ? *shared : none;
+    std::vector<std::size_t> chosen;
+    const std::uint64_t category = key.empty() ? 0 : std::strtoull(key.c_str(), nullptr, 10);
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        if (key.empty() || inCategory(all[i], static_cast<int>(i), category, request.catalogue)) {
+            chosen.push_back(i);
         }
-        items = std::move(narrowed);
     }
     ListingPage listing;
-    listing.found = static_cast<int>(items.size());
+    listing.found = static_cast<int>(chosen.size());
     listing.pages = (listing.found + Catalogue::kItemsPerListingPage - 1) / Catalogue::kItemsPerListingPage;
     listing.page = std::max(1, std::atoi(request.param("pageNum").c_str()));
     const std::size_t first = static_cast<std::size_t>(listing.page - 1) * Catalogue::kItemsPerListingPage;
-    for (std::size_t i = first; i < items.size() && i < first + Catalogue::kItemsPerListingPage; ++i) {
-        listing.items.push_back(items[i]);
+    for (std::size_t i = first; i < chosen.size() && i < first + Catalogue::kItemsPerListingPage; ++i) {
+        listing.items.push_back(all[chosen[i]]);
     }
     return listing;
 }
