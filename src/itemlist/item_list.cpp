@@ -56,6 +56,21 @@ void ItemList::appendRow(ItemRow row) {
     }
 }
 
+void ItemList::appendRows(std::vector<ItemRow> rows) {
+    if (rows.empty()) {
+        return;
+    }
+    Lock lock(m_mutex);
+    const std::size_t first = m_entries.size();
+    m_entries.reserve(first + rows.size());
+    for (const ItemRow& row : rows) {
+        m_entries.push_back(Entry{row, false});
+    }
+    for (ItemListObserver* observer : m_observers) {
+        observer->onRowsAppended(first, rows);
+    }
+}
+
 bool ItemList::removeRow(std::size_t index) {
     Lock lock(m_mutex);
     if (index >= m_entries.size()) {

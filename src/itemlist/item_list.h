@@ -23,6 +23,8 @@ public:
     std::string cell(std::size_t index, int column) const;
 
     void appendRow(ItemRow row);
+    // Appends the rows under one lock; observers hear of them in one notification.
+    void appendRows(std::vector<ItemRow> rows);
     bool removeRow(std::size_t index);
     void clear();
     // Clears the list and appends the rows, all under one lock so no other change falls in between.

@@ -30,9 +30,7 @@ std::pair<std::size_t, std::size_t> adopt(ItemList& list, const std::vector<Item
             return true;
         });
     }
-    for (const ItemRow& row : added) {
-        list.appendRow(row);
-    }
+    list.appendRows(added);
     return {added.size(), gone.size()};
 }
 

@@ -159,9 +159,8 @@ void ListingCrawl::crawlPages(int worker) {
         const int page = m_state.lastPage - fetched;
         ++fetched;
         const std::string text = crawlPageText(pageAddress(page));
-        for (ItemRow& row : listingRows(listingPart(text), m_context.hosts.item)) {
-            m_context.list.appendRow(std::move(row));
-        }
+        // a page's rows arrive together: the window inserts them in one step
+        m_context.list.appendRows(listingRows(listingPart(text), m_context.hosts.item));
         logPageRead(m_context, worker);
         reportPages(before);
         if (m_state.pagesDone == m_state.lastPage) {

@@ -111,6 +111,7 @@ void JobController::generate() {
         return;
     }
     m_wizardOptions = wizard.options();
+    emit jobStarting();
     if (job().start(
             collect::takeJobSettings(m_context.settings, m_context.hosts, m_context.dataFolder, m_wizardOptions),
             *journalChoice)) {

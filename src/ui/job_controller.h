@@ -43,6 +43,8 @@ public:
     CompletionWindow* completionWindow() const;
 
 signals:
+    // A job is about to start reading the list by row number: whatever changes the list from outside settles now.
+    void jobStarting();
     // The job has ended and the controls are idle again (after the completion window, when there is one).
     void jobEnded(const collect::JobSummary& summary);
 

@@ -102,15 +102,46 @@ void ListFileSync::scheduleSync() {
 }
 
 void ListFileSync::saveNow() {
-    if (m_timer->isActive() || m_posted) {
+    settle();
+    if (m_timer->isActive() || m_posted || m_syncAgain) {
         m_timer->stop();
-        sync();
+        m_posted = false;
+        m_syncAgain = false;
+        tell(m_keeper.sync(m_context.items, !m_jobRunning()));
+    }
+}
+
+void ListFileSync::settle() {
+    if (m_merge.valid()) {
+        finishMerge();
     }
 }
 
 void ListFileSync::sync() {
     m_posted = false;
-    const itemlist::ListKeeper::SyncResult result = m_keeper.sync(m_context.items, !m_jobRunning());
+    if (m_merge.valid()) {
+        m_syncAgain = true;
+        return;
+    }
+    // whether a job reads the list is asked here, on the thread that starts jobs; a job's start settles first
+    const bool adoptOthers = !m_jobRunning();
+    m_merge = std::async(std::launch::async, [this, adoptOthers] {
+        itemlist::ListKeeper::SyncResult result = m_keeper.sync(m_context.items, adoptOthers);
+        QMetaObject::invokeMethod(this, &ListFileSync::settle, Qt::QueuedConnection);
+        return result;
+    });
+}
+
+void ListFileSync::finishMerge() {
+    const itemlist::ListKeeper::SyncResult result = m_merge.get();
+    tell(result);
+    if (m_syncAgain) {
+        m_syncAgain = false;
+        scheduleSync();
+    }
+}
+
+void ListFileSync::tell(const itemlist::ListKeeper::SyncResult& result) {
     report(result.state, result.badLineNumber, result.badLine);
     if (result.adoptedRows != 0 || result.droppedRows != 0) {
         m_context.log.logLine("  宝贝列表已被其他程序改动：新增 " + std::to_string(result.adoptedRows) +

@@ -75,6 +75,7 @@ MainWindow::MainWindow(AppContext& context, Skin& skin, QWidget* parent)
         m_context, *m_collect, [this] { openLoginWindow(); }, this);
     m_listSync = new ListFileSync(
         m_context, [this] { return m_job->job().isRunning(); }, this);
+    connect(m_job, &JobController::jobStarting, m_listSync, &ListFileSync::settle);
     connect(m_job, &JobController::jobEnded, m_listSync, &ListFileSync::scheduleSync);
     new WindowGrowth(this, m_tabs, m_collect->logBox(), m_collect->listView());
 }

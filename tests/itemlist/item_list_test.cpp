@@ -72,6 +72,7 @@ TEST(ItemList, ObserverNotificationsKeepAViewInStep) {
     list.appendRow(row("D", "4"));
     list.removeRowsWhere([](const ItemRow& r) { return r.name == "D"; });
     list.appendRow(row("E", "5"));
+    list.appendRows({row("F", "6"), row("G", "7")});
     EXPECT_EQ(view.mirror, list.rows());
 
     list.replaceRows({row("X", "9")});
@@ -185,6 +186,28 @@ TEST(ItemList, SelectingOneRowNotifiesThatRowAndDeleteSelectedNotifiesOnce) {
 
     list.replaceRows({row("X"), row("Y")});
     EXPECT_EQ(view.appended, 2); // the default bulk append replays row by row for simple observers
+}
+
+TEST(ItemList, AppendRowsIsOneNotificationFromTheFirstNewRowAndNoneForNoRows) {
+    struct Batches : ItemListObserver {
+        void onRowAppended(std::size_t, const ItemRow&) override { ++single; }
+        void onRowRemoved(std::size_t) override {}
+        void onCleared() override {}
+        void onRowsAppended(std::size_t first, const std::vector<ItemRow>& rows) override {
+            batches.emplace_back(first, rows.size());
+        }
+        int single = 0;
+        std::vector<std::pair<std::size_t, std::size_t>> batches;
+    } view;
+    ItemList list;
+    list.appendRow(row("A", "1"));
+    list.addObserver(&view);
+    list.appendRows({});
+    list.appendRows({row("B", "2"), row("C", "3")});
+    EXPECT_EQ(view.batches, (std::vector<std::pair<std::size_t, std::size_t>>{{1, 2}}));
+    EXPECT_EQ(view.single, 0);
+    EXPECT_EQ(namesOf(list), (std::vector<std::string>{"A#1", "B#2", "C#3"}));
+    list.removeObserver(&view);
 }
 
 // A crawl appends while the user deletes selected rows and the view follows: the view must end equal to the

@@ -13,6 +13,8 @@
 #include "web/encoding.h"
 #include "web/net_config.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QMessageBox>
@@ -98,7 +100,9 @@ TEST_F(ListKeeping, TheListOutlivesTheProgramAndIsSharedWithTheCommandLine) {
     ASSERT_EQ(cli({"add", "--mode", "single", itemAddress(items[2].id)}).exitCode, 0);
     ASSERT_TRUE(waitUntil([&] { return windowIds() == std::vector<std::string>{id1, id2}; }));
     ASSERT_TRUE(waitUntil([&] { return fileIds() == std::vector<std::string>{id1, id2}; }));
-    EXPECT_TRUE(logHas(*context, u8"宝贝列表已被其他程序改动：新增 1 个宝贝，去除 0 个宝贝"));
+    // the merge runs off the window's thread; its outcome is told once it is back
+    EXPECT_TRUE(
+        waitUntil([&] { return logHas(*context, u8"宝贝列表已被其他程序改动：新增 1 个宝贝，去除 0 个宝贝"); }));
 
     // a row added in the window just before 退出系统 → 确 定 is in the file when the program ends
     context->items.appendRow({"from the window", "2.00", itemAddress(items[3].id), id3});
@@ -125,6 +129,47 @@ TEST_F(ListKeeping, ACommandLineDedupeOfTheFileReachesTheWindowWithoutLosingItsN
     ASSERT_EQ(cli({"list", "dedupe"}).exitCode, 0);
     const std::vector<std::string> expected{std::to_string(items[0].id), std::to_string(items[1].id)};
     ASSERT_TRUE(waitUntil([&] { return windowIds() == expected && fileIds() == expected; }));
+}
+
+std::vector<itemlist::ItemRow> numberedRows(int count) {
+    std::vector<itemlist::ItemRow> rows;
+    for (int i = 1; i <= count; ++i) {
+        const std::string id = std::to_string(1000000 + i);
+        rows.push_back({"row " + id, "1.00", "http://x/item.htm?id=" + id, id});
+    }
+    return rows;
+}
+
+// The merge with the list file runs off the window's thread. A job's start waits for one that runs, so the rows
+// the job reads by number are all there when it starts and no other program's rows come in until it ends.
+TEST(ListFileMerge, AJobsStartWaitsForTheMergeAndNoOtherProgramsRowsComeInWhileItRuns) {
+    testsupport::TempDir data{"fenwright-ui"};
+    AppContext context(data.path());
+    bool jobRunning = false;
+    ListFileSync sync(context, [&] { return jobRunning; });
+    const std::filesystem::path file = itemlist::ListKeeper::listFileOf(data.path());
+    // another program's list
+    ASSERT_TRUE(itemlist::writeListFile(file, numberedRows(3000)));
+    sync.scheduleSync();
+    QElapsedTimer waited;
+    waited.start();
+    while (!sync.merging() && waited.elapsed() < 5000) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    ASSERT_TRUE(sync.merging());
+    jobRunning = true;
+    sync.settle(); // what a job's start does
+    const std::size_t atStart = context.items.rowCount();
+    EXPECT_EQ(atStart, 3000u);
+
+    ASSERT_TRUE(itemlist::writeListFile(file, numberedRows(3010)));
+    sync.scheduleSync();
+    QTest::qWait(600);
+    EXPECT_EQ(context.items.rowCount(), atStart);
+
+    jobRunning = false;
+    sync.scheduleSync();
+    EXPECT_TRUE(waitUntil([&] { return context.items.rowCount() == 3010; }));
 }
 
 class ListClearing : public ProgramFixture {
