@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <algorithm>
+#include <chrono>
 
 namespace fenwright::ui {
 
@@ -22,27 +23,37 @@ ProgressStrip::ProgressStrip(QWidget* parent) : QWidget(parent) {
     setVisible(false);
 }
 
-void ProgressStrip::showFraction(int done, int total, const QString& text) {
+void ProgressStrip::showFraction(int done, int total, const QString& text, const QString& widest) {
     // the text first: whoever watches the bar's value finds the line that goes with it
     m_text->setText(text);
-    fitText();
+    fitText(widest);
     m_bar->setRange(0, std::max(total, 1));
     m_bar->setValue(std::clamp(done, 0, std::max(total, 1)));
     setVisible(true);
 }
 
 void ProgressStrip::showPages(int done, int total) {
-    showFraction(done, total, u8q(u8"页 ") + QString::number(done) + QStringLiteral("/") + QString::number(total));
+    const auto line = [](int pages, int of) {
+        return u8q(u8"页 ") + QString::number(pages) + QStringLiteral("/") + QString::number(of);
+    };
+    showFraction(done, total, line(done, total), line(total, total));
 }
 
 void ProgressStrip::showItems(const collect::ProgressFigures& figures) {
-    showFraction(figures.done, figures.total, QString::fromStdString(collect::progressLineUtf8(figures)));
+    // the widest line: every count at the total and up to 999 minutes left
+    const collect::ProgressFigures widest{figures.total, figures.total, figures.total, figures.total,
+                                          std::chrono::seconds(999 * 60 + 59)};
+    showFraction(figures.done, figures.total, QString::fromStdString(collect::progressLineUtf8(figures)),
+                 QString::fromStdString(collect::progressLineUtf8(widest)));
 }
 
-void ProgressStrip::fitText() {
-    // The line keeps a fixed size that only ever grows while the work runs: a label whose size follows each new
-    // count lays the whole window out again, and repaints most of it, at every item.
-    const QSize needed = m_text->sizeHint();
+void ProgressStrip::fitText(const QString& widest) {
+    // The line keeps a fixed size that only ever grows while the work runs, and starts at the size of the widest
+    // line the work can show: a label whose size changes lays the whole window out again and repaints most of it.
+    const QMargins margins = m_text->contentsMargins();
+    const int widestWidth =
+        m_text->fontMetrics().horizontalAdvance(widest) + margins.left() + margins.right() + 2 * m_text->margin();
+    const QSize needed(std::max(m_text->sizeHint().width(), widestWidth), m_text->sizeHint().height());
     const QSize now = m_text->minimumSize();
     if (m_text->maximumSize() != now || needed.width() > now.width() || needed.height() > now.height()) {
         m_text->setFixedSize(needed.expandedTo(now));

@@ -32,8 +32,9 @@ public:
     QLabel* text() const { return m_text; }
 
 private:
-    void showFraction(int done, int total, const QString& text);
-    void fitText();
+    // `widest` is the longest line the work can show (its counts at their totals): the line is sized for it at once.
+    void showFraction(int done, int total, const QString& text, const QString& widest);
+    void fitText(const QString& widest);
 
     QProgressBar* m_bar = nullptr;
     QLabel* m_text = nullptr;

@@ -116,9 +116,9 @@ public:
     }
 };
 
-// A new count changes the line alone: the window is not laid out again at every item of a long job, only when
-// the line first needs more room.
-TEST(ProgressStripLayout, ANewCountDoesNotLayTheWindowOutAgain) {
+// A new count changes the line alone: the line is sized at once for the widest line the job can show (every count
+// at the total), so no item of a long job lays the window out again, and every line is shown whole.
+TEST(ProgressStripLayout, NoCountOfAJobLaysTheWindowOutAgain) {
     QWidget window;
     auto* column = new QVBoxLayout(&window);
     auto* above = new QLabel(QStringLiteral("the list"), &window);
@@ -126,27 +126,26 @@ TEST(ProgressStripLayout, ANewCountDoesNotLayTheWindowOutAgain) {
     column->addWidget(above);
     column->addWidget(strip);
     window.show();
-    collect::ProgressFigures figures{10, 1000, 10, 0, std::chrono::seconds(125)};
+    collect::ProgressFigures figures{1, 1000, 1, 0, std::chrono::seconds(125)};
     strip->showItems(figures);
     QCoreApplication::processEvents();
     const QRect aboveBefore = above->geometry();
     LayoutRequests requests;
     window.installEventFilter(&requests);
-    for (int done = 11; done < 99; ++done) {
-        figures.done = figures.succeeded = done;
-        figures.timeLeft = std::chrono::seconds(done % 3 == 0 ? 61 : 119);
+    int clipped = 0;
+    for (int done = 2; done <= 1000; ++done) {
+        figures.done = done;
+        figures.failed = done / 7;
+        figures.succeeded = done - figures.failed;
+        figures.timeLeft = std::chrono::seconds((1000 - done) * 37); // from ten hours down to nothing
         strip->showItems(figures);
         QCoreApplication::processEvents();
+        clipped += strip->text()->width() < strip->text()->sizeHint().width() ? 1 : 0;
     }
     EXPECT_EQ(requests.count, 0);
     EXPECT_EQ(above->geometry(), aboveBefore);
-    EXPECT_TRUE(strip->text()->text().startsWith(QStringLiteral("98/1000")));
-
-    // more digits than the line has room for: it widens once, and shows them whole
-    figures.done = figures.succeeded = figures.failed = 1000;
-    strip->showItems(figures);
-    QCoreApplication::processEvents();
-    EXPECT_GE(strip->text()->width(), strip->text()->sizeHint().width());
+    EXPECT_EQ(clipped, 0);
+    EXPECT_TRUE(strip->text()->text().startsWith(QStringLiteral("1000/1000")));
 }
 
 } // namespace
