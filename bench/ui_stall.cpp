@@ -58,10 +58,25 @@ public:
     bool notify(QObject* receiver, QEvent* event) override {
         const int level = QThread::currentThread()->loopLevel();
         if (!m_on || (!m_frames.empty() && m_frames.back().level >= level)) {
-            // sent from inside the event being handled: part of its time
-            return QApplication::notify(receiver, event);
+            // sent from inside the event being handled: part of its time; the costliest such send names the cause
+            if (!m_on || m_frames.empty()) {
+                return QApplication::notify(receiver, event);
+            }
+            // only class names and the type are kept: the receiver may be gone when its event returns
+            const Sent sent{receiver->metaObject()->className(),
+                            receiver->parent() != nullptr ? receiver->parent()->metaObject()->className() : nullptr,
+                            static_cast<int>(event->type())};
+            const Clock::time_point start = Clock::now();
+            const bool handled = QApplication::notify(receiver, event);
+            const Clock::duration took = Clock::now() - start;
+            if (took > m_frames.back().costliestSend) {
+                m_frames.back().costliestSend = took;
+                m_frames.back().costliestSent = sent;
+            }
+            return handled;
         }
-        m_frames.push_back(Frame{Clock::now(), Clock::duration::zero(), level, threadCpu(), Clock::duration::zero()});
+        m_frames.push_back(
+            Frame{Clock::now(), Clock::duration::zero(), level, threadCpu(), Clock::duration::zero(), {}, {}});
         const bool handled = QApplication::notify(receiver, event);
         const Frame frame = m_frames.back();
         m_frames.pop_back();
@@ -77,7 +92,7 @@ public:
         m_longestCpu = std::max(m_longestCpu, ownCpu);
         m_total += own;
         if (own > kSlowEvent) {
-            noteSlow(own, ownCpu, frame.start, receiver, event);
+            noteSlow(own, ownCpu, frame, receiver, event);
         }
         return handled;
     }
@@ -115,14 +130,35 @@ private:
         return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
     }
 
-    void noteSlow(Clock::duration own, Clock::duration cpu, Clock::time_point start, QObject* receiver, QEvent* event) {
-        const auto ms = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
-        std::string what = "(cpu " + std::to_string(ms(cpu)) + " ms, at " + std::to_string(ms(start - m_begun) / 1000) +
-                           " s) " + receiver->metaObject()->className();
-        if (receiver->parent() != nullptr) {
-            what += std::string(" (") + receiver->parent()->metaObject()->className() + ")";
+    struct Sent {
+        const char* receiverClass = nullptr;
+        const char* parentClass = nullptr;
+        int type = 0;
+    };
+    struct Frame;
+
+    // "receiver-class (parent-class) event type"
+    static std::string describe(const Sent& sent) {
+        std::string what = sent.receiverClass != nullptr ? sent.receiverClass : "?";
+        if (sent.parentClass != nullptr) {
+            what += std::string(" (") + sent.parentClass + ")";
         }
-        what += " event " + std::to_string(static_cast<int>(event->type()));
+        return what + " event " + std::to_string(sent.type);
+    }
+    static std::string describe(QObject* receiver, QEvent* event) {
+        return describe(Sent{receiver->metaObject()->className(),
+                             receiver->parent() != nullptr ? receiver->parent()->metaObject()->className() : nullptr,
+                             static_cast<int>(event->type())});
+    }
+
+    void noteSlow(Clock::duration own, Clock::duration cpu, const Frame& frame, QObject* receiver, QEvent* event) {
+        const auto ms = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
+        std::string what = "(cpu " + std::to_string(ms(cpu)) + " ms, at " +
+                           std::to_string(ms(frame.start - m_begun) / 1000) + " s) " + describe(receiver, event);
+        if (frame.costliestSent.receiverClass != nullptr) {
+            what += "; costliest inside: " + std::to_string(ms(frame.costliestSend)) + " ms " +
+                    describe(frame.costliestSent);
+        }
         m_slow.emplace_back(own, what);
         if (m_slow.size() > kSlowKept * 8) {
             std::sort(m_slow.begin(), m_slow.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
@@ -136,6 +172,8 @@ private:
         int level;
         Clock::duration cpuStart;
         Clock::duration nestedCpu;
+        Clock::duration costliestSend; // the longest event sent from inside this one, at any depth
+        Sent costliestSent;
     };
     std::vector<Frame> m_frames;
     bool m_on = false;
