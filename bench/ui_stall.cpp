@@ -63,9 +63,7 @@ public:
                 return QApplication::notify(receiver, event);
             }
             // only class names and the type are kept: the receiver may be gone when its event returns
-            const Sent sent{receiver->metaObject()->className(),
-                            receiver->parent() != nullptr ? receiver->parent()->metaObject()->className() : nullptr,
-                            static_cast<int>(event->type())};
+            const Sent sent = sentOf(receiver, event);
             const Clock::time_point start = Clock::now();
             const bool handled = QApplication::notify(receiver, event);
             const Clock::duration took = Clock::now() - start;
@@ -145,16 +143,17 @@ private:
         }
         return what + " event " + std::to_string(sent.type);
     }
-    static std::string describe(QObject* receiver, QEvent* event) {
-        return describe(Sent{receiver->metaObject()->className(),
-                             receiver->parent() != nullptr ? receiver->parent()->metaObject()->className() : nullptr,
-                             static_cast<int>(event->type())});
+    static Sent sentOf(QObject* receiver, QEvent* event) {
+        return Sent{receiver->metaObject()->className(),
+                    receiver->parent() != nullptr ? receiver->parent()->metaObject()->className() : nullptr,
+                    static_cast<int>(event->type())};
     }
 
     void noteSlow(Clock::duration own, Clock::duration cpu, const Frame& frame, QObject* receiver, QEvent* event) {
         const auto ms = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
         std::string what = "(cpu " + std::to_string(ms(cpu)) + " ms, at " +
-                           std::to_string(ms(frame.start - m_begun) / 1000) + " s) " + describe(receiver, event);
+                           std::to_string(ms(frame.start - m_begun) / 1000) + " s) " +
+                           describe(sentOf(receiver, event));
         if (frame.costliestSent.receiverClass != nullptr) {
             what += "; costliest inside: " + std::to_string(ms(frame.costliestSend)) + " ms " +
                     describe(frame.costliestSent);
