@@ -14,6 +14,9 @@
 #include "web/gbk_text.h"
 #include "web/markers.h"
 
+#include <optional>
+#include <utility>
+
 namespace fenwright::itemlist {
 
 namespace {
@@ -37,16 +40,22 @@ std::string ListingCrawl::fetchListingText(const std::string& address) {
     return listingPageText(m_context.pages.fetchPage(address), m_state.shopHost, m_context.pages);
 }
 
+std::string ListingCrawl::fetchListingText(const std::string& address, std::function<void()> meanwhile) {
+    return listingPageText(m_context.pages.fetchPageOverlapping(address, std::move(meanwhile)), m_state.shopHost,
+                           m_context.pages);
+}
+
 void ListingCrawl::forgetAnalysedPage() {
     m_analysedAddress.clear();
     m_analysedText.clear();
     m_analysedText.shrink_to_fit();
 }
 
-std::string ListingCrawl::crawlPageText(const std::string& address) {
+std::string ListingCrawl::crawlPageText(const std::string& address, std::function<void()> meanwhile) {
     if (m_analysedAddress.empty() || address != m_analysedAddress) {
-        return fetchListingText(address);
+        return fetchListingText(address, std::move(meanwhile));
     }
+    meanwhile();
     std::string text = std::move(m_analysedText);
     forgetAnalysedPage();
     return text;
@@ -139,9 +148,9 @@ std::string ListingCrawl::pageAddress(int page) const {
     return {};
 }
 
-void ListingCrawl::reportPages(int before) const {
+void ListingCrawl::reportPages(int read, int total) const {
     if (m_context.crawlProgress) {
-        m_context.crawlProgress(m_state.pagesDone - before, m_state.lastPage - before);
+        m_context.crawlProgress(read, total);
     }
 }
 
@@ -151,22 +160,32 @@ bool ListingCrawl::askPageRange() {
 }
 
 void ListingCrawl::crawlPages(int worker) {
-    const int before = m_state.pagesDone;
-    reportPages(before);
+    const int total = m_state.lastPage - m_state.pagesDone;
+    int read = 0;
+    reportPages(read, total);
+    std::optional<std::string> unread; // the page fetched last, read while the next one's answer is on its way
+    const auto readPage = [&] {
+        if (!unread) {
+            return;
+        }
+        const std::string text = std::exchange(unread, std::nullopt).value();
+        // a page's rows arrive together: the window inserts them in one step
+        m_context.list.appendRows(listingRows(listingPart(text), m_context.hosts.item));
+        logPageRead(m_context, worker);
+        reportPages(++read, total);
+        if (read == total) {
+            logListFinished(m_context);
+        }
+    };
     int fetched = 0;
     while (m_state.pagesDone < m_state.lastPage) {
         ++m_state.pagesDone;
         const int page = m_state.lastPage - fetched;
         ++fetched;
-        const std::string text = crawlPageText(pageAddress(page));
-        // a page's rows arrive together: the window inserts them in one step
-        m_context.list.appendRows(listingRows(listingPart(text), m_context.hosts.item));
-        logPageRead(m_context, worker);
-        reportPages(before);
-        if (m_state.pagesDone == m_state.lastPage) {
-            logListFinished(m_context);
-        }
+        std::string text = crawlPageText(pageAddress(page), readPage);
+        unread = std::move(text);
     }
+    readPage();
     forgetAnalysedPage();
 }
 

@@ -2,6 +2,7 @@
 
 #include "itemlist/listing_state.h"
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -33,13 +34,16 @@ public:
 
 private:
     std::string fetchListingText(const std::string& address);
+    // The same, with work done while the answer is on its way.
+    std::string fetchListingText(const std::string& address, std::function<void()> meanwhile);
     const std::string& analyseFirstPage(const std::string& address);
     void forgetAnalysedPage();
-    // The analysed first page's text when the crawl asks for that very address again, else a fresh fetch.
-    std::string crawlPageText(const std::string& address);
+    // The analysed first page's text when the crawl asks for that very address again, else a fresh fetch; either
+    // way meanwhile has run by the time it returns.
+    std::string crawlPageText(const std::string& address, std::function<void()> meanwhile);
     std::string pageAddress(int page) const;
-    // Pages done of the range to the progress callback; `before` is pagesDone as the crawl began.
-    void reportPages(int before) const;
+    // Pages read of the range's total to the progress callback.
+    void reportPages(int read, int total) const;
     bool takePageCount(const std::string& text, int count, const char* failure);
     void log(const std::string& message);
 

@@ -2,15 +2,39 @@
 
 #include "app/operation_log.h"
 #include "itemlist/desktop_open.h"
+#include "web/awaiting_work.h"
 #include "web/fetch.h"
 #include "web/fetch_result.h"
 
 namespace fenwright::itemlist {
 
-std::string WebPageSource::fetchPage(const std::string& address) {
+std::string PageSource::fetchPageOverlapping(const std::string& address, std::function<void()> work) {
+    work();
+    return fetchPage(address);
+}
+
+namespace {
+web::FetchResult pageResult(const std::string& address) {
     web::HttpRequest request;
     request.url = address;
-    web::FetchResult fetched = web::fetchPageResult(request);
+    return web::fetchPageResult(request);
+}
+} // namespace
+
+std::string WebPageSource::fetchPage(const std::string& address) {
+    web::FetchResult fetched = pageResult(address);
+    return pageBody(address, fetched);
+}
+
+std::string WebPageSource::fetchPageOverlapping(const std::string& address, std::function<void()> work) {
+    web::AwaitingWork awaiting(std::move(work));
+    web::FetchResult fetched = pageResult(address);
+    // the work's log lines come before this fetch's
+    awaiting.finish();
+    return pageBody(address, fetched);
+}
+
+std::string WebPageSource::pageBody(const std::string& address, web::FetchResult& fetched) {
     report(address, fetched);
     return fetched.failure == web::FetchFailure::Timeout ? std::string(web::kTimeoutText) : std::move(fetched.body);
 }

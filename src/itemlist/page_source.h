@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <mutex>
 #include <string>
 
@@ -22,6 +23,9 @@ public:
     virtual std::string fetchPage(const std::string& address) = 0;
     // `fetchPageCom` with the address alone: the body bytes.
     virtual std::string fetchPageCom(const std::string& address) = 0;
+    // fetchPage, with work done meanwhile: it has run by the time this returns, and before anything the fetch
+    // logs. This one runs it first; a source that can runs it while the answer is on its way.
+    virtual std::string fetchPageOverlapping(const std::string& address, std::function<void()> work);
 };
 
 // The real request operations. A page that could not be fetched (refused, timed out, untrusted certificate, an
@@ -33,8 +37,10 @@ public:
 
     std::string fetchPage(const std::string& address) override;
     std::string fetchPageCom(const std::string& address) override;
+    std::string fetchPageOverlapping(const std::string& address, std::function<void()> work) override;
 
 private:
+    std::string pageBody(const std::string& address, web::FetchResult& fetched);
     void report(const std::string& address, const web::FetchResult& fetched);
 
     app::OperationLog* m_failureLog;

@@ -1,5 +1,6 @@
 #include "web/transport_exchange.h"
 
+#include "web/awaiting_work.h"
 #include "web/curl_easy_setup.h"
 #include "web/exchange_set.h"
 #include "web/exchange_state.h"
@@ -47,9 +48,16 @@ FetchFailure failureOf(CURLcode code) {
     }
 }
 
+// Whether the request of easy has gone out whole, so that only the answer is awaited.
+bool requestSent(CURL* easy) {
+    long sent = 0;
+    return curl_easy_getinfo(easy, CURLINFO_REQUEST_SIZE, &sent) == CURLE_OK && sent > 0;
+}
+
 // How the transfer ended: None when it completed; Cancelled when it was aborted or its deadline passed (then
-// state.timedOut). Runs on the caller's thread in short polls; with a hook, the hook runs between slices.
-FetchFailure driveTransfer(ExchangeState& state, CURLM* multi) {
+// state.timedOut). Runs on the caller's thread in short polls; with a hook, the hook runs between slices. The
+// thread's awaiting work runs once the request is out.
+FetchFailure driveTransfer(ExchangeState& state, CURLM* multi, CURL* easy) {
     int running = 1;
     while (!state.aborted) {
         if (curl_multi_perform(multi, &running) != CURLM_OK) {
@@ -57,6 +65,10 @@ FetchFailure driveTransfer(ExchangeState& state, CURLM* multi) {
         }
         if (running == 0) {
             break;
+        }
+        if (AwaitingWork::pending() && requestSent(easy)) {
+            AwaitingWork::runPending();
+            continue;
         }
         auto wait = state.hook ? kWaitSlice : std::chrono::milliseconds(kPollMilliseconds);
         if (state.deadline) {
@@ -184,7 +196,7 @@ TransportResult performHop(ExchangeState& state, CURLM* multi, const TransportRe
     if (easy.handle() == nullptr || curl_multi_add_handle(multi, easy.handle()) != CURLM_OK) {
         return result;
     }
-    result.failure = driveTransfer(state, multi);
+    result.failure = driveTransfer(state, multi, easy.handle());
     result.completed = result.failure == FetchFailure::None;
     curl_easy_getinfo(easy.handle(), CURLINFO_RESPONSE_CODE, &result.status);
     char* redirect = nullptr;

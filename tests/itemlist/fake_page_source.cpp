@@ -13,17 +13,40 @@ void FakePageSource::answerCom(const std::string& address, std::string body) {
 }
 
 std::string FakePageSource::fetchPage(const std::string& address) {
+    record("page " + address);
+    return pageAnswer(address);
+}
+
+std::string FakePageSource::fetchPageCom(const std::string& address) {
+    record("com " + address);
     std::lock_guard lock(m_mutex);
-    m_requests.push_back("page " + address);
+    auto found = m_comPages.find(address);
+    return found == m_comPages.end() ? std::string() : found->second;
+}
+
+std::string FakePageSource::fetchPageOverlapping(const std::string& address, std::function<void()> work) {
+    if (!m_overlapping) {
+        return PageSource::fetchPageOverlapping(address, std::move(work));
+    }
+    record("page " + address);
+    work();
+    return pageAnswer(address);
+}
+
+std::string FakePageSource::pageAnswer(const std::string& address) const {
+    std::lock_guard lock(m_mutex);
     auto found = m_pages.find(address);
     return found == m_pages.end() ? std::string() : found->second;
 }
 
-std::string FakePageSource::fetchPageCom(const std::string& address) {
-    std::lock_guard lock(m_mutex);
-    m_requests.push_back("com " + address);
-    auto found = m_comPages.find(address);
-    return found == m_comPages.end() ? std::string() : found->second;
+void FakePageSource::record(const std::string& request) {
+    {
+        std::lock_guard lock(m_mutex);
+        m_requests.push_back(request);
+    }
+    if (m_onRequest) {
+        m_onRequest(request);
+    }
 }
 
 std::vector<std::string> FakePageSource::requests() const {

@@ -2,6 +2,7 @@
 
 #include "itemlist/page_source.h"
 
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -18,15 +19,26 @@ public:
 
     std::string fetchPage(const std::string& address) override;
     std::string fetchPageCom(const std::string& address) override;
+    // With overlapping(true), as the real source does: the request is recorded, then the work runs, then the
+    // answer comes.
+    std::string fetchPageOverlapping(const std::string& address, std::function<void()> work) override;
+    void overlapping(bool on) { m_overlapping = on; }
+    // Called with each request as it is recorded.
+    void onRequest(std::function<void(const std::string&)> observer) { m_onRequest = std::move(observer); }
 
     // Requests in order, each "page " or "com " + the address.
     std::vector<std::string> requests() const;
 
 private:
+    void record(const std::string& request);
+    std::string pageAnswer(const std::string& address) const;
+
     mutable std::mutex m_mutex;
     std::map<std::string, std::string> m_pages;
     std::map<std::string, std::string> m_comPages;
     std::vector<std::string> m_requests;
+    bool m_overlapping = false;
+    std::function<void(const std::string&)> m_onRequest;
 };
 
 // UTF-8 text from a u8 literal (the sources' plain literals are GBK).

@@ -85,6 +85,29 @@ TEST_F(ListingCrawlTest, ProgressCountsThePagesOfTheRangeFromNone) {
     EXPECT_EQ(reports, expected);
 }
 
+TEST_F(ListingCrawlTest, EachPageIsReadWhileTheNextPagesAnswerIsOnItsWay) {
+    shopOfPages(5);
+    pages.overlapping(true);
+    // how many log lines each request finds written as it goes out
+    std::vector<std::size_t> linesAtRequest;
+    pages.onRequest([&](const std::string&) { linesAtRequest.push_back(messages().size()); });
+    std::vector<std::pair<int, int>> reports;
+    crawlProgress = [&](int done, int total) { reports.emplace_back(done, total); };
+    IntakeContext c = context();
+    ListingCrawl crawl(c);
+
+    EXPECT_TRUE(crawl.runShop("https://shop.test/"));
+
+    // the analysis, then page 5; page 4 goes out before page 5 is read, and so on down
+    EXPECT_EQ(linesAtRequest, (std::vector<std::size_t>{1, 3, 3, 4, 5, 6}));
+    EXPECT_EQ(idsInList(), (std::vector<std::string>{"50", "51", "40", "41", "30", "31", "20", "21", "10", "11"}));
+    const std::vector<std::string> log = messages();
+    ASSERT_EQ(log.size(), 3u + 5u + 1u);
+    EXPECT_EQ(log[7], "  线程：1  读取成功，成功提取了：  10  个宝贝");
+    EXPECT_EQ(log.back(), "  宝贝列表完成 【共提取了：  10  个宝贝】");
+    EXPECT_EQ(reports, (std::vector<std::pair<int, int>>{{0, 5}, {1, 5}, {2, 5}, {3, 5}, {4, 5}, {5, 5}}));
+}
+
 TEST_F(ListingCrawlTest, NoRangeNoCrawl) {
     shopOfPages(36);
     IntakeContext c = context();

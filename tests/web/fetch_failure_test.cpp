@@ -1,28 +1,10 @@
 #include "fetch_sim.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 // Bad input and broken servers: every operation gives its failure value within its deadline.
 namespace {
 
 using namespace fenwright::web;
 using Clock = std::chrono::steady_clock;
-
-// A loopback port that refuses connections: bound once, then closed.
-int refusingPort() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof(address);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address));
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    ::close(fd);
-    return ntohs(address.sin_port);
-}
 
 class FetchFailure : public FetchSim {};
 

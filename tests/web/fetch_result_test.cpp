@@ -1,30 +1,13 @@
 #include "fetch_sim.h"
 #include "web/cancel_scope.h"
 
-#include <arpa/inet.h>
 #include <functional>
 #include <future>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 // Typed results: every operation names why an exchange gave no answer, with the status and host a log line needs.
 namespace {
 
 using namespace fenwright::web;
-
-// A loopback port that refuses connections: bound once, then closed.
-int refusingPort() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof(address);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address));
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    ::close(fd);
-    return ntohs(address.sin_port);
-}
 
 struct Operation {
     const char* name;

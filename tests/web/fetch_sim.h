@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/refusing_port.h"
 #include "support/sim_fixture.h"
 #include "web/cookie_jar.h"
 #include "web/fetch.h"
@@ -11,6 +12,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+using fenwright::testsupport::refusingPort;
 
 // UTF-8 bytes of a u8 literal (plain literals are GBK).
 inline std::string utf8(std::u8string_view text) {
