@@ -1,8 +1,11 @@
 #include "media/description_images.h"
 
+#include "web/awaiting_work.h"
 #include "web/gbk_text.h"
 #include "web/regex_matcher.h"
 
+#include <functional>
+#include <utility>
 #include <vector>
 
 namespace fenwright::media {
@@ -51,12 +54,20 @@ public:
           m_uploader(uploader) {}
 
     void run() {
+        runImages();
+        if (m_unkept) {
+            std::exchange(m_unkept, {})();
+        }
+    }
+
+private:
+    void runImages() {
         const std::vector<std::string> captured = capturedAddresses(m_rule.pattern, m_text);
         const std::string count = std::to_string(captured.size());
         for (std::size_t i = 0; i < captured.size(); ++i) {
             const std::string of = std::to_string(i + 1) + "/" + count;
             log("  正在下载第:" + m_progress.itemOfTotal() + m_rule.label + of);
-            DownloadedImage image = downloadImage(captured[i]);
+            DownloadedImage image = downloadWhileKeeping(captured[i]);
             if (isFailedDownload(image.bytes) && !recovered(captured[i], image, of)) {
                 logCause(image);
                 continue;
@@ -73,14 +84,22 @@ public:
                 }
                 return;
             }
-            if (const auto address = m_store.store(image, m_rule.pass)) {
-                m_text = web::replaceAll(m_text, "http://" + captured[i], *address,
-                                         m_rule.pass != DescriptionPass::MobileImages);
-            }
+            m_unkept = [this, image = std::move(image), remote = "http://" + captured[i]] {
+                if (const auto address = m_store.store(image, m_rule.pass)) {
+                    m_text = web::replaceAll(m_text, remote, *address, m_rule.pass != DescriptionPass::MobileImages);
+                }
+            };
         }
     }
 
-private:
+    // The image before is kept while this one's answer is on its way.
+    DownloadedImage downloadWhileKeeping(const std::string& captured) {
+        web::AwaitingWork keeping(std::exchange(m_unkept, {}));
+        DownloadedImage image = downloadImage(captured);
+        keeping.finish();
+        return image;
+    }
+
     void log(const std::string& message) const { m_progress.logLine(" 线程：" + m_progress.worker() + message); }
 
     void logCause(const DownloadedImage& image) {
@@ -162,6 +181,7 @@ private:
     const ImageProgress& m_progress;
     ItemTally& m_tally;
     DescriptionUploader* m_uploader;
+    std::function<void()> m_unkept; // stores the image downloaded last and puts its address into the text
 };
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "media/folder_names.h"
 #include "media/image_download.h"
 #include "media/image_store.h"
+#include "web/awaiting_work.h"
 #include "web/digest.h"
 #include "web/fetch.h"
 #include "web/fetch_result.h"
@@ -10,6 +11,8 @@
 #include "web/regex_matcher.h"
 
 #include <atomic>
+#include <functional>
+#include <utility>
 #include <vector>
 
 namespace fenwright::media {
@@ -41,31 +44,50 @@ void logItemLine(const ImageProgress& progress, const std::string& message) {
     progress.logLine(" 线程：" + progress.worker() + message);
 }
 
-// Fetches and writes one picture; its ".tbi" name, or empty when the transfer or the write failed or the picture
-// is protected. A failed transfer is no picture: it is left out, and the first cause of an item's kind of picture
-// is logged. A protected picture is logged and left out.
+// Fetches and writes the pictures of one kind, one after another. A failed transfer is no picture: it is left
+// out, and the first cause of an item's kind of picture is logged. A protected picture is logged and left out.
+// Writing a picture waits for the next one's fetch to be on its way, or for finish().
 class TbiWriter {
 public:
+    // What a written picture's ".tbi" name goes to.
+    using Kept = std::function<void(const std::string& name)>;
+
     TbiWriter(const ItemImageSource& item, const std::string& imageFolder, const ImageProgress& progress,
               const char* kind, const ProtectedPictureCheck& isProtected)
         : m_item(item), m_imageFolder(imageFolder), m_progress(progress), m_kind(kind), m_isProtected(isProtected) {}
 
-    std::string store(const std::string& address, std::size_t image, std::size_t count) {
-        const web::FetchResult result = fetchImage(address);
+    // Fetches picture `image` of count; once it is written, kept gets its name (never when the transfer or the
+    // write failed or the picture is protected).
+    void store(const std::string& address, std::size_t image, std::size_t count, Kept kept) {
+        // the picture before is written while this one's answer is on its way
+        web::AwaitingWork writing(std::exchange(m_unwritten, {}));
+        web::FetchResult result = fetchImage(address);
+        writing.finish();
         if (!result.ok()) {
             if (!m_causeLogged) {
                 m_causeLogged = true;
                 logItemLine(m_progress, " 第：" + std::to_string(m_progress.itemNumber) + " 个宝贝 " + m_kind +
                                             "未取到：" + web::describeFailure(result));
             }
-            return {};
+            return;
         }
         if (m_isProtected && m_isProtected(result.body)) {
             logItemLine(m_progress,
                         "  检测第" + std::to_string(image) + "/" + std::to_string(count) + " 张宝贝图片有保护已置空 ");
-            return {};
+            return;
         }
-        return writeTbi(m_item, m_imageFolder, result.body);
+        m_unwritten = [this, bytes = std::move(result.body), kept = std::move(kept)] {
+            if (const std::string name = writeTbi(m_item, m_imageFolder, bytes); !name.empty()) {
+                kept(name);
+            }
+        };
+    }
+
+    // Writes the last picture fetched.
+    void finish() {
+        if (m_unwritten) {
+            std::exchange(m_unwritten, {})();
+        }
     }
 
 private:
@@ -75,6 +97,7 @@ private:
     const char* m_kind;
     const ProtectedPictureCheck& m_isProtected;
     bool m_causeLogged = false;
+    std::function<void()> m_unwritten; // writes the picture fetched last
 };
 
 } // namespace
@@ -99,11 +122,10 @@ std::string storeMainImages(const ItemImageSource& item, const std::string& imag
     for (std::size_t i = 0; i < addresses.size(); ++i) {
         logItemLine(progress, "  正在下载 第：" + std::to_string(i + 1) + "/" + std::to_string(addresses.size()) +
                                   "  张 宝贝主图数据... ");
-        const std::string name = writer.store(addresses[i], i + 1, addresses.size());
-        if (!name.empty()) {
-            picture += mainImageEntry(name, layout, position++);
-        }
+        writer.store(addresses[i], i + 1, addresses.size(),
+                     [&](const std::string& name) { picture += mainImageEntry(name, layout, position++); });
     }
+    writer.finish();
     if (swapImages) {
         picture = swapImages13(picture);
     }
@@ -123,12 +145,12 @@ std::string storePropertyImages(const ItemImageSource& item, const std::string& 
     for (int i = 1; i <= count; ++i) {
         logItemLine(progress,
                     "  正在下载 第：" + std::to_string(i) + "/" + std::to_string(count) + "  张 销售属性图片数据... ");
-        const std::string name =
-            writer.store(matcher.subMatch(i, 2), static_cast<std::size_t>(i), static_cast<std::size_t>(count));
-        if (!name.empty()) {
-            picture += propertyImageEntry(name, layout, matcher.subMatch(i, 1));
-        }
+        writer.store(matcher.subMatch(i, 2), static_cast<std::size_t>(i), static_cast<std::size_t>(count),
+                     [&, value = matcher.subMatch(i, 1)](const std::string& name) {
+                         picture += propertyImageEntry(name, layout, value);
+                     });
     }
+    writer.finish();
     logItemLine(progress, "  下载完毕 第：" + progress.itemOfTotal() + "  个宝贝   销售属性图片数据！");
     return picture;
 }
