@@ -4,6 +4,7 @@
 
 #include <boost/regex/icu.hpp>
 #include <exception>
+#include <unordered_map>
 #include <vector>
 
 namespace fenwright::web {
@@ -117,12 +118,8 @@ void appendReplacement(std::u32string& out, std::u32string_view replacement, std
     }
 }
 
-} // namespace
-
-bool RegexMatcher::compile(std::string_view pattern, bool ignoreCase, bool multiline, bool global) {
-    m_matches.reset();
-    m_pattern.reset();
-    m_matchCount = 0;
+std::shared_ptr<const CompiledPattern> compilePattern(std::string_view pattern, bool ignoreCase, bool multiline,
+                                                      bool global) {
     auto syntax = boost::regex_constants::perl | boost::regex_constants::no_mod_s;
     if (ignoreCase) {
         syntax |= boost::regex_constants::icase;
@@ -132,12 +129,49 @@ bool RegexMatcher::compile(std::string_view pattern, bool ignoreCase, bool multi
     }
     const std::u32string wide = fromGbk(pattern);
     try {
-        m_pattern = std::make_shared<const CompiledPattern>(CompiledPattern{
+        return std::make_shared<const CompiledPattern>(CompiledPattern{
             boost::make_u32regex(wide.begin(), wide.end(), syntax), std::string(pattern), multiline, global});
     } catch (const std::exception&) {
-        return false;
+        return nullptr;
     }
-    return true;
+}
+
+// Compiling costs more than most searches, and the same few patterns come back for every page and item, so each
+// thread keeps the ones it compiled; a thread that meets many different patterns starts afresh now and then.
+class PatternCache {
+public:
+    std::shared_ptr<const CompiledPattern> find(std::string_view pattern, bool ignoreCase, bool multiline,
+                                                bool global) {
+        std::string key(pattern);
+        key += ignoreCase ? 'i' : '-';
+        key += multiline ? 'm' : '-';
+        key += global ? 'g' : '-';
+        if (const auto found = m_patterns.find(key); found != m_patterns.end()) {
+            return found->second;
+        }
+        std::shared_ptr<const CompiledPattern> compiled = compilePattern(pattern, ignoreCase, multiline, global);
+        if (compiled) {
+            if (m_patterns.size() >= kMaxPatterns) {
+                m_patterns.clear();
+            }
+            m_patterns.emplace(std::move(key), compiled);
+        }
+        return compiled;
+    }
+
+private:
+    static constexpr std::size_t kMaxPatterns = 128;
+    std::unordered_map<std::string, std::shared_ptr<const CompiledPattern>> m_patterns;
+};
+
+} // namespace
+
+bool RegexMatcher::compile(std::string_view pattern, bool ignoreCase, bool multiline, bool global) {
+    m_matches.reset();
+    m_matchCount = 0;
+    thread_local PatternCache cache;
+    m_pattern = cache.find(pattern, ignoreCase, multiline, global);
+    return m_pattern != nullptr;
 }
 
 std::string RegexMatcher::pattern() const {
