@@ -404,7 +404,8 @@ TEST_F(ConcurrentSlowCollectionJobWindow, PauseHoldsBackNewItemsUntilContinue) {
     QTest::qWait(800);
     EXPECT_EQ(sim.server().requests().size(), requests);
     EXPECT_EQ(countInLog(u8"开始下载"), started);
-    EXPECT_LT(started, 8);
+    // some items were still to start when the pause took hold, however late the window saw the first item end
+    EXPECT_LT(countInLog(u8"个宝贝:"), 8);
     expectControls(tab(), true);
 
     tab()->pauseButton()->click();
