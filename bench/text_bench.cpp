@@ -1,5 +1,5 @@
 // Figures for the text helpers over a page-sized document: conversion, marker search, the pattern classes
-// (with the share of compiling, to judge whether a compile cache would pay) and pattern replacement.
+// (compiling a pattern afresh and taking one the thread has kept) and pattern replacement.
 #include "web/encoding.h"
 #include "web/markers.h"
 #include "web/pattern.h"
@@ -57,7 +57,12 @@ int main() {
     std::printf("replaceByPattern tables:   %8.2f ms\n",
                 millisecondsPerRun(5, [&] { replaceByPattern(gbk, "<TABLE[\\s>][\\s\\S]*?</TABLE>", ""); }));
     const std::string small = "1627207:28341:颜色分类;20509:28383:尺码";
-    std::printf("compile only (small):      %8.4f ms\n", millisecondsPerRun(2000, [&] {
+    int fresh = 0;
+    std::printf("compile, a new pattern:    %8.4f ms\n", millisecondsPerRun(2000, [&] {
+                    RegexMatcher matcher;
+                    matcher.compile("(\\d*?)(:\\d*?):|#" + std::to_string(fresh++));
+                }));
+    std::printf("compile, a kept pattern:   %8.4f ms\n", millisecondsPerRun(2000, [&] {
                     RegexMatcher matcher;
                     matcher.compile("(\\d*?)(:\\d*?):");
                 }));
