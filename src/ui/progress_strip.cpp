@@ -20,6 +20,12 @@ ProgressStrip::ProgressStrip(QWidget* parent) : QWidget(parent) {
     m_text = new QLabel(this);
     row->addWidget(m_bar, 1);
     row->addWidget(m_text);
+    // The strip keeps its place while hidden and is as high with a line as without: showing it as work starts and
+    // hiding it as work ends move nothing else, where a layout pass would repaint the list of a starting job.
+    m_text->setMinimumHeight(m_text->fontMetrics().height());
+    QSizePolicy policy = sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    setSizePolicy(policy);
     setVisible(false);
 }
 

@@ -116,20 +116,25 @@ public:
     }
 };
 
-// A new count changes the line alone: the line is sized at once for the widest line the job can show (every count
-// at the total), so no item of a long job lays the window out again, and every line is shown whole.
-TEST(ProgressStripLayout, NoCountOfAJobLaysTheWindowOutAgain) {
+// The strip keeps its place: showing it as a job starts and hiding it as the job ends move nothing else. A new count
+// changes the line alone: the line is sized at once for the widest line the job can show (every count at the
+// total), so no item of a long job lays the window out again, and every line is shown whole.
+TEST(ProgressStripLayout, NoCountOfAJobNorItsStartOrEndLaysTheWindowOutAgain) {
     QWidget window;
     auto* column = new QVBoxLayout(&window);
     auto* above = new QLabel(QStringLiteral("the list"), &window);
     auto* strip = new ProgressStrip(&window);
     column->addWidget(above);
     column->addWidget(strip);
+    window.resize(900, 300);
     window.show();
+    QCoreApplication::processEvents();
+    const QRect aboveBefore = above->geometry();
     collect::ProgressFigures figures{1, 1000, 1, 0, std::chrono::seconds(125)};
     strip->showItems(figures);
     QCoreApplication::processEvents();
-    const QRect aboveBefore = above->geometry();
+    EXPECT_TRUE(strip->isVisible());
+    EXPECT_EQ(above->geometry(), aboveBefore);
     LayoutRequests requests;
     window.installEventFilter(&requests);
     int clipped = 0;
@@ -142,10 +147,13 @@ TEST(ProgressStripLayout, NoCountOfAJobLaysTheWindowOutAgain) {
         QCoreApplication::processEvents();
         clipped += strip->text()->width() < strip->text()->sizeHint().width() ? 1 : 0;
     }
-    EXPECT_EQ(requests.count, 0);
-    EXPECT_EQ(above->geometry(), aboveBefore);
     EXPECT_EQ(clipped, 0);
     EXPECT_TRUE(strip->text()->text().startsWith(QStringLiteral("1000/1000")));
+    EXPECT_EQ(requests.count, 0);
+    strip->finish();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(strip->isVisible());
+    EXPECT_EQ(above->geometry(), aboveBefore);
 }
 
 } // namespace
