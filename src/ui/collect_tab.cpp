@@ -98,6 +98,9 @@ QWidget* CollectTab::buildListArea() {
     auto* buttons = new QVBoxLayout;
     auto* countRow = new QHBoxLayout;
     m_count = new QLabel(QStringLiteral("0"), area);
+    // room for six digits: a count that gains one would widen the buttons' column and narrow the list, laying out
+    // and repainting the window, as when a crawl passes 100 rows or a 1000-item list comes in before a job
+    m_count->setMinimumWidth(m_count->fontMetrics().horizontalAdvance(QStringLiteral("000000")));
     countRow->addWidget(new QLabel(u8q(u8"宝贝数："), area));
     countRow->addWidget(m_count);
     countRow->addStretch(1);

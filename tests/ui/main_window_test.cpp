@@ -255,5 +255,28 @@ TEST_F(MainWindowUse, RowsSelectedOneByOneBecomeOneRangeOfTheView) {
     EXPECT_EQ(selection->selection().size(), 3);
 }
 
+// The count beside the list has room for its digits: a list that grows past 10, 100 or 1000 rows moves neither the
+// list nor the buttons, so nothing is laid out and repainted again.
+TEST_F(MainWindowUse, TheRowCountGainingDigitsMovesNothingElse) {
+    QTableView* list = window->collectTab()->listView();
+    QCoreApplication::processEvents();
+    const QRect listBefore = list->geometry();
+    const QRect buttonBefore = window->collectTab()->pauseButton()->geometry();
+    int total = 0;
+    for (const int added : {9, 91, 900, 9000}) {
+        std::vector<itemlist::ItemRow> rows;
+        for (int row = 0; row < added; ++row) {
+            rows.push_back({"item", "1.00", "x", std::to_string(total + row)});
+        }
+        total += added;
+        context->items.appendRows(std::move(rows));
+        const QString shown = QString::number(total);
+        ASSERT_TRUE(waitUntil([&] { return window->collectTab()->countLabel()->text() == shown; }));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(list->geometry(), listBefore) << total;
+        EXPECT_EQ(window->collectTab()->pauseButton()->geometry(), buttonBefore) << total;
+    }
+}
+
 } // namespace
 } // namespace fenwright::ui::testing
