@@ -150,6 +150,18 @@ std::size_t ItemList::removeRowsWhere(const std::function<bool(const ItemRow&)>&
     return removeEntriesLocked([&shouldRemove](const Entry& entry) { return shouldRemove(entry.row); });
 }
 
+std::size_t ItemList::removeRows(const std::vector<std::size_t>& indexes) {
+    Lock lock(m_mutex);
+    std::vector<bool> doomed(m_entries.size(), false);
+    for (const std::size_t index : indexes) {
+        if (index < doomed.size()) {
+            doomed[index] = true;
+        }
+    }
+    std::size_t at = 0;
+    return removeEntriesLocked([&doomed, &at](const Entry&) { return doomed[at++]; });
+}
+
 void ItemList::setSelected(std::size_t index, bool selected) {
     Lock lock(m_mutex);
     if (index >= m_entries.size() || m_entries[index].selected == selected) {

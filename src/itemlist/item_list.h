@@ -32,6 +32,9 @@ public:
     // Removes each row the predicate picks in one pass, keeping the order and the selection of the rest;
     // observers hear of all of them in one notification. Returns how many went.
     std::size_t removeRowsWhere(const std::function<bool(const ItemRow&)>& shouldRemove);
+    // Removes exactly the rows at these indexes (any order, repeats and indexes past the end ignored) under one
+    // lock, keeping the order and the selection of the rest; one notification. Returns how many went.
+    std::size_t removeRows(const std::vector<std::size_t>& indexes);
 
     void setSelected(std::size_t index, bool selected);
     void clearSelection();

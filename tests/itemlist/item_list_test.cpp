@@ -100,6 +100,53 @@ public:
     std::vector<std::pair<std::size_t, bool>> rowSelection;
 };
 
+TEST(ItemList, RemoveRowsTakesExactlyTheRowsAtTheIndexesInOneNotification) {
+    // rows with equal content: only the indexes decide, never the text
+    struct Case {
+        std::vector<std::size_t> indexes;
+        const char* remaining;
+        std::vector<RowRange> ranges;
+    };
+    const Case cases[] = {
+        {{}, "AABAB", {}},
+        {{1}, "ABAB", {{1, 1}}},
+        {{4, 0, 0, 9}, "ABA", {{0, 1}, {4, 1}}},
+        {{0, 1, 2, 3, 4}, "", {{0, 5}}},
+    };
+    for (const Case& c : cases) {
+        ItemList list;
+        const std::string names = "AABAB";
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            list.appendRow(row(std::string(1, names[i]), std::to_string(i)));
+        }
+        list.setSelected(2, true);
+        RecordingObserver view;
+        list.addObserver(&view);
+
+        const std::size_t removed = list.removeRows(c.indexes);
+
+        std::string remaining;
+        for (std::size_t i = 0; i < list.rowCount(); ++i) {
+            remaining += list.cell(i, kColumnName);
+        }
+        EXPECT_EQ(remaining, c.remaining);
+        EXPECT_EQ(removed, names.size() - remaining.size());
+        if (c.ranges.empty()) {
+            EXPECT_TRUE(view.removals.empty());
+        } else {
+            ASSERT_EQ(view.removals.size(), 1u);
+            EXPECT_EQ(view.removals.front(), c.ranges);
+        }
+        // row 2 (selected) survives every case but the last, and keeps its selection wherever it moved
+        const auto selected = list.selectedRows();
+        if (!remaining.empty()) {
+            ASSERT_EQ(selected.size(), 1u);
+            EXPECT_EQ(list.cell(selected.front(), kColumnId), "2");
+        }
+        list.removeObserver(&view);
+    }
+}
+
 TEST(ItemList, RemoveRowsWhereRemovesThePickedRowsInOnePassAndKeepsTheSelectionOfTheRest) {
     struct Case {
         const char* names;       // one letter per row
