@@ -22,6 +22,7 @@ inline constexpr std::string_view kPaceKey = "pace";
 inline constexpr std::string_view kBlockFailuresKey = "blockFailures";
 inline constexpr std::string_view kBlockWaitKey = "blockWait";
 inline constexpr std::string_view kBlockWaitsKey = "blockWaits";
+inline constexpr std::string_view kSplitKey = "split"; // "1" ticked, "2" (or missing) unticked
 
 inline constexpr std::string_view kDownloadTicked = "真";
 inline constexpr std::string_view kDownloadUnticked = "假";

@@ -34,6 +34,7 @@ JobPacing loadPacing(ProfileFile& file) {
     pacing.blockFailures = std::max(1, boundedNumber(read(kBlockFailuresKey), defaults.blockFailures, 1000));
     pacing.blockWaitMs = boundedNumber(read(kBlockWaitKey), defaults.blockWaitMs, 3600000);
     pacing.blockWaits = boundedNumber(read(kBlockWaitsKey), defaults.blockWaits, 100);
+    pacing.splitLongLists = read(kSplitKey) == kCheckTicked;
     return pacing;
 }
 

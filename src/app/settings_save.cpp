@@ -78,6 +78,9 @@ SaveOutcome saveSettings(ProfileFile& file, SettingsState& state, SettingsMessag
             return SaveOutcome::writeFailed;
         }
     }
+    if (!write(kJobSection, kSplitKey, pacing.splitLongLists ? kCheckTicked : kCheckUnticked)) {
+        return SaveOutcome::writeFailed;
+    }
 
     messages.message(kSavedMessage, kNoticeCaption);
     return SaveOutcome::saved;

@@ -22,6 +22,8 @@ struct JobPacing {
     int blockFailures = 5;   // consecutive items failed on a quick answer that count as a block
     int blockWaitMs = 60000; // the command line's first wait after a block; each further one doubles (at most 16x)
     int blockWaits = 6;      // waits before the command line gives up
+    // "超过1000个宝贝时自动分包": a longer list goes into consecutive packages of at most 1000 items
+    bool splitLongLists = false;
 
     bool operator==(const JobPacing&) const = default;
 };

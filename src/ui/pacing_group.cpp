@@ -2,6 +2,7 @@
 
 #include "ui/qt_text.h"
 
+#include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QSpinBox>
@@ -28,15 +29,20 @@ PacingGroup::PacingGroup(app::SettingsState& settings, QWidget* parent)
     blockRow->addWidget(m_blockFailures);
     blockRow->addStretch(1);
     rows->addLayout(blockRow);
+    m_split = new QCheckBox(u8q(u8"超过1000个宝贝时自动分包"), this);
+    m_split->setObjectName(QStringLiteral("splitLongLists"));
+    rows->addWidget(m_split);
     showPacing(m_settings.pacing());
     connect(m_pace, &QSpinBox::valueChanged, this, &PacingGroup::store);
     connect(m_blockFailures, &QSpinBox::valueChanged, this, &PacingGroup::store);
+    connect(m_split, &QCheckBox::toggled, this, &PacingGroup::store);
 }
 
 void PacingGroup::showPacing(const app::JobPacing& pacing) {
     m_showing = true;
     m_pace->setValue(pacing.paceMs);
     m_blockFailures->setValue(pacing.blockFailures);
+    m_split->setChecked(pacing.splitLongLists);
     m_showing = false;
 }
 
@@ -47,6 +53,7 @@ void PacingGroup::store() {
     app::JobPacing pacing = m_settings.pacing();
     pacing.paceMs = m_pace->value();
     pacing.blockFailures = m_blockFailures->value();
+    pacing.splitLongLists = m_split->isChecked();
     m_settings.setPacing(pacing);
 }
 

@@ -168,6 +168,8 @@ TEST_F(SettingsLoad, PacingKeysTakeWholeNumbersWithinBounds) {
         {"past the bounds", "pace=3600001\r\nblockWaits=101\r\nblockWait=99999999999\r\n", JobPacing{}},
         {"no failure run is shorter than one", "blockFailures=0\r\n", JobPacing{0, 1, 60000, 6}},
         {"pacing off and no waits", "pace=0\r\nblockWaits=0\r\n", JobPacing{0, 5, 60000, 0}},
+        {"split ticked", "split=1\r\n", JobPacing{0, 5, 60000, 6, true}},
+        {"split unticked or unknown", "split=2\r\nsplit=yes\r\n", JobPacing{}},
     };
     for (const auto& c : cases) {
         writeBytes(m_file, std::string("[SAVE]\r\ntype=5\r\n[JOB]\r\n") + c.section);

@@ -69,7 +69,7 @@ TEST_F(SettingsSave, WritesEveryControlAndSaysSo) {
     EXPECT_EQ(fileText(), "[DL_PIC]\r\ndownload=假\r\nfall=1\r\nqcl=3\r\nqcllr=https://shop.example.invalid/\r\n"
                           "zly=1\r\nxsby=2\r\nbmby=2\r\nqccx=2\r\nzdyzbb=2\r\nsssx=2\r\n"
                           "mrbc=/home/seller/packages\r\nzhj=1\r\nsjmx=2\r\nzdsj=1\r\n[SAVE]\r\ntype=4\r\n"
-                          "[JOB]\r\npace=0\r\nblockFailures=5\r\nblockWait=60000\r\nblockWaits=6\r\n");
+                          "[JOB]\r\npace=0\r\nblockFailures=5\r\nblockWait=60000\r\nblockWaits=6\r\nsplit=2\r\n");
     EXPECT_FALSE(m_state.downloadDescImages());
     EXPECT_EQ(m_state.failureMode(), FailureMode::keepReference);
     EXPECT_EQ(m_state.packageLayout(), 4);
