@@ -25,9 +25,12 @@
 namespace fenwright::cli {
 namespace {
 
-// Keeps the job's end for the command's exit status.
+// Keeps the job's end for the command's exit status; a split job's packages take their rows out of the list
+// file as each one is written.
 class SummaryKeeper : public collect::JobObserver {
 public:
+    explicit SummaryKeeper(ListSession& session) : m_session(session) {}
+    void onPartWritten(const std::string& /*packagePath*/) override { m_session.save(); }
     void onJobFinished(const collect::JobSummary& summary) override {
         std::lock_guard lock(m_mutex);
         m_summary = summary;
@@ -38,6 +41,7 @@ public:
     }
 
 private:
+    ListSession& m_session;
     mutable std::mutex m_mutex;
     std::optional<collect::JobSummary> m_summary;
 };
@@ -173,7 +177,7 @@ int runCollectCommand(const CliArgs& args) {
     if (options.removeBrandWordsOn) {
         brandWords.set(app::downloadBrandWords(setup.hosts.vendor));
     }
-    SummaryKeeper keeper;
+    SummaryKeeper keeper(session);
     collect::JobConfig config = collect::makeJobConfig(session.list(), setup.hosts, setup.dataFolder, &brandWords);
     config.logLine = [&session](std::string_view message) { session.log().logLine(message); };
     config.listKey = web::gbkFileName(std::filesystem::weakly_canonical(std::filesystem::absolute(session.listFile())));
@@ -185,8 +189,9 @@ int runCollectCommand(const CliArgs& args) {
     config.observer = progress ? static_cast<collect::JobObserver*>(&*progress) : &keeper;
     collect::CollectionJob job(std::move(config));
 
+    collect::PackageRequest request{std::nullopt, settings.savePath(), flag(args, "split")};
     if (const std::optional<std::string> out = args.option("out")) {
-        const collect::PathChoice choice = job.changePath(web::fromTerminal(*out));
+        const collect::PathChoice choice = collect::choosePackagePath(web::fromTerminal(*out));
         if (!choice.accepted) {
             printError(choice.message);
             return kExitUsage;
@@ -196,8 +201,9 @@ int runCollectCommand(const CliArgs& args) {
                 packageTargetRefusal(target, session.listFile(), setup.dataFolder, flag(args, "force"))) {
             throw UsageError{*refusal};
         }
+        request.chosen = choice.location;
     }
-    const collect::PrepareResult prepared = job.prepare(settings.savePath());
+    const collect::PrepareResult prepared = job.prepare(request);
     if (!prepared.ready) {
         printError(prepared.message);
         return kExitFailed;
@@ -205,7 +211,7 @@ int runCollectCommand(const CliArgs& args) {
     const collect::JournalChoice choice =
         prepared.journal ? journalChoiceOf(args, *prepared.journal) : collect::JournalChoice::Resume;
     // package files of a run killed before its rename
-    app::removeStaleTemporaries(web::filePath(collect::locationOf(job.pathBoxText()).packageFolder));
+    app::removeStaleTemporaries(web::filePath(prepared.location.packageFolder));
     collect::JobSettings jobSettings = collect::takeJobSettings(settings, setup.hosts, setup.dataFolder, options);
     jobSettings.layout = layout;
     if (pace) {
@@ -233,7 +239,9 @@ int runCollectCommand(const CliArgs& args) {
         printError(summary->error);
         return kExitFailed;
     }
-    printLine("数据包：" + summary->packagePath);
+    for (const std::string& package : summary->packagePaths) {
+        printLine("数据包：" + package);
+    }
     if (summary->succeeded == 0) {
         printError("no item was collected; the log names the cause for each item");
         return kExitFailed;

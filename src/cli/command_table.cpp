@@ -21,7 +21,7 @@ constexpr std::string_view kProgramUsage =
     "  collect [--list FILE] [--out CSV [--force]] [--layout 4|5] [--price 加|减|乘|除 AMOUNT [--round]]\n"
     "          [--remove-brand-words] [--hidden-link] [--swap-images] [--brand-other] [--resume|--restart]\n"
     "          [--upload --folder-id ID --cookies FILE [--public] [--watermark] [--delete-protected]]\n"
-    "          [--pace MS]\n"
+    "          [--pace MS] [--split]\n"
     "  folders --cookies FILE\n"
     "fenwright-cli COMMAND --help describes a command; fenwright-cli --version names the version.\n";
 
@@ -43,7 +43,7 @@ constexpr std::string_view kListHelp =
 constexpr std::string_view kCollectHelp =
     "usage: fenwright-cli [--data-dir DIR] collect [--list FILE] [--out CSV [--force]] [--layout 4|5]\n"
     "                     [--price 加|减|乘|除 AMOUNT [--round]] [--remove-brand-words] [--hidden-link]\n"
-    "                     [--swap-images] [--brand-other] [--resume|--restart] [--pace MS]\n"
+    "                     [--swap-images] [--brand-other] [--resume|--restart] [--pace MS] [--split]\n"
     "                     [--upload --folder-id ID --cookies FILE [--public] [--watermark] [--delete-protected]]\n"
     "Collects every item of the list file into one data package; the items that failed stay in the list file.\n"
     "  --list FILE             the list file (default: list.txt in the data folder)\n"
@@ -68,6 +68,9 @@ constexpr std::string_view kCollectHelp =
     "  --restart               discards that journal and the pictures of its items and starts over\n"
     "  --pace MS               each worker pauses MS milliseconds (give or take a quarter) between the items\n"
     "                          it fetches (default: [JOB] pace in the settings, 0: no pause)\n"
+    "  --split                 collects a list of more than 1000 items into consecutive packages of at most\n"
+    "                          1000 items (CSV, CSV-2, CSV-3, ...), each written and its rows taken out of the\n"
+    "                          list file as it completes\n"
     "When the marketplace blocks the job, it pauses, waits longer each time ([JOB] blockWait, blockWaits) and\n"
     "tries the items that failed in the block again; past the last wait it stops with exit status 3 and keeps\n"
     "its journal for --resume.\n";
@@ -82,9 +85,26 @@ const std::array<Command, 4>& commands() {
         Command{"add", {"mode", "pages", "list"}, kAddHelp, runAddCommand},
         Command{"list", {"list"}, kListHelp, runListCommand},
         Command{"collect",
-                {"list", "out", "force", "layout", "price", "round", "remove-brand-words", "hidden-link", "swap-images",
-                 "brand-other", "upload", "folder-id", "cookies", "public", "watermark", "delete-protected", "resume",
-                 "restart", "pace"},
+                {"list",
+                 "out",
+                 "force",
+                 "layout",
+                 "price",
+                 "round",
+                 "remove-brand-words",
+                 "hidden-link",
+                 "swap-images",
+                 "brand-other",
+                 "upload",
+                 "folder-id",
+                 "cookies",
+                 "public",
+                 "watermark",
+                 "delete-protected",
+                 "resume",
+                 "restart",
+                 "pace",
+                 "split"},
                 kCollectHelp,
                 runCollectCommand},
         Command{"folders", {"cookies"}, kFoldersHelp, runFoldersCommand},

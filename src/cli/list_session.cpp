@@ -105,9 +105,14 @@ bool ListSession::save() {
     }
     case ListUse::Collect: {
         const std::vector<itemlist::ItemRow> taken = itemlist::rowsTakenOut(m_loaded, rows);
-        return report(itemlist::updateListFile(
-            m_listFile, [&taken](std::vector<itemlist::ItemRow>& now) { itemlist::removeTakenRows(now, taken); },
-            false));
+        if (!report(itemlist::updateListFile(
+                m_listFile, [&taken](std::vector<itemlist::ItemRow>& now) { itemlist::removeTakenRows(now, taken); },
+                false))) {
+            return false;
+        }
+        // a job written in parts saves after each: the next save takes out only what went since this one
+        m_loaded = rows;
+        return true;
     }
     }
     return false;

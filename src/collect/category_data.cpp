@@ -43,15 +43,25 @@ std::string CategoryDataSource::fetch(const std::string& address, web::FetchResu
     return std::move(result.body);
 }
 
+std::mutex& CategoryDataSource::lockOf(const std::string& cid) const {
+    std::lock_guard lock(m_locksMutex);
+    std::unique_ptr<std::mutex>& slot = m_locks[cid];
+    if (!slot) {
+        slot = std::make_unique<std::mutex>();
+    }
+    return *slot;
+}
+
 std::string CategoryDataSource::obtain(const std::string& cid, const std::string& itemId, bool newestData,
-                                       std::mutex& jobLock, const CategoryLossNote& onLoss) const {
+                                       const CategoryLossNote& onLoss) const {
     if (!isCacheableCid(cid)) {
         return {};
     }
     std::string content;
     web::FetchResult failure;
+    std::mutex& categoryLock = lockOf(cid);
     {
-        std::lock_guard lock(jobLock);
+        std::lock_guard lock(categoryLock);
         content = m_cache.readFresh(cid);
         if (content.size() < kMinCategoryTextBytes || newestData) {
             content = fetch(apiToolsAddress(m_hosts, cid), &failure);
@@ -71,7 +81,7 @@ std::string CategoryDataSource::obtain(const std::string& cid, const std::string
     if (content.empty()) {
         content = categoryServiceText(fetch(categoryServiceAddress(m_hosts, cid), &failure));
         if (!content.empty()) {
-            std::lock_guard lock(jobLock);
+            std::lock_guard lock(categoryLock);
             m_cache.write(cid, content);
         }
         fetch(notificationAddress(m_hosts, itemId, cid), nullptr);

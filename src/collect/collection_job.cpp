@@ -6,6 +6,7 @@
 #include "web/edge_text.h"
 #include "web/gbk_text.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <utility>
 
@@ -16,6 +17,15 @@ constexpr int kWorkerCount = 2; // numbered 1 and 2 in start order
 constexpr std::size_t kMaxItems = 1000;
 constexpr const char* kEmptyList = "列表内没有待采集的宝贝，请先粘贴地址点添加到列表后再点开始采集！";
 constexpr const char* kTooManyItems = "每次采集数量不超过1000个，如超过，请按帮助拆分为几次分别采集！";
+
+// The journal of a later package of a split job whose first package is `seriesPath`.
+std::optional<FoundJournal> findPartJournal(const PackageLocation& location, const std::string& listKey) {
+    std::optional<FoundJournal> found = findJournalIn(location.packageFolder, listKey);
+    if (found && found->header.seriesPath == location.packagePath) {
+        return found;
+    }
+    return std::nullopt;
+}
 
 } // namespace
 
@@ -41,86 +51,57 @@ void CollectionJob::logLine(const std::string& message) const {
     }
 }
 
-void CollectionJob::setPathBox(std::string text) {
-    {
-        std::lock_guard lock(m_stateMutex);
-        m_pathBoxText = text;
-    }
-    if (m_config.observer != nullptr) {
-        m_config.observer->onPathBoxChanged(text);
-    }
-}
-
-std::string CollectionJob::pathBoxText() const {
-    std::lock_guard lock(m_stateMutex);
-    return m_pathBoxText;
-}
-
-PathChoice CollectionJob::changePath(std::string chosen) {
-    PathChoice choice = choosePackagePath(std::move(chosen));
-    {
-        std::lock_guard lock(m_stateMutex);
-        m_location = choice.location;
-    }
-    setPathBox(choice.pathBoxText);
-    return choice;
-}
-
 bool CollectionJob::isRunning() const {
     const std::shared_ptr<Run> run = currentRun();
     if (!run) {
         return false;
     }
-    std::lock_guard lock(run->jobLock);
+    std::lock_guard lock(run->doneMutex);
     return !run->done;
 }
 
-PrepareResult CollectionJob::prepare(const std::string& savePathSetting) {
+PrepareResult CollectionJob::prepare(const PackageRequest& request) {
     itemlist::ItemList& list = *m_config.list;
     if (isRunning()) {
         return {};
     }
     if (list.rowCount() == 0) {
-        return {false, kEmptyList, std::nullopt};
+        return {false, kEmptyList, std::nullopt, {}};
     }
     std::optional<FoundJournal> journal;
-    if (pathBoxText() == kPathBoxHint) {
+    PackageLocation location;
+    if (request.chosen) {
+        location = *request.chosen;
+    } else {
         // an unfinished job of this list goes on under its own package name
-        const std::string folder = defaultPackageFolder(savePathSetting, m_config.desktopFolder);
+        const std::string folder = defaultPackageFolder(request.savePathSetting, m_config.desktopFolder);
         journal = folder.empty() ? std::nullopt : findJournalIn(folder, m_config.listKey);
         const PathChoice choice =
             journal ? choosePackagePath(journal->header.packagePath)
-                    : defaultPackagePath(savePathSetting, m_config.desktopFolder, m_config.unixSeconds());
+                    : defaultPackagePath(request.savePathSetting, m_config.desktopFolder, m_config.unixSeconds());
         if (!choice.accepted) {
-            return {false, choice.message, std::nullopt};
+            return {false, choice.message, std::nullopt, {}};
         }
-        {
-            std::lock_guard lock(m_stateMutex);
-            m_location = choice.location;
-        }
-        setPathBox(choice.pathBoxText);
-    } else {
-        std::lock_guard lock(m_stateMutex);
-        if (m_location.packagePath != m_pathBoxText) {
-            m_location = locationOf(m_pathBoxText);
-        }
+        location = choice.location;
     }
-    if (list.rowCount() > kMaxItems) {
-        return {false, kTooManyItems, std::nullopt};
+    if (list.rowCount() > kMaxItems && !request.split) {
+        return {false, kTooManyItems, std::nullopt, location};
     }
     list.removeRowsWhere([](const itemlist::ItemRow& row) { return web::trimBlanks(row.id).empty(); });
     logLine("  准备开始采集宝贝……");
-    std::lock_guard lock(m_stateMutex);
     if (!journal) {
-        journal = readJournal(journalPathOf(m_location.packagePath));
+        journal = readJournal(journalPathOf(location.packagePath));
     }
-    PrepareResult result{true, {}, std::nullopt};
+    if (!journal && request.split) {
+        journal = findPartJournal(location, m_config.listKey);
+    }
+    PrepareResult result{true, {}, std::nullopt, location};
     if (journal) {
         result.journal = JournalNotice{journal->path, static_cast<int>(journal->entries.size()),
                                        journal->header.listKey != m_config.listKey};
     }
-    m_foundJournal = std::move(journal);
-    m_prepared = true;
+    std::lock_guard lock(m_stateMutex);
+    m_prepared = Prepared{std::move(location), std::move(journal), request.split};
     return result;
 }
 
@@ -129,62 +110,99 @@ bool CollectionJob::start(JobSettings settings, JournalChoice choice) {
         return false;
     }
     auto run = std::make_shared<Run>();
-    std::optional<FoundJournal> journal;
+    Prepared prepared;
     {
         std::lock_guard lock(m_stateMutex);
         if (!m_prepared) {
             return false;
         }
-        if (choice == JournalChoice::Resume && m_foundJournal && m_foundJournal->header.listKey != m_config.listKey) {
+        if (choice == JournalChoice::Resume && m_prepared->journal &&
+            m_prepared->journal->header.listKey != m_config.listKey) {
             return false;
         }
-        m_prepared = false;
-        journal = std::exchange(m_foundJournal, std::nullopt);
-        run->location = m_location;
-        m_run = run;
+        prepared = std::move(*m_prepared);
+        m_prepared.reset();
     }
-    run->settings = std::move(settings);
-    run->total = static_cast<int>(m_config.list->rowCount());
-    // only this run's successful rows may be selected when the completion deletes the selection
-    m_config.list->clearSelection();
+    run->control = std::make_shared<JobControl>();
+    run->settings = std::make_shared<const JobSettings>(std::move(settings));
+    const int rows = static_cast<int>(m_config.list->rowCount());
+    run->part.jobTotal = rows;
+    run->part.split = prepared.split;
+    run->location = prepared.location;
+    run->part.seriesPath = prepared.location.packagePath;
+    if (prepared.journal) {
+        // a journal names its own package: a later package of a split job goes on under its name
+        const JournalHeader& header = prepared.journal->header;
+        run->location = locationOf(header.packagePath);
+        run->part.number = header.partNumber;
+        run->part.seriesPath = header.seriesPath.empty() ? header.packagePath : header.seriesPath;
+    }
+    const int partSize = prepared.split ? std::min(rows, static_cast<int>(kMaxItems)) : rows;
     std::error_code error;
     std::filesystem::create_directories(web::filePath(run->location.imageFolder()), error);
-    openJournal(*run, std::move(journal), choice);
-    if (run->succeededCount > 0 && m_config.observer != nullptr) {
-        m_config.observer->onResumed(run->succeededCount, run->total);
+    run->slots.resize(static_cast<std::size_t>(partSize));
+    std::vector<bool> collectedBefore(static_cast<std::size_t>(partSize), false);
+    run->queue = std::make_unique<ItemQueue>(partSize, collectedBefore);
+    openJournal(*run, std::move(prepared.journal), choice);
+    const int resumed = run->queue->counts().succeeded;
+    if (resumed > 0 && m_config.observer != nullptr) {
+        m_config.observer->onResumed(resumed, run->part.jobTotal);
     }
+    {
+        std::lock_guard lock(m_stateMutex);
+        m_run = run;
+    }
+    startWorkers(run);
+    return true;
+}
+
+void CollectionJob::startWorkers(const std::shared_ptr<Run>& run) {
     std::lock_guard threads(m_threadsMutex);
     for (int index = 1; index <= kWorkerCount; ++index) {
         m_workerThreads.emplace_back(&CollectionJob::workerMain, this, run, index);
     }
-    return true;
 }
 
 void CollectionJob::pause() {
     if (const auto run = currentRun()) {
-        run->control.pause();
+        run->control->pause();
     }
 }
 
 void CollectionJob::resume() {
     if (const auto run = currentRun()) {
-        run->control.resume();
+        run->control->resume();
+    }
+}
+
+void CollectionJob::waitUntilWorkersHeld(int workers) {
+    if (const auto run = currentRun()) {
+        run->control->waitUntilHeld(workers);
     }
 }
 
 bool CollectionJob::isPaused() const {
     const auto run = currentRun();
-    return run && run->control.isPaused();
+    return run && run->control->isPaused();
 }
 
 void CollectionJob::wait() {
-    std::lock_guard threads(m_threadsMutex);
-    for (std::thread& worker : m_workerThreads) {
-        if (worker.joinable()) {
-            worker.join();
+    // the worker that completes a part of a split job starts the next part's workers: join until none is left
+    for (;;) {
+        std::vector<std::thread> workers;
+        {
+            std::lock_guard threads(m_threadsMutex);
+            workers.swap(m_workerThreads);
+        }
+        if (workers.empty()) {
+            return;
+        }
+        for (std::thread& worker : workers) {
+            if (worker.joinable()) {
+                worker.join();
+            }
         }
     }
-    m_workerThreads.clear();
 }
 
 } // namespace fenwright::collect

@@ -7,6 +7,7 @@
 #include "collect/job_observer.h"
 #include "collect/job_settings.h"
 #include "collect/package_path.h"
+#include "package/package_writer.h"
 
 #include <functional>
 #include <memory>
@@ -51,17 +52,29 @@ struct JournalNotice {
 // What start does with a journal that prepare found; without one both start afresh.
 enum class JournalChoice { Resume, Restart };
 
+// Where the front end wants the package: the location it chose (the path box, "--out"), or none for the default
+// one in the "默认保存位置：" folder, where an unfinished job of this list goes on under its own name.
+struct PackageRequest {
+    std::optional<PackageLocation> chosen;
+    std::string savePathSetting; // GBK, the "默认保存位置：" setting
+    // Lists of more than 1000 items are collected into consecutive packages of at most 1000 items ("-2", "-3", ...
+    // after the first name), each written and its rows removed from the list as it completes.
+    bool split = false;
+};
+
 // The outcome of the checks at start; `message` goes into a "提示" box when not ready.
 struct PrepareResult {
     bool ready = false;
     std::string message;
     std::optional<JournalNotice> journal; // set when an unfinished job's journal belongs to the package
+    PackageLocation location;             // where the package goes (the front end shows it)
 };
 
-// The collection job: two workers claim item numbers under `jobLock`, run the item pipeline and keep the record
-// of every successful item; the last worker writes the package from the kept records. Front ends call prepare (the
-// checks, the path, the rows without id), show the login window and the wizard, then start with the run's settings
-// snapshot; pause/resume and stop act cooperatively.
+// The collection job: two workers claim item numbers from the run's item queue, run the item pipeline and append
+// every item's row to the journal; the last worker writes the package from the journal, in list order. Front ends
+// call prepare (the checks, the package location, the rows without id), show the login window and the wizard, then
+// start with the run's settings snapshot; pause/resume and stop act cooperatively. No lock of the job is ever held
+// over a request, a file, a log line or a call to the front end.
 class CollectionJob {
 public:
     explicit CollectionJob(JobConfig config);
@@ -69,14 +82,9 @@ public:
     CollectionJob(const CollectionJob&) = delete;
     CollectionJob& operator=(const CollectionJob&) = delete;
 
-    std::string pathBoxText() const;
-    // "更改" with the path the user chose; the "提示" message when refused.
-    PathChoice changePath(std::string chosen);
-
-    // Start steps up to the wizard: validation, the package path, removal of rows without id, the first log line.
-    // With the default path, an unfinished job's journal of this list in the default folder brings back its
-    // package path.
-    PrepareResult prepare(const std::string& savePathSetting);
+    // Start steps up to the wizard: validation, the package location, removal of rows without id, the first log
+    // line, and the journal of an unfinished job of that package.
+    PrepareResult prepare(const PackageRequest& request);
     // Starts both workers on `settings`, which the run alone reads from then on; false when a job is still running,
     // nothing was prepared, or a journal of another list was to be resumed. With a journal, Resume takes over the
     // items it holds (they are not fetched again) and Restart deletes it with the files of its items.
@@ -85,9 +93,12 @@ public:
     void pause();
     void resume();
     bool isPaused() const;
+    // After pause(): waits until `workers` workers of the current run stand still (those with an item left to do;
+    // a worker that has left its loop never does).
+    void waitUntilWorkersHeld(int workers);
     // "停止": 是 (writeFinished) writes the rows finished so far, 否 writes nothing. Rows of items still in
-    // progress are lost; no row is appended afterwards. The workers' requests in flight are cancelled, so they
-    // leave within milliseconds. Returns at once (after the package write for 是).
+    // progress are lost; no row is appended afterwards. The workers' requests in flight are cancelled first, so
+    // they leave within milliseconds; the caller never waits for a worker (for 是 it writes the package itself).
     void stop(bool writeFinished);
 
     // Whether a job is running: from start until its completion or stop has finished (the Running controls).
@@ -97,29 +108,33 @@ public:
 
 private:
     struct Run;
+    struct Prepared {
+        PackageLocation location;
+        std::optional<FoundJournal> journal;
+        bool split = false;
+    };
+    void startWorkers(const std::shared_ptr<Run>& run);
     void workerMain(const std::shared_ptr<Run>& run, int workerIndex);
-    void complete(Run& run, FinishKind kind, int workerIndex, int lastItemNumber);
+    // Journal append and count of one item's row; false when the run was sealed first.
+    bool keepRow(Run& run, int itemNumber, ItemOutcome& outcome);
+    void complete(const std::shared_ptr<Run>& run, FinishKind kind, int workerIndex, int lastItemNumber);
+    // The run's package, from the journal's entries in list order (job_package.cpp).
+    package::PackageWriteResult writeRunPackage(Run& run, FinishKind kind);
+    bool startNextPart(const std::shared_ptr<Run>& finished);
     void logLine(const std::string& message) const;
-    void setPathBox(std::string text);
     void notifyFinished(Run& run, const JobSummary& summary);
     void openJournal(Run& run, std::optional<FoundJournal> found, JournalChoice choice);
     void adoptJournal(Run& run, const FoundJournal& found);
-    void keepRecord(Run& run, std::size_t row, model::ItemRecord record);
-    // After an item: the sign of a block this worker is to handle, else None (block_handling.cpp).
-    BlockSign noteOutcome(Run& run, int itemNumber, int startEpoch, bool succeeded, const ItemSignals& pageSignals,
-                          bool quick);
     void handleBlock(Run& run, BlockSign sign);
     void endWithoutWriting(Run& run, JobEnd end, std::string error);
+    JobSummary summaryOf(const Run& run, JobEnd end) const;
     std::shared_ptr<Run> currentRun() const;
 
     JobConfig m_config;
 
     mutable std::mutex m_stateMutex;
     std::shared_ptr<Run> m_run; // the latest run; workers of a stopped run may still be leaving
-    bool m_prepared = false;
-    std::optional<FoundJournal> m_foundJournal; // found by the last prepare
-    std::string m_pathBoxText = kPathBoxHint;
-    PackageLocation m_location;
+    std::optional<Prepared> m_prepared;
 
     std::mutex m_threadsMutex;
     std::vector<std::thread> m_workerThreads;

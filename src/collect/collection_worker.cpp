@@ -2,13 +2,10 @@
 #include "collect/job_run.h"
 #include "collect/pace_clock.h"
 #include "itemlist/item_list.h"
-#include "package/package_writer.h"
 #include "web/cancel_scope.h"
 
-#include <algorithm>
 #include <chrono>
 #include <exception>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -29,10 +26,18 @@ std::string itemFailureLine(const ItemTask& task, std::string_view why) {
            " 个宝贝 采集出错（ID：" + task.itemId + "）：" + std::string(why);
 }
 
-// A stop tells failed items from those it left undone; after a full run every item was tried.
-void countOutcomes(FinishKind kind, int failedCount, JobSummary& summary) {
-    summary.failed = kind == FinishKind::Normal ? summary.total - summary.succeeded : failedCount;
-    summary.notAttempted = summary.total - summary.succeeded - summary.failed;
+// The item's outcome; an item the pipeline cannot handle fails alone, with one log line that says why.
+ItemOutcome collectOne(ItemPipeline& pipeline, const ItemTask& task, JobControl& control) {
+    std::string why;
+    try {
+        return pipeline.collectItem(task, control);
+    } catch (const std::exception& error) {
+        why = error.what();
+    } catch (...) {
+        why = "未知错误";
+    }
+    task.logLine(itemFailureLine(task, why));
+    return failedOutcome("pipeline", why);
 }
 
 // The last log line of a stopped job: what was written, and what became of the list.
@@ -52,186 +57,165 @@ std::string stoppedLine(const JobSummary& summary) {
 } // namespace
 
 void CollectionJob::workerMain(const std::shared_ptr<Run>& run, int workerIndex) {
+    JobControl& control = *run->control;
+    const JobSettings& settings = *run->settings;
     // "停止" cancels this run's requests: one in flight ends at once instead of at its deadline
-    const web::CancelScope cancelScope(run->control.cancelToken());
+    const web::CancelScope cancelScope(control.cancelToken());
     CredentialCursor cursor;
     int lastItemNumber = 0;
     const std::string w = number(workerIndex);
-    PaceClock pace(run->settings.pacing.paceMs, workerIndex);
+    const int total = run->part.jobTotal;
+    PaceClock pace(settings.pacing.paceMs, workerIndex);
     for (;;) {
-        const ApiCredential* credential = cursor.next(run->settings.credentials);
-        if (!run->control.checkpoint()) {
+        const ApiCredential* credential = cursor.next(settings.credentials);
+        if (!control.checkpoint()) {
             break;
         }
-        int n = 0;
-        int startEpoch = 0;
-        {
-            std::lock_guard lock(run->jobLock);
-            startEpoch = run->block.epoch;
-            if (run->sealed) {
-                break;
-            }
-            if (!run->block.retries.empty()) {
-                n = run->block.retries.front(); // failed in a block: tried again before new items
-                run->block.retries.pop_front();
-            } else if (run->startedCount >= run->total) {
-                break;
-            } else {
-                n = ++run->startedCount;
-            }
+        const std::optional<ItemQueue::Claim> claim = run->queue->claim();
+        if (!claim) {
+            break;
         }
-        lastItemNumber = n;
-        if (run->collectedBefore[static_cast<std::size_t>(n - 1)]) {
-            continue; // its record came from the journal of the run this one resumes
-        }
+        const int n = claim->itemNumber;
+        const int shown = run->part.numberOffset + n; // numbered across the parts of a split job
+        lastItemNumber = shown;
         // after the claim, so a worker with nothing left to do ends without a pause
-        if (!pace.waitBeforeNext(run->control)) {
+        if (!pace.waitBeforeNext(control)) {
             break;
         }
-        const auto row = m_config.list->row(static_cast<std::size_t>(n - 1));
+        const auto row = m_config.list->row(run->part.firstRow + static_cast<std::size_t>(n - 1));
         ItemTask task;
         task.workerIndex = workerIndex;
-        task.itemNumber = n;
-        task.total = run->total;
+        task.itemNumber = shown;
+        task.total = total;
         task.itemId = row ? row->id : std::string();
         task.listTitle = row ? row->name : std::string();
         task.credential = credential;
-        task.settings = &run->settings;
+        task.settings = &settings;
         task.imageFolder = run->location.imageFolder();
-        task.jobLock = &run->jobLock;
-        ItemSignals pageSignals;
-        task.pageSignals = &pageSignals;
         task.logLine = [this, run](std::string_view message) {
-            if (!run->control.stopRequested()) {
+            if (!run->control->stopRequested()) {
                 logLine(std::string(message));
             }
         };
-        task.logLine("线程：" + w + "  开始下载 第：" + number(n) + "/" + number(run->total) +
+        task.logLine("线程：" + w + "  开始下载 第：" + number(shown) + "/" + number(total) +
                      " 个宝贝:" + task.listTitle);
         if (m_config.observer != nullptr) {
-            m_config.observer->onItemStarted(workerIndex, n, run->total);
+            m_config.observer->onItemStarted(workerIndex, shown, total);
         }
         pace.itemFetched();
         const auto itemStart = std::chrono::steady_clock::now();
-        model::ItemRecord record;
-        // an item the pipeline cannot handle fails alone, with one log line that says why; the job goes on
-        try {
-            record = m_config.pipeline->collectItem(task, run->control);
-        } catch (const std::exception& error) {
-            record = {};
-            task.logLine(itemFailureLine(task, error.what()));
-        } catch (...) {
-            record = {};
-            task.logLine(itemFailureLine(task, "未知错误"));
-        }
-        bool appended = false;
-        if (!record.title.empty()) {
-            model::dropWorkingDocuments(record);
-            // on the disk before it counts as done: a job killed from here on keeps the item
-            if (run->journal && !run->journal->append(n, record, storedNamesOf(record))) {
-                task.logLine(" 采集记录写入失败：" + run->journal->path());
-            }
-            std::lock_guard lock(run->jobLock);
-            if (!run->sealed) {
-                keepRecord(*run, static_cast<std::size_t>(n - 1), std::move(record));
-                appended = true;
-            }
-        }
-        if (run->control.stopRequested()) {
+        ItemOutcome outcome = collectOne(*m_config.pipeline, task, control);
+        const bool counted = outcome.hasRow() && keepRow(*run, n, outcome);
+        if (control.stopRequested()) {
             break;
         }
         // an item that met a block is tried again: it has not failed yet
-        if (!appended && pageSignals.sign == BlockSign::None) {
-            std::lock_guard lock(run->jobLock);
-            if (!run->sealed) {
-                ++run->failedCount;
-            }
+        if (outcome.kind == OutcomeKind::Failed) {
+            run->queue->recordFailure();
         }
-        task.logLine(" 线程：" + w + " 第：" + number(n) + "/" + number(run->total) + " 个宝贝 下载完成！");
-        // an item that met a block is tried again, and done only then
-        if (m_config.observer != nullptr && (appended || pageSignals.sign == BlockSign::None)) {
-            m_config.observer->onItemDone(workerIndex, n, appended);
+        task.logLine(" 线程：" + w + " 第：" + number(shown) + "/" + number(total) + " 个宝贝 下载完成！");
+        if (m_config.observer != nullptr && outcome.kind != OutcomeKind::Blocked) {
+            m_config.observer->onItemDone(workerIndex, shown, counted);
         }
         const bool quick = std::chrono::steady_clock::now() - itemStart < kQuickAnswer;
-        if (const BlockSign sign = noteOutcome(*run, n, startEpoch, appended, pageSignals, quick);
-            sign != BlockSign::None) {
-            handleBlock(*run, sign);
+        const ItemQueue::BlockStep step = run->queue->noteOutcome(
+            n, claim->blockEpoch, counted, outcome.sign, outcome.answered, quick, settings.pacing.blockFailures);
+        if (step.recovered) {
+            logLine("  访问恢复正常，继续采集");
+        }
+        if (step.handle != BlockSign::None) {
+            handleBlock(*run, step.handle);
         }
     }
-    bool completes = false;
-    {
-        std::lock_guard lock(run->jobLock);
-        ++run->finishedWorkers;
-        if (run->finishedWorkers == 2 && !run->sealed) {
-            run->sealed = true;
-            completes = true;
-        }
-    }
-    if (completes) {
-        complete(*run, FinishKind::Normal, workerIndex, lastItemNumber);
+    if (run->queue->workerLeft()) {
+        complete(run, FinishKind::Normal, workerIndex, lastItemNumber);
     }
 }
 
-void CollectionJob::complete(Run& run, FinishKind kind, int workerIndex, int lastItemNumber) {
-    // the run is sealed: its rows and counts no longer change
+bool CollectionJob::keepRow(Run& run, int itemNumber, ItemOutcome& outcome) {
+    model::dropWorkingDocuments(outcome.row);
+    RowSlot slot;
+    slot.itemId = outcome.row.itemId;
+    slot.missing = std::move(outcome.missing);
+    // on the disk before it counts as done: a job killed from here on keeps the item
+    if (run.journal) {
+        slot.spot = run.journal->append(itemNumber, outcome.row, storedNamesOf(outcome.row));
+        if (!slot.spot && !run.control->stopRequested()) {
+            logLine(" 采集记录写入失败：" + run.journal->path());
+        }
+    }
+    if (!slot.spot) {
+        slot.kept = std::make_unique<model::ItemRecord>(std::move(outcome.row));
+    }
+    {
+        std::lock_guard lock(run.rowsMutex);
+        run.slots[static_cast<std::size_t>(itemNumber - 1)] = std::move(slot);
+    }
+    return run.queue->recordRow(itemNumber);
+}
+
+JobSummary CollectionJob::summaryOf(const Run& run, JobEnd end) const {
+    const ItemQueue::Counts counts = run.queue->counts();
     JobSummary summary;
-    summary.end = kind == FinishKind::Normal ? JobEnd::Completed : JobEnd::StoppedAndWritten;
-    summary.total = run.total;
-    summary.succeeded = run.succeededCount;
-    countOutcomes(kind, run.failedCount, summary);
+    summary.end = end;
+    summary.total = run.part.jobTotal;
+    summary.succeeded = run.before.succeeded + counts.succeeded;
+    // a stop tells failed items from those it left undone; after a full run every item was tried
+    summary.failed = end == JobEnd::Completed ? summary.total - summary.succeeded : run.before.failed + counts.failed;
+    summary.notAttempted = summary.total - summary.succeeded - summary.failed;
     summary.packagePath = run.location.packagePath;
     summary.packageFolder = run.location.packageFolder;
-    // the package holds the items in list order, however the workers' items interleaved
-    std::stable_sort(run.keptRecords.begin(), run.keptRecords.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
-    std::vector<model::ItemRecord> records;
-    records.reserve(run.keptRecords.size());
-    for (auto& kept : run.keptRecords) {
-        records.push_back(std::move(kept.second));
-    }
-    if (m_config.finishRows) {
-        const FinishContext context{kind, run.settings,
-                                    [this](std::string_view message) { logLine(std::string(message)); }};
-        m_config.finishRows(records, context);
-    }
+    summary.packagePaths = run.before.packagePaths;
+    summary.incomplete = run.before.incomplete;
+    return summary;
+}
+
+void CollectionJob::complete(const std::shared_ptr<Run>& run, FinishKind kind, int workerIndex, int lastItemNumber) {
+    // the run is sealed: its rows and counts no longer change
+    const ItemQueue::Counts counts = run->queue->counts();
     if (kind == FinishKind::Normal) {
-        logLine("  线程：" + number(workerIndex) + " 第：" + number(lastItemNumber) + "/" + number(run.total) +
-                " 个宝贝 下载完成！成功： " + number(summary.succeeded) + " 失败：" + number(summary.failed) +
-                " 正在写文件...");
+        const int failed = counts.total - counts.succeeded;
+        logLine("  线程：" + number(workerIndex) + " 第：" + number(lastItemNumber) + "/" + number(run->part.jobTotal) +
+                " 个宝贝 下载完成！成功： " + number(counts.succeeded) + " 失败：" + number(failed) + " 正在写文件...");
     }
-    const package::PackageWriteResult written =
-        package::writePackage(records, run.settings.layout, run.settings.hosts.mallItem, run.location.packagePath);
-    summary.packageWritten = written.written;
-    if (run.journal) {
+    const package::PackageWriteResult written = writeRunPackage(*run, kind);
+    if (run->journal) {
         // a package that could not be written leaves the journal for another try
-        written.written ? run.journal->remove() : run.journal->close();
+        written.written ? run->journal->remove() : run->journal->close();
     }
+    JobSummary summary = summaryOf(*run, kind == FinishKind::Normal ? JobEnd::Completed : JobEnd::StoppedAndWritten);
+    summary.packageWritten = written.written;
     if (written.written) {
         logLine(" 文件写成功！");
-        logLine(" 数据包存放位置" + run.location.packagePath);
+        logLine(" 数据包存放位置" + run->location.packagePath);
+        summary.packagePaths.push_back(run->location.packagePath);
+        std::vector<std::size_t> collected;
+        std::lock_guard lock(run->rowsMutex);
+        for (const int item : run->queue->itemsWithRows()) {
+            const RowSlot& slot = run->slots[static_cast<std::size_t>(item - 1)];
+            collected.push_back(run->part.firstRow + static_cast<std::size_t>(item - 1));
+            if (!slot.missing.empty()) {
+                summary.incomplete.push_back({run->part.numberOffset + item, slot.itemId, slot.missing});
+            }
+        }
+        // the items with a row leave the list; a package that was not written keeps every item for another run
+        m_config.list->removeRows(collected);
     } else {
         summary.error = written.error;
         logLine(" " + written.error);
     }
-    setPathBox(kPathBoxHint);
-    itemlist::ItemList& list = *m_config.list;
-    list.clearSelection();
-    if (written.written) {
-        // the successful items leave the list; a package that was not written keeps every item for another run
-        for (const auto& kept : run.keptRecords) {
-            list.setSelected(kept.first, true);
-        }
-        list.deleteSelectedRows();
-    }
     if (kind == FinishKind::Stopped) {
         logLine(stoppedLine(summary));
     }
-    notifyFinished(run, summary);
+    if (kind == FinishKind::Normal && written.written && startNextPart(run)) {
+        return;
+    }
+    notifyFinished(*run, summary);
 }
 
 void CollectionJob::notifyFinished(Run& run, const JobSummary& summary) {
     {
-        std::lock_guard lock(run.jobLock);
+        std::lock_guard lock(run.doneMutex);
         run.done = true;
     }
     if (m_config.observer != nullptr) {
@@ -240,42 +224,37 @@ void CollectionJob::notifyFinished(Run& run, const JobSummary& summary) {
 }
 
 void CollectionJob::stop(bool writeFinished) {
-    const std::shared_ptr<Run> run = currentRun();
-    if (!run) {
-        return;
-    }
+    std::shared_ptr<Run> run;
+    bool sealed = false;
     {
-        std::lock_guard lock(run->jobLock);
-        if (run->sealed) {
+        // with the run that is current: a split job's next part either sees this stop or is the run stopped
+        std::lock_guard lock(m_stateMutex);
+        run = m_run;
+        if (!run) {
             return;
         }
-        run->sealed = true;
+        // sealed before the workers hear of the stop, so none of them completes the run as if it had ended;
+        // the queue's lock is never held over anything slow, so this does not wait
+        sealed = run->queue->seal();
+        // then cancelled: requests in flight end at once, and nothing below waits for a worker
+        run->control->requestStop();
     }
-    run->control.requestStop();
-    if (!writeFinished && run->journal) {
-        run->journal->close(); // kept for a resumed run
+    if (!sealed) {
+        return; // the run is completing (a split job then starts no further part), or was stopped already
     }
     if (writeFinished) {
-        complete(*run, FinishKind::Stopped, 0, 0);
+        complete(run, FinishKind::Stopped, 0, 0);
         return;
+    }
+    if (run->journal) {
+        run->journal->close(); // kept for a resumed run
     }
     endWithoutWriting(*run, JobEnd::StoppedWithoutWriting, {});
 }
 
 void CollectionJob::endWithoutWriting(Run& run, JobEnd end, std::string error) {
-    JobSummary summary;
-    summary.end = end;
-    summary.total = run.total;
-    {
-        std::lock_guard lock(run.jobLock);
-        summary.succeeded = run.succeededCount;
-        countOutcomes(FinishKind::Stopped, run.failedCount, summary);
-    }
-    summary.packagePath = run.location.packagePath;
-    summary.packageFolder = run.location.packageFolder;
+    JobSummary summary = summaryOf(run, end);
     summary.error = std::move(error);
-    // nothing was written: the rows collected so far are no longer marked as if they were on their way out
-    m_config.list->clearSelection();
     logLine(stoppedLine(summary));
     notifyFinished(run, summary);
 }

@@ -14,7 +14,7 @@ media::FinishOptions finishOptionsOf(const JobSettings& settings) {
     return finish;
 }
 
-void finishRecords(std::vector<model::ItemRecord>& records, const FinishContext& context) {
+void finishRecords(std::span<model::ItemRecord> records, const FinishContext& context) {
     std::vector<std::string> texts;
     for (model::ItemRecord& record : records) {
         for (const auto field : kDescriptionFields) {

@@ -3,6 +3,7 @@
 #include "collect/finish_rows.h"
 #include "media/finish_rows.h"
 
+#include <span>
 #include <vector>
 
 namespace fenwright::collect {
@@ -13,6 +14,6 @@ media::FinishOptions finishOptionsOf(const JobSettings& settings);
 
 // media::finishRows over the description fields of the kept records, each field a text of its own, so no pattern
 // reaches from one field or item into another. The job's FinishRows.
-void finishRecords(std::vector<model::ItemRecord>& records, const FinishContext& context);
+void finishRecords(std::span<model::ItemRecord> records, const FinishContext& context);
 
 } // namespace fenwright::collect

@@ -2,12 +2,11 @@
 
 #include "collect/api_credential.h"
 #include "collect/block_watch.h"
+#include "collect/item_outcome.h"
 #include "collect/job_control.h"
 #include "collect/job_settings.h"
-#include "model/item_record.h"
 
 #include <functional>
-#include <mutex>
 #include <string>
 #include <string_view>
 
@@ -23,19 +22,17 @@ struct ItemTask {
     const ApiCredential* credential = nullptr; // null when no credential is configured
     const JobSettings* settings = nullptr;     // the run's snapshot; the job always sets it
     std::string imageFolder;                   // the package's image folder (GBK path)
-    std::mutex* jobLock = nullptr;             // the job's lock, also over the category cache files; null outside a job
-    ItemSignals* pageSignals = nullptr;        // where the page stage says how the item page answered; may be null
     // Appends ⟨now⟩ + message + CR LF to the operation log; silent once the job was stopped.
     std::function<void(std::string_view message)> logLine;
 };
 
 // Collects one item. Called on both workers at once, so implementations keep no per-item state of their own.
-// Success is a record whose `title` is not empty; the pipeline calls control.checkpoint() between its requests
-// and gives up early when it returns false.
+// The pipeline calls control.checkpoint() between its requests and gives up early (a failed outcome) when it returns
+// false.
 class ItemPipeline {
 public:
     virtual ~ItemPipeline() = default;
-    virtual model::ItemRecord collectItem(const ItemTask& task, JobControl& control) = 0;
+    virtual ItemOutcome collectItem(const ItemTask& task, JobControl& control) = 0;
 };
 
 } // namespace fenwright::collect

@@ -18,13 +18,13 @@ std::string number(int value) {
 
 // A marketplace service that answers 429 is blocking the job: an item collected without its answer would go into
 // the package short of data, so the item fails and is tried again after the block.
-void noteRefusal(const web::FetchResult& answer, const ItemTask& task) {
-    if (answer.status == 429 && task.pageSignals != nullptr) {
-        task.pageSignals->sign = BlockSign::TooManyRequests;
+void noteRefusal(const web::FetchResult& answer, ItemWork& work) {
+    if (answer.status == 429) {
+        work.signals.sign = BlockSign::TooManyRequests;
     }
 }
 
-void pageStage(model::ItemRecord& record, const StageContext& context) {
+void pageStage(ItemWork& record, const StageContext& context) {
     const ItemTask& task = context.task;
     startRecord(record, task.itemId);
     const web::FetchResult page = context.source.fetchItemPageResult(task.itemId, task.credential);
@@ -36,24 +36,25 @@ void pageStage(model::ItemRecord& record, const StageContext& context) {
     record.title = extractTitle(record.pageText);
     // a verification or login page has no title; neither has a page the job may not see
     const BlockSign sign = record.title.empty() ? blockSignOf(page, task.credential == nullptr) : BlockSign::None;
-    if (task.pageSignals != nullptr) {
-        task.pageSignals->answered = page.status != 0;
-        task.pageSignals->sign = sign;
-    }
+    record.signals.answered = page.status != 0;
+    record.signals.sign = sign;
     if (record.title.empty() && !page.ok() && page.failure != web::FetchFailure::Cancelled) {
         // the item fails here; without this line the log only says it was "下载完成！"
+        record.noteFailure("page", web::describeFailure(page));
         task.logLine("线程：" + number(task.workerIndex) + " 第：" + number(task.itemNumber) + "/" +
-                     number(task.total) + " 个宝贝 获取失败：" + web::describeFailure(page));
+                     number(task.total) + " 个宝贝 获取失败：" + record.failure->cause);
     } else if (record.title.empty() && page.ok()) {
+        record.noteFailure("page", sign != BlockSign::None ? blockReason(sign) : std::string("页面中没有宝贝标题"));
         task.logLine("线程：" + number(task.workerIndex) + " 第：" + number(task.itemNumber) + "/" +
-                     number(task.total) + " 个宝贝 获取失败：" +
-                     (sign != BlockSign::None ? blockReason(sign) : std::string("页面中没有宝贝标题")));
+                     number(task.total) + " 个宝贝 获取失败：" + record.failure->cause);
+    } else if (record.title.empty()) {
+        record.noteFailure("page", "已停止");
     }
     record.cid = extractCid(record.pageText);
     record.qualification = extractQualification(record.pageText);
 }
 
-void dynamicStage(model::ItemRecord& record, const StageContext& context) {
+void dynamicStage(ItemWork& record, const StageContext& context) {
     if (!wantsDynamicData(record, context.settings.options.collectDiscountPrice)) {
         return;
     }
@@ -63,11 +64,11 @@ void dynamicStage(model::ItemRecord& record, const StageContext& context) {
     }
     // a timed-out request has no body, unlike fetchPage's time-out sentence
     web::FetchResult answer = web::fetchPageResult(request);
-    noteRefusal(answer, context.task);
+    noteRefusal(answer, record);
     record.dynamicText = std::move(answer.body);
 }
 
-void basicsStage(model::ItemRecord& record, const StageContext&) {
+void basicsStage(ItemWork& record, const StageContext&) {
     if (record.isMall) {
         readMallBasics(record);
     } else {
@@ -75,11 +76,11 @@ void basicsStage(model::ItemRecord& record, const StageContext&) {
     }
 }
 
-void mobileStage(model::ItemRecord& record, const StageContext& context) {
+void mobileStage(ItemWork& record, const StageContext& context) {
     web::HttpRequestEx request = mobileDetailRequest(record, context.hosts);
     if (!request.url.empty()) {
         const web::FetchResult answer = web::fetchPageExResult(request);
-        noteRefusal(answer, context.task);
+        noteRefusal(answer, record);
         record.mobileDetailText = web::utf8ToGbk(answer.body);
     }
 }
@@ -93,7 +94,7 @@ void logPriceNote(const StageContext& context, package::PriceRuleNote note, cons
                          " 个宝贝 调整价格未执行（" + why + "），保持原价：" + price);
 }
 
-void priceStage(model::ItemRecord& record, const StageContext& context) {
+void priceStage(ItemWork& record, const StageContext& context) {
     settlePrice(record, context.settings.options.collectDiscountPrice, context.settings.wizard,
                 [&](package::PriceRuleNote note) { logPriceNote(context, note, record.price); });
 }

@@ -3,6 +3,7 @@
 #include "app/hosts.h"
 #include "collect/item_pipeline.h"
 #include "collect/item_source.h"
+#include "collect/item_work.h"
 #include "collect/job_settings.h"
 
 #include <functional>
@@ -21,15 +22,15 @@ struct StageContext {
     const JobSettings& settings;
 };
 
-using ItemStage = std::function<void(model::ItemRecord& record, const StageContext& context)>;
+using ItemStage = std::function<void(ItemWork& record, const StageContext& context)>;
 
 struct NamedStage {
     std::string name;
     ItemStage run;
 };
 
-// The stages of the basic fields, in pipeline order: "page", "dynamic", "basics", "mobile", "price". Later
-// stages (SKUs, properties, descriptions, images, title words) are inserted by name.
+// The stages of the basic fields: "page", "dynamic", "basics", "mobile", "price" (stage_order.h orders them with
+// the others).
 std::vector<NamedStage> basicStages();
 
 // The wizard's price rule for this item; a price it has to leave unchanged is logged with the reason.

@@ -4,8 +4,18 @@ namespace fenwright::collect {
 
 bool JobControl::checkpoint() {
     std::unique_lock lock(m_mutex);
-    m_changed.wait(lock, [this] { return !m_paused || m_stopped; });
+    if (m_paused && !m_stopped) {
+        ++m_held;
+        m_changed.notify_all();
+        m_changed.wait(lock, [this] { return !m_paused || m_stopped; });
+        --m_held;
+    }
     return !m_stopped;
+}
+
+void JobControl::waitUntilHeld(int workers) {
+    std::unique_lock lock(m_mutex);
+    m_changed.wait(lock, [this, workers] { return m_held >= workers || m_stopped; });
 }
 
 bool JobControl::sleepFor(std::chrono::milliseconds duration) {

@@ -22,6 +22,9 @@ public:
     void pause();
     void resume();
     bool isPaused() const;
+    // Waits until `workers` callers stand still in checkpoint() while the job is paused (or a stop was requested):
+    // the pause has taken hold and nothing new starts.
+    void waitUntilHeld(int workers);
     void requestStop();
     // Makes a fresh, uncancelled control; not while workers use it.
     void reset();
@@ -33,6 +36,7 @@ private:
     std::condition_variable m_changed;
     bool m_paused = false;
     bool m_stopped = false;
+    int m_held = 0; // callers waiting in checkpoint()
     web::CancelToken m_cancel;
 };
 

@@ -111,7 +111,7 @@ JobJournal::~JobJournal() {
 
 std::unique_ptr<JobJournal> JobJournal::create(const std::string& path, const JournalHeader& header) {
     const fs::path file = web::filePath(path);
-    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const int fd = ::open(file.c_str(), O_RDWR | O_APPEND | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) {
         return nullptr;
     }
@@ -128,7 +128,7 @@ std::unique_ptr<JobJournal> JobJournal::create(const std::string& path, const Jo
 
 std::unique_ptr<JobJournal> JobJournal::reopen(const FoundJournal& found) {
     const fs::path file = web::filePath(found.path);
-    const int fd = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    const int fd = ::open(file.c_str(), O_RDWR | O_APPEND | O_CLOEXEC);
     if (fd < 0) {
         return nullptr;
     }
@@ -140,22 +140,50 @@ std::unique_ptr<JobJournal> JobJournal::reopen(const FoundJournal& found) {
     return std::unique_ptr<JobJournal>(new JobJournal(found.path, fd, found.validBytes));
 }
 
-bool JobJournal::append(int itemNumber, const model::ItemRecord& record, const std::vector<std::string>& storedNames) {
+std::optional<JournalSpot> JobJournal::append(int itemNumber, const model::ItemRecord& record,
+                                              const std::vector<std::string>& storedNames) {
     const std::string bytes = encodeEntry(itemNumber, record, storedNames);
     std::lock_guard lock(m_mutex);
     if (m_fd < 0) {
-        return false;
+        return std::nullopt;
     }
+    // the file was opened for appending: the entry lands at the end, which m_size tracks
     if (app::writeAll(m_fd, bytes) && ::fdatasync(m_fd) == 0) {
+        const JournalSpot spot{m_size, bytes.size()};
         m_size += bytes.size();
-        return true;
+        return spot;
     }
     // half an entry would hide the entries after it
     if (::ftruncate(m_fd, static_cast<off_t>(m_size)) != 0) {
         ::close(m_fd);
         m_fd = -1;
     }
-    return false;
+    return std::nullopt;
+}
+
+std::optional<JournalEntry> JobJournal::read(JournalSpot spot) const {
+    std::string bytes(spot.size, '\0');
+    std::lock_guard lock(m_mutex);
+    if (m_fd < 0 || spot.offset + spot.size > m_size) {
+        return std::nullopt;
+    }
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t got =
+            ::pread(m_fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(spot.offset + done));
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got <= 0) {
+            return std::nullopt;
+        }
+        done += static_cast<std::size_t>(got);
+    }
+    std::optional<JournalEntry> entry = decodeEntryFrame(bytes);
+    if (entry) {
+        entry->offset = spot.offset;
+    }
+    return entry;
 }
 
 void JobJournal::close() {

@@ -38,7 +38,14 @@ std::vector<std::string> folderEntries(const std::string& folder);
 // when their job ended, so that they store their pictures under the same names when collected again.
 void removeEntriesExcept(const std::string& imageFolder, const std::set<std::string>& keep);
 
-// An open journal that entries are appended to; both workers append, one at a time.
+// Where an entry lies in its journal.
+struct JournalSpot {
+    std::size_t offset = 0;
+    std::size_t size = 0;
+};
+
+// An open journal that entries are appended to; both workers append, one at a time. The package is written from
+// its entries, read back one at a time, so a job keeps no finished record in memory.
 class JobJournal {
 public:
     // A new journal holding only the header (an old one of that name is replaced); null when it cannot be made.
@@ -49,10 +56,12 @@ public:
     JobJournal(const JobJournal&) = delete;
     JobJournal& operator=(const JobJournal&) = delete;
 
-    // Writes the item's entry and forces it to the disk; false when that failed (the entry is then taken back) or
+    // Writes the item's entry and forces it to the disk; none when that failed (the entry is then taken back) or
     // the journal is closed.
-    [[nodiscard]] bool append(int itemNumber, const model::ItemRecord& record,
-                              const std::vector<std::string>& storedNames);
+    [[nodiscard]] std::optional<JournalSpot> append(int itemNumber, const model::ItemRecord& record,
+                                                    const std::vector<std::string>& storedNames);
+    // The entry at `spot` read back; none when it cannot be read or is not whole.
+    std::optional<JournalEntry> read(JournalSpot spot) const;
     // Closes the journal, which stays on disk for a later run.
     void close();
     // Closes and deletes the journal: its job's package is written.
@@ -62,7 +71,7 @@ public:
 private:
     JobJournal(std::string path, int fd, std::size_t size);
 
-    std::mutex m_mutex;
+    mutable std::mutex m_mutex;
     std::string m_path;
     int m_fd = -1;
     std::size_t m_size = 0; // the bytes of whole entries

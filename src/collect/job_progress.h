@@ -51,7 +51,7 @@ public:
     void onResumed(int alreadyCollected, int total) override;
     void onItemStarted(int workerIndex, int itemNumber, int total) override;
     void onItemDone(int workerIndex, int itemNumber, bool succeeded) override;
-    void onPathBoxChanged(const std::string& text) override { m_next.onPathBoxChanged(text); }
+    void onPartWritten(const std::string& packagePath) override { m_next.onPartWritten(packagePath); }
     void onJobFinished(const JobSummary& summary) override;
 
 protected:

@@ -11,17 +11,9 @@
 // The journal side of CollectionJob's start: a fresh journal, or the items of an unfinished run taken over.
 namespace fenwright::collect {
 
-void CollectionJob::keepRecord(Run& run, std::size_t row, model::ItemRecord record) {
-    run.keptRecords.emplace_back(row, std::move(record));
-    ++run.succeededCount;
-    // selected under the lock, so no selection lands after the completion deleted the rows
-    m_config.list->setSelected(row, true);
-}
-
 void CollectionJob::openJournal(Run& run, std::optional<FoundJournal> found, JournalChoice choice) {
-    run.collectedBefore.assign(static_cast<std::size_t>(run.total), false);
     const std::string imageFolder = run.location.imageFolder();
-    if (found && choice == JournalChoice::Resume && found->header.layout != run.settings.layout) {
+    if (found && choice == JournalChoice::Resume && found->header.layout != run.settings->layout) {
         // the picture column differs between the layouts: a package of both would not import
         logLine("  采集记录的数据包格式与本次不同，重新采集全部宝贝");
         choice = JournalChoice::Restart;
@@ -34,11 +26,15 @@ void CollectionJob::openJournal(Run& run, std::optional<FoundJournal> found, Jou
         found.reset();
     }
     if (found) {
-        adoptJournal(run, *found);
         run.journal = JobJournal::reopen(*found);
+        adoptJournal(run, *found);
     } else {
-        JournalHeader header{m_config.listKey, run.location.packagePath, run.settings.layout,
-                             folderEntries(imageFolder)};
+        JournalHeader header{m_config.listKey,
+                             run.location.packagePath,
+                             run.settings->layout,
+                             folderEntries(imageFolder),
+                             run.part.split ? run.part.seriesPath : std::string(),
+                             run.part.number};
         run.journal = JobJournal::create(journalPathOf(run.location.packagePath), header);
     }
     if (!run.journal) {
@@ -56,18 +52,24 @@ void CollectionJob::adoptJournal(Run& run, const FoundJournal& found) {
     }
     removeEntriesExcept(run.location.imageFolder(), keep);
     // matched by id: rows added to or removed from the list since then move the numbers
-    for (std::size_t row = 0; row < run.collectedBefore.size(); ++row) {
-        const auto listed = m_config.list->row(row);
+    for (std::size_t index = 0; index < run.slots.size(); ++index) {
+        const auto listed = m_config.list->row(run.part.firstRow + index);
         const auto match = listed ? byId.find(listed->id) : byId.end();
         if (match == byId.end()) {
             continue;
         }
-        keepRecord(run, row, match->second->record);
-        run.collectedBefore[row] = true;
+        RowSlot& slot = run.slots[index];
+        slot.itemId = listed->id;
+        if (run.journal) {
+            slot.spot = JournalSpot{match->second->offset, match->second->size};
+        } else {
+            slot.kept = std::make_unique<model::ItemRecord>(match->second->record);
+        }
+        run.queue->recordRow(static_cast<int>(index) + 1);
         byId.erase(match);
     }
-    logLine("  继续上次未完成的采集：已采集 " + std::to_string(run.succeededCount) + " 个宝贝，不再重新下载" +
-            (found.tornTail ? "（最后一条不完整的记录已丢弃）" : ""));
+    logLine("  继续上次未完成的采集：已采集 " + std::to_string(run.queue->counts().succeeded) +
+            " 个宝贝，不再重新下载" + (found.tornTail ? "（最后一条不完整的记录已丢弃）" : ""));
 }
 
 } // namespace fenwright::collect

@@ -147,8 +147,16 @@ std::optional<JournalHeader> decodeHeader(Reader& reader) {
     std::uint32_t version = 0;
     std::uint32_t layout = 0;
     if (!reader.number(version) || version != kFormatVersion || !reader.text(header.listKey) ||
-        !reader.text(header.packagePath) || !reader.number(layout) || !reader.texts(header.imageFolderBefore) ||
-        !reader.finished()) {
+        !reader.text(header.packagePath) || !reader.number(layout) || !reader.texts(header.imageFolderBefore)) {
+        return std::nullopt;
+    }
+    // the part of a split job follows in journals that have one
+    std::uint32_t part = 1;
+    if (!reader.finished() && (!reader.text(header.seriesPath) || !reader.number(part) || part == 0)) {
+        return std::nullopt;
+    }
+    header.partNumber = static_cast<int>(part);
+    if (!reader.finished()) {
         return std::nullopt;
     }
     header.layout = model::layoutFromNumber(static_cast<int>(layout));
@@ -186,6 +194,10 @@ std::string encodeHeader(const JournalHeader& header) {
     putText(payload, header.packagePath);
     putNumber(payload, header.layout == model::PackageLayout::Assistant4 ? 4u : 5u);
     putTexts(payload, header.imageFolderBefore);
+    if (!header.seriesPath.empty()) {
+        putText(payload, header.seriesPath);
+        putNumber(payload, static_cast<std::uint32_t>(header.partNumber));
+    }
     return framed(payload);
 }
 
@@ -201,41 +213,72 @@ std::string encodeEntry(int itemNumber, const model::ItemRecord& record, const s
     return framed(payload);
 }
 
+namespace {
+
+// The payload of the frame at the start of `bytes`; none when the frame is not whole or its CRC differs.
+std::optional<std::string_view> payloadAt(std::string_view bytes) {
+    if (bytes.size() < kFrameBytes) {
+        return std::nullopt;
+    }
+    Reader frame(bytes.substr(0, kFrameBytes));
+    std::uint32_t size = 0;
+    std::uint32_t crc = 0;
+    frame.number(size);
+    frame.number(crc);
+    if (bytes.size() - kFrameBytes < size || size == 0) {
+        return std::nullopt;
+    }
+    const std::string_view payload = bytes.substr(kFrameBytes, size);
+    if (crc32Of(payload) != crc) {
+        return std::nullopt;
+    }
+    return payload;
+}
+
+std::optional<JournalEntry> itemOf(std::string_view payload) {
+    Reader reader(payload.substr(1));
+    return static_cast<EntryKind>(payload[0]) == EntryKind::Item ? decodeEntry(reader) : std::nullopt;
+}
+
+} // namespace
+
 DecodedJournal decodeJournal(std::string_view bytes) {
     DecodedJournal journal;
     std::size_t at = 0;
-    while (bytes.size() - at >= kFrameBytes) {
-        Reader frame(bytes.substr(at, kFrameBytes));
-        std::uint32_t size = 0;
-        std::uint32_t crc = 0;
-        frame.number(size);
-        frame.number(crc);
-        if (bytes.size() - at - kFrameBytes < size || size == 0) {
-            break;
-        }
-        const std::string_view payload = bytes.substr(at + kFrameBytes, size);
-        if (crc32Of(payload) != crc) {
-            break;
-        }
-        Reader reader(payload.substr(1));
-        const auto kind = static_cast<EntryKind>(payload[0]);
+    while (const std::optional<std::string_view> payload = payloadAt(bytes.substr(at))) {
         if (!journal.header) {
-            journal.header = kind == EntryKind::Header ? decodeHeader(reader) : std::nullopt;
+            Reader reader(payload->substr(1));
+            journal.header =
+                static_cast<EntryKind>((*payload)[0]) == EntryKind::Header ? decodeHeader(reader) : std::nullopt;
             if (!journal.header) {
                 break;
             }
         } else {
-            std::optional<JournalEntry> entry = kind == EntryKind::Item ? decodeEntry(reader) : std::nullopt;
+            std::optional<JournalEntry> entry = itemOf(*payload);
             if (!entry) {
                 break;
             }
+            entry->offset = at;
+            entry->size = kFrameBytes + payload->size();
             journal.entries.push_back(std::move(*entry));
         }
-        at += kFrameBytes + size;
+        at += kFrameBytes + payload->size();
         journal.validBytes = at;
     }
     journal.tornTail = journal.validBytes != bytes.size();
     return journal;
+}
+
+std::optional<JournalEntry> decodeEntryFrame(std::string_view frame) {
+    const std::optional<std::string_view> payload = payloadAt(frame);
+    if (!payload || kFrameBytes + payload->size() != frame.size()) {
+        return std::nullopt;
+    }
+    std::optional<JournalEntry> entry = itemOf(*payload);
+    if (entry) {
+        entry->size = frame.size();
+    }
+    return entry;
 }
 
 std::vector<std::string> storedNamesOf(const model::ItemRecord& record) {

@@ -20,6 +20,10 @@ struct JournalHeader {
     model::PackageLayout layout = model::PackageLayout::Assistant5;
     // The entries of the image folder before the job stored anything, which no item of the job owns.
     std::vector<std::string> imageFolderBefore;
+    // A job split into packages of at most 1000 items: the first package's path and this package's number (1 for
+    // the first). Journals written before parts existed end after imageFolderBefore and read as part 1 of nothing.
+    std::string seriesPath; // GBK; empty when the job was not split
+    int partNumber = 1;
 };
 
 // One item that succeeded: its record as the job keeps it (columns, `itemId`, `descriptionFolder`) and the
@@ -28,6 +32,8 @@ struct JournalEntry {
     int itemNumber = 0;
     model::ItemRecord record;
     std::vector<std::string> storedNames;
+    std::size_t offset = 0; // where its frame begins in the journal
+    std::size_t size = 0;   // its frame's bytes
 };
 
 std::string encodeHeader(const JournalHeader& header);
@@ -43,6 +49,8 @@ struct DecodedJournal {
 };
 
 DecodedJournal decodeJournal(std::string_view bytes);
+// One item entry's frame (as encodeEntry made it); none when it is not whole or not an item entry.
+std::optional<JournalEntry> decodeEntryFrame(std::string_view frame);
 
 // The names in the image folder that a finished item's record owns: its ".tbi" files (from `picture`) and its
 // folder of description images.

@@ -1,6 +1,7 @@
 #include "collect/media_stages.h"
 
 #include "collect/host_address.h"
+#include "collect/stage_order.h"
 #include "media/description_fetch.h"
 #include "media/description_images.h"
 #include "media/description_text.h"
@@ -42,7 +43,7 @@ media::ItemImageSource imageSourceOf(const model::ItemRecord& record) {
     return {record.itemId, record.title, record.isMall, record.pageText};
 }
 
-void descriptionStage(model::ItemRecord& record, const StageContext& context) {
+void descriptionStage(ItemWork& record, const StageContext& context) {
     const ItemTask& task = context.task;
     const std::string item = std::to_string(task.itemNumber) + "/" + std::to_string(task.total);
     const std::string worker = std::to_string(task.workerIndex);
@@ -71,8 +72,7 @@ std::function<bool()> stopOf(const StageContext& context) {
     return [&control = context.control] { return control.stopRequested(); };
 }
 
-void descriptionImagesStage(model::ItemRecord& record, const StageContext& context,
-                            media::PictureSpaceClient* pictureSpace) {
+void descriptionImagesStage(ItemWork& record, const StageContext& context, media::PictureSpaceClient* pictureSpace) {
     if (!context.settings.options.downloadDescImages) {
         return;
     }
@@ -99,20 +99,19 @@ media::ProtectedPictureCheck protectionCheck(const StageContext& context, media:
     };
 }
 
-void mainImagesStage(model::ItemRecord& record, const StageContext& context, media::PictureSpaceClient* pictureSpace) {
+void mainImagesStage(ItemWork& record, const StageContext& context, media::PictureSpaceClient* pictureSpace) {
     record.picture = media::storeMainImages(imageSourceOf(record), context.task.imageFolder, pictureLayoutOf(context),
                                             context.settings.wizard.swapImagesOn, progressOf(context.task),
                                             protectionCheck(context, pictureSpace));
 }
 
-void propertyImagesStage(model::ItemRecord& record, const StageContext& context,
-                         media::PictureSpaceClient* pictureSpace) {
+void propertyImagesStage(ItemWork& record, const StageContext& context, media::PictureSpaceClient* pictureSpace) {
     record.picture = media::storePropertyImages(imageSourceOf(record), context.task.imageFolder,
                                                 pictureLayoutOf(context), std::move(record.picture),
                                                 progressOf(context.task), protectionCheck(context, pictureSpace));
 }
 
-void hiddenLinkRun(model::ItemRecord& record, const StageContext& context) {
+void hiddenLinkRun(ItemWork& record, const StageContext& context) {
     if (context.settings.wizard.hiddenLinkOn) {
         record.description += media::hiddenSourceLink(withScheme(context.hosts.item, "https"), record.itemId);
     }
@@ -121,9 +120,9 @@ void hiddenLinkRun(model::ItemRecord& record, const StageContext& context) {
 } // namespace
 
 std::vector<NamedStage> mediaStages(std::shared_ptr<media::PictureSpaceClient> pictureSpace) {
-    using UploadingStage = void (*)(model::ItemRecord&, const StageContext&, media::PictureSpaceClient*);
+    using UploadingStage = void (*)(ItemWork&, const StageContext&, media::PictureSpaceClient*);
     const auto with = [pictureSpace](UploadingStage stage) {
-        return [pictureSpace, stage](model::ItemRecord& record, const StageContext& context) {
+        return [pictureSpace, stage](ItemWork& record, const StageContext& context) {
             stage(record, context, pictureSpace.get());
         };
     };
@@ -142,15 +141,10 @@ NamedStage hiddenLinkStage() {
 std::vector<NamedStage> pipelineStages(PropertyResources resources,
                                        std::shared_ptr<media::PictureSpaceClient> pictureSpace) {
     std::vector<NamedStage> stages = collectStages(std::move(resources));
-    const auto before = [&stages](const char* name) {
-        return std::find_if(stages.begin(), stages.end(),
-                            [name](const NamedStage& stage) { return stage.name == name; });
-    };
     std::vector<NamedStage> media = mediaStages(std::move(pictureSpace));
-    stages.insert(before("standardValues"), std::make_move_iterator(media.begin()),
-                  std::make_move_iterator(media.end()));
-    stages.insert(before("titleWords"), hiddenLinkStage());
-    return stages;
+    stages.insert(stages.end(), std::make_move_iterator(media.begin()), std::make_move_iterator(media.end()));
+    stages.push_back(hiddenLinkStage());
+    return inStageOrder(std::move(stages));
 }
 
 } // namespace fenwright::collect

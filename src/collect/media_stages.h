@@ -19,8 +19,8 @@ std::vector<NamedStage> mediaStages(std::shared_ptr<media::PictureSpaceClient> p
 // the standard values.
 NamedStage hiddenLinkStage();
 
-// Every stage of an item, in order: the SKU and property stages with the image stages before "standardValues"
-// (which rewrites the picture entries of the seller values it converts) and the hidden link before "titleWords".
+// Every stage of an item, in the stage order (stage_order.h): the image stages run before "standardValues", which
+// rewrites the picture entries of the seller values it converts, and the hidden link before "titleWords".
 std::vector<NamedStage> pipelineStages(PropertyResources resources,
                                        std::shared_ptr<media::PictureSpaceClient> pictureSpace = nullptr);
 

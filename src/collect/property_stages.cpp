@@ -5,9 +5,9 @@
 #include "collect/property_assembly.h"
 #include "collect/sale_values.h"
 #include "collect/sku_list.h"
+#include "collect/stage_order.h"
 #include "package/brand_word_removal.h"
 
-#include <algorithm>
 #include <utility>
 
 namespace fenwright::collect {
@@ -21,12 +21,12 @@ CategoryLookup lookupOf(const model::ItemRecord& record, const PropertyResources
     return CategoryLookup(resources.indexes->indexOf(record.categoryData));
 }
 
-void skuStage(model::ItemRecord& record, const StageContext& context) {
+void skuStage(ItemWork& record, const StageContext& context) {
     buildSkuList(record, context.settings.options.collectDiscountPrice,
                  [&context](const std::string& price) { return ruledPrice(context, price); });
 }
 
-void propertiesStage(model::ItemRecord& record, const StageContext& context) {
+void propertiesStage(ItemWork& record, const StageContext& context) {
     readMobileProperties(record);
     applyCarCascade(record);
     unescapePropertyQuotes(record);
@@ -36,7 +36,7 @@ void propertiesStage(model::ItemRecord& record, const StageContext& context) {
     buildFoodBlock(record);
 }
 
-void assemblyStage(model::ItemRecord& record, const StageContext& context) {
+void assemblyStage(ItemWork& record, const StageContext& context) {
     assembleProperties(record,
                        {context.settings.options.removeSaleProperties, context.settings.options.removeSaleAliases});
     const ItemTask& task = context.task;
@@ -45,15 +45,13 @@ void assemblyStage(model::ItemRecord& record, const StageContext& context) {
 }
 
 NamedStage categoryDataStage(const PropertyResources& resources) {
-    return {"categoryData", [resources](model::ItemRecord& record, const StageContext& context) {
+    return {"categoryData", [resources](ItemWork& record, const StageContext& context) {
                 if (!resources.categories) {
                     return;
                 }
-                std::mutex unshared;
-                std::mutex& lock = context.task.jobLock != nullptr ? *context.task.jobLock : unshared;
                 const ItemTask& task = context.task;
                 record.categoryData = resources.categories->obtain(
-                    record.cid, record.itemId, context.settings.options.latestPropertyMatching, lock,
+                    record.cid, record.itemId, context.settings.options.latestPropertyMatching,
                     [&task](const std::string& cause) {
                         task.logLine("线程：" + std::to_string(task.workerIndex) + " 第：" +
                                      std::to_string(task.itemNumber) +
@@ -63,7 +61,7 @@ NamedStage categoryDataStage(const PropertyResources& resources) {
 }
 
 NamedStage titleWordsStage(const PropertyResources& resources) {
-    return {"titleWords", [resources](model::ItemRecord& record, const StageContext& context) {
+    return {"titleWords", [resources](ItemWork& record, const StageContext& context) {
                 if (!wizardOn(context, &package::WizardOptions::removeBrandWordsOn)) {
                     return;
                 }
@@ -72,42 +70,34 @@ NamedStage titleWordsStage(const PropertyResources& resources) {
                                             : std::make_shared<const std::vector<std::string>>();
                 const auto index = resources.indexes->indexOf(record.categoryData);
                 record.title = package::removeBrandWords(record.title, package::brandWordsOf(*downloaded, *index));
+                if (record.title.empty()) {
+                    record.noteFailure("titleWords", "标题只由品牌词组成");
+                }
             }};
-}
-
-void insertAfter(std::vector<NamedStage>& stages, const std::string& name, std::vector<NamedStage> added) {
-    auto at = std::find_if(stages.begin(), stages.end(), [&](const NamedStage& stage) { return stage.name == name; });
-    if (at != stages.end()) {
-        ++at;
-    }
-    stages.insert(at, std::make_move_iterator(added.begin()), std::make_move_iterator(added.end()));
 }
 
 } // namespace
 
 std::vector<NamedStage> collectStages(PropertyResources resources) {
     std::vector<NamedStage> stages = basicStages();
-    insertAfter(stages, "dynamic", {{"skus", skuStage}});
-    insertAfter(stages, "price",
-                {{"properties", propertiesStage},
-                 categoryDataStage(resources),
-                 {"saleValues",
-                  [resources](model::ItemRecord& record, const StageContext& context) {
-                      readSaleValues(record, lookupOf(record, resources),
-                                     context.settings.options.trimLongCustomSaleNames);
-                  }},
-                 {"propertyIds",
-                  [resources](model::ItemRecord& record, const StageContext&) {
-                      convertPropertiesToIds(record, lookupOf(record, resources), resources.randomPid);
-                  }},
-                 {"assembly", assemblyStage}});
-    stages.push_back({"standardValues", [resources](model::ItemRecord& record, const StageContext& context) {
+    stages.push_back({"skus", skuStage});
+    stages.push_back({"properties", propertiesStage});
+    stages.push_back(categoryDataStage(resources));
+    stages.push_back({"saleValues", [resources](ItemWork& record, const StageContext& context) {
+                          readSaleValues(record, lookupOf(record, resources),
+                                         context.settings.options.trimLongCustomSaleNames);
+                      }});
+    stages.push_back({"propertyIds", [resources](ItemWork& record, const StageContext&) {
+                          convertPropertiesToIds(record, lookupOf(record, resources), resources.randomPid);
+                      }});
+    stages.push_back({"assembly", assemblyStage});
+    stages.push_back({"standardValues", [resources](ItemWork& record, const StageContext& context) {
                           if (context.settings.options.customSaleToStandard) {
                               sellerValuesToStandard(record, lookupOf(record, resources));
                           }
                       }});
     stages.push_back(titleWordsStage(resources));
-    return stages;
+    return inStageOrder(std::move(stages));
 }
 
 } // namespace fenwright::collect

@@ -19,9 +19,8 @@ struct PropertyResources {
     RandomPid randomPid = randomFreeTextPid;
 };
 
-// The basic stages with the SKU and property stages in their places: "skus" after "dynamic"; "properties",
-// "categoryData", "saleValues", "propertyIds" and "assembly" after "price"; then "standardValues" and
-// "titleWords", which belong after the images (stages inserted later go before them).
+// The basic stages with the SKU and property stages ("skus", "properties", "categoryData", "saleValues",
+// "propertyIds", "assembly", "standardValues", "titleWords"), in the stage order.
 std::vector<NamedStage> collectStages(PropertyResources resources);
 
 } // namespace fenwright::collect

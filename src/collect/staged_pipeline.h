@@ -7,13 +7,13 @@
 
 namespace fenwright::collect {
 
-// The real per-item pipeline: every stage in order over the item source of the job's settings, with a pause/stop
-// checkpoint before each stage (each stage makes at most one request).
+// The real per-item pipeline: every stage in the stage order over the item source of the job's settings, with a
+// pause/stop checkpoint before each stage (each stage makes at most one request).
 class StagedPipeline : public ItemPipeline {
 public:
     explicit StagedPipeline(std::vector<NamedStage> stages = basicStages());
 
-    model::ItemRecord collectItem(const ItemTask& task, JobControl& control) override;
+    ItemOutcome collectItem(const ItemTask& task, JobControl& control) override;
 
 private:
     std::vector<NamedStage> m_stages;

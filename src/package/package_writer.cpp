@@ -31,6 +31,10 @@ std::string packageContent(const std::vector<model::ItemRecord>& records, model:
 
 PackageWriteResult writePackage(const std::vector<model::ItemRecord>& records, model::PackageLayout layout,
                                 std::string_view mallItemHost, const std::string& packagePath) {
+    return writePackageBytes(packageContent(records, layout, mallItemHost), packagePath);
+}
+
+PackageWriteResult writePackageBytes(std::string_view content, const std::string& packagePath) {
     static std::atomic<unsigned> counter{0};
     const std::string target = web::filePath(packagePath).string();
     if (target.empty()) {
@@ -42,7 +46,7 @@ PackageWriteResult writePackage(const std::vector<model::ItemRecord>& records, m
     if (fd < 0) {
         return {false, failure(packagePath, errno)};
     }
-    const bool ok = app::writeAll(fd, packageContent(records, layout, mallItemHost)) && ::fsync(fd) == 0;
+    const bool ok = app::writeAll(fd, content) && ::fsync(fd) == 0;
     const int writeError = errno;
     if (::close(fd) != 0 || !ok) {
         ::unlink(temporary.c_str());

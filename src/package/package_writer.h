@@ -21,6 +21,9 @@ struct PackageWriteResult {
 PackageWriteResult writePackage(const std::vector<model::ItemRecord>& records, model::PackageLayout layout,
                                 std::string_view mallItemHost, const std::string& packagePath);
 
+// Writes package bytes made of packageHeader and buildRow (a job that streams its rows) as writePackage does.
+PackageWriteResult writePackageBytes(std::string_view content, const std::string& packagePath);
+
 // The file content writePackage produces.
 std::string packageContent(const std::vector<model::ItemRecord>& records, model::PackageLayout layout,
                            std::string_view mallItemHost);

@@ -71,24 +71,38 @@ CompletionWindow* JobController::completionWindow() const {
     return m_completion.data();
 }
 
-bool JobController::syncPathBox() {
-    // a path typed into the box counts like one chosen through "更改"; an emptied box is no path at all
+std::optional<collect::PackageRequest> JobController::packageRequest() {
+    collect::PackageRequest request{std::nullopt, m_context.settings.savePath(),
+                                    m_context.settings.pacing().splitLongLists};
+    // the hint asks for the default location; a path typed into the box counts like one chosen through "更改", and
+    // an emptied box is no path at all
     const QString shown = m_tab.pathBox()->text();
-    if (!shown.isEmpty() && toGbk(shown) == job().pathBoxText()) {
-        return true;
+    if (m_context.items.rowCount() == 0 || shown == toQString(collect::kPathBoxHint)) {
+        return request;
     }
-    return changePath(shown);
+    const collect::PathChoice choice = collect::choosePackagePath(toGbk(shown));
+    m_tab.pathBox()->setText(toQString(choice.pathBoxText));
+    if (!choice.accepted) {
+        m_context.showMessage(toQString(choice.message), u8q(u8"提示"));
+        return std::nullopt;
+    }
+    request.chosen = choice.location;
+    return request;
 }
 
 void JobController::generate() {
     if (job().isRunning()) {
         return;
     }
-    if (m_context.items.rowCount() != 0 && !syncPathBox()) {
+    const std::optional<collect::PackageRequest> request = packageRequest();
+    if (!request) {
         return;
     }
-    const collect::PrepareResult prepared = job().prepare(m_context.settings.savePath());
-    m_tab.pathBox()->setText(toQString(job().pathBoxText()));
+    const collect::PrepareResult prepared = job().prepare(*request);
+    if (!prepared.location.packagePath.empty()) {
+        // the default path stays in the box: "取消" in the wizard leaves it for the next start
+        m_tab.pathBox()->setText(toQString(prepared.location.packagePath));
+    }
     if (!prepared.ready) {
         if (!prepared.message.empty()) {
             m_context.showMessage(toQString(prepared.message), u8q(u8"提示"));
@@ -152,7 +166,7 @@ void JobController::stop() {
 }
 
 bool JobController::changePath(const QString& chosen) {
-    const collect::PathChoice choice = job().changePath(toGbk(chosen));
+    const collect::PathChoice choice = collect::choosePackagePath(toGbk(chosen));
     m_tab.pathBox()->setText(toQString(choice.pathBoxText));
     if (!choice.accepted) {
         m_context.showMessage(toQString(choice.message), u8q(u8"提示"));
@@ -175,11 +189,6 @@ void JobController::onItemDone(int /*workerIndex*/, int itemNumber, bool succeed
         Qt::QueuedConnection);
 }
 
-void JobController::onPathBoxChanged(const std::string& text) {
-    QMetaObject::invokeMethod(
-        this, [this, shown = toQString(text)] { m_tab.pathBox()->setText(shown); }, Qt::QueuedConnection);
-}
-
 void JobController::onJobFinished(const collect::JobSummary& summary) {
     QMetaObject::invokeMethod(
         this, [this, summary] { finish(summary); }, Qt::QueuedConnection);
@@ -188,6 +197,10 @@ void JobController::onJobFinished(const collect::JobSummary& summary) {
 void JobController::finish(const collect::JobSummary& summary) {
     m_tab.showJobRunning(job().isRunning());
     m_lastSummary = summary;
+    if (summary.end == collect::JobEnd::Completed || summary.end == collect::JobEnd::StoppedAndWritten) {
+        // the next start computes a new timestamped path
+        m_tab.pathBox()->setText(toQString(collect::kPathBoxHint));
+    }
     if (summary.end != collect::JobEnd::StoppedWithoutWriting) {
         if (summary.packageWritten) {
             m_tab.completionButton()->click();

@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <thread>
 
 namespace fenwright::ui {
@@ -50,13 +51,13 @@ signals:
 
 private:
     void onItemDone(int workerIndex, int itemNumber, bool succeeded) override;
-    void onPathBoxChanged(const std::string& text) override;
     void onJobFinished(const collect::JobSummary& summary) override;
     void finish(const collect::JobSummary& summary);
     // The job paused itself for a block: the question, then resume, the login window or stop (job_block_answer.cpp).
     void answerBlock(const QString& reason);
     void openCompletionWindow();
-    bool syncPathBox();
+    // Where the package of the next job goes, from the path box; none (after the "提示") when the box is refused.
+    std::optional<collect::PackageRequest> packageRequest();
     void joinStopper();
 
     AppContext& m_context;

@@ -10,8 +10,10 @@
 #include "web/encoding.h"
 #include "web/net_config.h"
 
+#include <condition_variable>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <mutex>
 #include <thread>
 
 namespace fenwright::collect {
@@ -52,7 +54,7 @@ TEST(ConcurrentJobBlock, AVerificationPagePausesTheJobWhichWaitsAndTriesTheItemA
     f.makeJob();
     f.addRows(6);
     f.pipeline->blockedVisits["50003"] = 1;
-    ASSERT_TRUE(f.job().prepare("").ready);
+    ASSERT_TRUE(f.job().prepare({}).ready);
     ASSERT_TRUE(f.job().start(pacedSettings(5, 3)));
     f.job().wait();
     EXPECT_EQ(f.observer.summaries().back().succeeded, 6);
@@ -65,6 +67,41 @@ TEST(ConcurrentJobBlock, AVerificationPagePausesTheJobWhichWaitsAndTriesTheItemA
     EXPECT_EQ(f.observer.itemsDone(), 6) << "the blocked visit is no item done";
 }
 
+// A front end that holds the job while it asks: both workers stand still until it resumes them, and the job then
+// collects every item, the blocked one again.
+TEST(ConcurrentJobBlock, AHeldBlockKeepsTheJobPausedUntilTheFrontEndResumesIt) {
+    JobFixture f;
+    std::mutex mutex;
+    std::condition_variable noticed;
+    int notices = 0;
+    f.onBlock = [&](const BlockNotice&) {
+        std::lock_guard lock(mutex);
+        ++notices;
+        noticed.notify_all();
+        return BlockDecision{BlockAction::Hold, {}};
+    };
+    f.makeJob();
+    f.addRows(6);
+    f.pipeline->blockedVisits = {{"50002", 1}};
+    ASSERT_TRUE(f.job().prepare({}).ready);
+    ASSERT_TRUE(f.job().start({}));
+    {
+        std::unique_lock lock(mutex);
+        noticed.wait(lock, [&] { return notices > 0; });
+    }
+    f.job().waitUntilWorkersHeld(2);
+    const std::size_t visits = f.pipeline->visits().size();
+    EXPECT_TRUE(f.job().isRunning());
+    EXPECT_TRUE(f.job().isPaused());
+    EXPECT_LT(visits, 7u) << "items were still to come when the block was noticed";
+    f.job().resume();
+    f.job().wait();
+    const JobSummary summary = f.observer.summaries().at(0);
+    EXPECT_EQ(summary.end, JobEnd::Completed);
+    EXPECT_EQ(summary.succeeded, 6);
+    EXPECT_EQ(visitsOf(*f.pipeline, "50002"), 2);
+}
+
 // Without a front end's answer the job backs off, each wait twice the last; past the last it ends as blocked,
 // writing nothing and keeping the journal.
 TEST(ConcurrentJobBlock, ABlockThatLastsEndsTheJobAfterTheLastWaitAndKeepsTheJournal) {
@@ -72,7 +109,7 @@ TEST(ConcurrentJobBlock, ABlockThatLastsEndsTheJobAfterTheLastWaitAndKeepsTheJou
     f.addRows(2);
     // the marketplace blocks every page
     f.pipeline->blockedVisits = {{"50001", 1000}, {"50002", 1000}};
-    ASSERT_TRUE(f.job().prepare("").ready);
+    ASSERT_TRUE(f.job().prepare({}).ready);
     JobSettings settings = pacedSettings(5, 2);
     settings.pacing.blockWaitMs = 200;
     ASSERT_TRUE(f.job().start(settings));
@@ -109,7 +146,7 @@ TEST(ConcurrentJobBlock, QuickFailuresInARowCountAsABlockAndAreTriedAgain) {
         JobFixture f;
         f.addRows(2);
         f.pipeline->quickFailureVisits = {{"50001", 1}, {"50002", 1}};
-        ASSERT_TRUE(f.job().prepare("").ready);
+        ASSERT_TRUE(f.job().prepare({}).ready);
         ASSERT_TRUE(f.job().start(pacedSettings(c.blockFailures, 3)));
         f.job().wait();
         EXPECT_EQ(f.pipeline->visits().size(), static_cast<std::size_t>(c.expectedVisits)) << c.name;
@@ -144,18 +181,17 @@ TEST(BlockWatch, TheStagesSignalABlockAndStopTheItem) {
         JobSettings settings;
         settings.hosts = app::loadHosts(app::ProfileFile(sim.optionsFile()));
         const marketsim::Item item = marketsim::Catalogue(1).itemsOfShop(marketsim::Catalogue::kShopOnePage).at(0);
-        ItemSignals pageSignals;
         ItemTask task;
         task.itemId = std::to_string(item.id);
         task.settings = &settings;
-        task.pageSignals = &pageSignals;
         std::string log;
         task.logLine = [&log](std::string_view line) { log.append(line).append("\n"); };
         JobControl control;
-        const model::ItemRecord record = StagedPipeline().collectItem(task, control);
+        const ItemOutcome outcome = StagedPipeline().collectItem(task, control);
         web::setNetConfig({});
-        EXPECT_EQ(pageSignals.sign, c.expected) << c.name;
-        EXPECT_EQ(record.title.empty(), c.expected != BlockSign::None) << c.name;
+        EXPECT_EQ(outcome.sign, c.expected) << c.name;
+        EXPECT_EQ(outcome.kind == OutcomeKind::Blocked, c.expected != BlockSign::None) << c.name;
+        EXPECT_EQ(outcome.row.title.empty(), c.expected != BlockSign::None) << c.name;
         bool mobileAsked = false;
         for (const auto& request : sim.server().requests()) {
             mobileAsked = mobileAsked || request.host == marketsim::hostOfRole("mobileDetail");

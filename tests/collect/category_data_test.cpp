@@ -60,7 +60,7 @@ protected:
     std::filesystem::path cacheFile(const std::string& cid) const { return optionsFolder() / (cid + ".txt"); }
     std::string obtain(const std::string& cid, bool newest = false) {
         sim.server().clearRequests();
-        return CategoryDataSource(hosts, optionsFolder()).obtain(cid, "42", newest, jobLock);
+        return CategoryDataSource(hosts, optionsFolder()).obtain(cid, "42", newest);
     }
     // The paths asked for since the last obtain, in order.
     std::vector<std::string> askedPaths() {
@@ -76,7 +76,6 @@ protected:
 
     testsupport::SimFixture sim;
     app::Hosts hosts;
-    std::mutex jobLock;
 };
 
 // Suites whose threads matter are named Concurrent*.
@@ -182,13 +181,13 @@ TEST_F(CategoryData, EmptyVendorHostSkipsTheArchiveAndTheNotice) {
 TEST_F(CategoryData, LostDataIsNotedWithItsCause) {
     std::vector<std::string> notes;
     const auto note = [&](const std::string& cause) { notes.push_back(cause); };
-    CategoryDataSource(hosts, optionsFolder()).obtain(cidText(marketsim::kDressCategory), "42", false, jobLock, note);
+    CategoryDataSource(hosts, optionsFolder()).obtain(cidText(marketsim::kDressCategory), "42", false, note);
     EXPECT_TRUE(notes.empty()) << "nothing lost";
     hosts.apiTools = "http://127.0.0.1:1"; // nothing listens there
     hosts.vendor.clear();
     hosts.categoryData.clear();
     const std::string data =
-        CategoryDataSource(hosts, optionsFolder()).obtain(cidText(marketsim::kCarCategory), "42", false, jobLock, note);
+        CategoryDataSource(hosts, optionsFolder()).obtain(cidText(marketsim::kCarCategory), "42", false, note);
     EXPECT_EQ(data, "");
     ASSERT_EQ(notes.size(), 1u);
     EXPECT_NE(notes[0].find("127.0.0.1"), std::string::npos) << web::gbkToUtf8(notes[0]);
@@ -200,8 +199,8 @@ TEST_F(ConcurrentCategoryData, WorkersShareTheCacheFile) {
     const CategoryDataSource source(hosts, optionsFolder());
     std::string first;
     std::string second;
-    std::thread other([&] { second = source.obtain(cid, "1", true, jobLock); });
-    first = source.obtain(cid, "2", true, jobLock);
+    std::thread other([&] { second = source.obtain(cid, "1", true); });
+    first = source.obtain(cid, "2", true);
     other.join();
     const std::string expected = web::utf8ToGbk(servedDocument(marketsim::kCarCategory));
     EXPECT_EQ(first, expected);

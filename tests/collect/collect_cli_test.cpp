@@ -14,7 +14,9 @@
 #include "support/sim_fixture.h"
 #include "web/encoding.h"
 
+#include <atomic>
 #include <chrono>
+#include <csignal>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <thread>
@@ -364,17 +366,27 @@ TEST_F(CollectEndToEnd, RowsAddedDuringAJobStayAndASecondJobOnTheListIsRefused) 
     const std::vector<itemlist::ItemRow> added{{"added one", "1.00", "http://x/1", "901"},
                                                {"added two", "2.00", "http://x/2", "902"}};
     testsupport::ProcessResult first;
-    std::thread job([&] { first = collect(); });
+    std::atomic<int> firstPid{0};
+    std::thread job([&] {
+        std::vector<std::string> args = {"--data-dir", sim.dataDir().string(), "collect", "--list", m_listFile.string(),
+                                         "--out",      outPath().string()};
+        first = sim.run(FENWRIGHT_CLI_PATH, args,
+                        testsupport::ProcessOptions().whenStarted([&firstPid](int pid) { firstPid = pid; }));
+    });
     // the job reads its list before its first request
     for (int wait = 0; wait < 3000 && sim.server().requests().empty(); ++wait) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
+    // held still until the second job has been turned away, however quickly it would have finished
+    ASSERT_NE(firstPid.load(), 0);
+    ::kill(firstPid, SIGSTOP);
     const auto append = [&added](std::vector<itemlist::ItemRow>& rows) {
         rows.insert(rows.end(), added.begin(), added.end());
     };
     EXPECT_EQ(itemlist::updateListFile(m_listFile, append, false).state, itemlist::ListUpdateState::Written);
     const auto second = sim.run(FENWRIGHT_CLI_PATH, {"--data-dir", sim.dataDir().string(), "collect", "--list",
                                                      m_listFile.string(), "--out", (sim.dataDir() / "b.csv").string()});
+    ::kill(firstPid, SIGCONT);
     job.join();
     EXPECT_EQ(second.exitCode, 2);
     EXPECT_NE(second.err.find("another collect is running on list file"), std::string::npos) << second.err;

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <gtest/gtest.h>
 #include <map>
+#include <span>
 #include <thread>
 
 namespace fenwright::collect {
@@ -34,7 +35,7 @@ std::size_t occurrences(const std::string& text, const std::string& part) {
 TEST(ConcurrentCollectionJob, ThreeHundredItemsAreEachCollectedOnce) {
     JobFixture f;
     f.addRows(300);
-    ASSERT_TRUE(f.job().prepare("").ready);
+    ASSERT_TRUE(f.job().prepare({}).ready);
     ASSERT_TRUE(f.job().start({}));
     f.job().wait();
 
@@ -66,7 +67,7 @@ TEST(ConcurrentCollectionJob, ThreeHundredItemsAreEachCollectedOnce) {
 TEST(ConcurrentCollectionJob, OneItemIsCollectedByOneWorkerWithTheExactLogLines) {
     JobFixture f;
     f.addRows(1);
-    ASSERT_TRUE(f.job().prepare("").ready);
+    ASSERT_TRUE(f.job().prepare({}).ready);
     ASSERT_TRUE(f.job().start({}));
     f.job().wait();
 
@@ -92,21 +93,16 @@ TEST(ConcurrentCollectionJob, OneItemIsCollectedByOneWorkerWithTheExactLogLines)
 TEST(ConcurrentCollectionJob, StopYesWritesTheFinishedRowsAndDropsTheItemInProgress) {
     JobFixture f;
     std::vector<FinishKind> kinds; // the passes run on the thread that stops
-    f.finishRows = [&](std::vector<model::ItemRecord>&, const FinishContext& context) {
-        kinds.push_back(context.kind);
-    };
+    f.finishRows = [&](std::span<model::ItemRecord>, const FinishContext& context) { kinds.push_back(context.kind); };
     f.makeJob();
     f.addRows(6);
     f.pipeline->hold("50003");
     f.pipeline->failing.insert("50005");
-    ASSERT_TRUE(f.job().prepare("").ready);
+    ASSERT_TRUE(f.job().prepare({}).ready);
     ASSERT_TRUE(f.job().start({}));
     f.pipeline->waitUntilHeldStarted("50003");
-    // let the other worker finish everything else
-    while (f.pipeline->visits().size() < 6) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // the other worker finishes everything else: four rows and the failed item
+    f.observer.waitForItemsDone(5);
     f.job().stop(true);
     f.pipeline->release("50003");
     f.job().wait();
@@ -125,7 +121,8 @@ TEST(ConcurrentCollectionJob, StopYesWritesTheFinishedRowsAndDropsTheItemInProgr
                   "  采集已停止：已将 4 个宝贝写入数据包（成功 4 个，失败 1 个，未采集 1 个），未采集的宝贝留在列表中"
                   "\r\n"),
               std::string::npos);
-    EXPECT_EQ(kinds, std::vector<FinishKind>{FinishKind::Stopped});
+    // the passes ran over each written row, as after a stop
+    EXPECT_EQ(kinds, std::vector<FinishKind>(4, FinishKind::Stopped));
     ASSERT_EQ(f.list.rowCount(), 2u);
     EXPECT_EQ(f.list.cell(0, 3), "50003");
     EXPECT_EQ(f.list.cell(1, 3), "50005");
@@ -137,7 +134,8 @@ TEST(ConcurrentCollectionJob, StopNoWritesNothingAndKeepsThePath) {
     f.addRows(4);
     f.pipeline->hold("50001");
     f.pipeline->hold("50002");
-    ASSERT_TRUE(f.job().prepare("").ready);
+    const PrepareResult prepared = f.job().prepare({});
+    ASSERT_TRUE(prepared.ready);
     ASSERT_TRUE(f.job().start({}));
     f.pipeline->waitUntilHeldStarted("50001");
     f.pipeline->waitUntilHeldStarted("50002");
@@ -147,7 +145,7 @@ TEST(ConcurrentCollectionJob, StopNoWritesNothingAndKeepsThePath) {
     f.pipeline->release("50002");
     f.job().wait();
     EXPECT_TRUE(f.packageBytes().empty());
-    EXPECT_EQ(f.job().pathBoxText(), f.expectedDefaultPath());
+    EXPECT_EQ(prepared.location.packagePath, f.expectedDefaultPath());
     EXPECT_EQ(f.list.rowCount(), 4u);
     ASSERT_EQ(f.observer.summaries().size(), 1u);
     EXPECT_EQ(f.observer.summaries()[0].end, JobEnd::StoppedWithoutWriting);
@@ -163,14 +161,14 @@ TEST(ConcurrentCollectionJob, PausedWorkersStartNoItemUntilResumed) {
     f.addRows(5);
     f.pipeline->hold("50001");
     f.pipeline->hold("50002");
-    ASSERT_TRUE(f.job().prepare("").ready);
+    ASSERT_TRUE(f.job().prepare({}).ready);
     ASSERT_TRUE(f.job().start({}));
     f.pipeline->waitUntilHeldStarted("50001");
     f.pipeline->waitUntilHeldStarted("50002");
     f.job().pause();
     f.pipeline->release("50001");
     f.pipeline->release("50002");
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    f.job().waitUntilWorkersHeld(2);
     EXPECT_EQ(f.pipeline->visits().size(), 2u);
     EXPECT_TRUE(f.job().isRunning());
     f.job().resume();
@@ -184,7 +182,7 @@ TEST(ConcurrentCollectionJob, EachWorkerCyclesThroughTheCredentials) {
     f.addRows(9);
     JobSettings settings;
     settings.credentials = {{"key1", "s1"}, {"key2", "s2"}};
-    ASSERT_TRUE(f.job().prepare("").ready);
+    ASSERT_TRUE(f.job().prepare({}).ready);
     ASSERT_TRUE(f.job().start(settings));
     f.job().wait();
     std::map<int, std::vector<std::string>> keysPerWorker;
@@ -202,7 +200,7 @@ TEST(CollectionJob, FailedItemsStayInTheListAndCount) {
     JobFixture f;
     f.addRows(4);
     f.pipeline->failing = {"50002", "50004"};
-    ASSERT_TRUE(f.job().prepare("").ready);
+    ASSERT_TRUE(f.job().prepare({}).ready);
     ASSERT_TRUE(f.job().start({}));
     f.job().wait();
     ASSERT_EQ(f.list.rowCount(), 2u);
@@ -213,14 +211,14 @@ TEST(CollectionJob, FailedItemsStayInTheListAndCount) {
     EXPECT_EQ(summary.failed, 2);
     EXPECT_NE(f.log().find("成功： 2 失败：2 正在写文件..."), std::string::npos);
     EXPECT_NE(f.log().find(" 数据包存放位置" + f.expectedDefaultPath()), std::string::npos);
-    EXPECT_EQ(f.job().pathBoxText(), kPathBoxHint);
+    EXPECT_EQ(summary.packagePaths, std::vector<std::string>{f.expectedDefaultPath()});
 }
 
 TEST(CollectionJob, FinishRowsRewritesTheKeptRecordsAndThePackageIsWrittenFromThem) {
     JobFixture f;
     std::vector<FinishKind> kinds;
     std::vector<std::string> seen;
-    f.finishRows = [&](std::vector<model::ItemRecord>& records, const FinishContext& context) {
+    f.finishRows = [&](std::span<model::ItemRecord> records, const FinishContext& context) {
         kinds.push_back(context.kind);
         for (model::ItemRecord& record : records) {
             seen.push_back(record.itemId + " " + record.description + " " + record.pageText);
@@ -233,11 +231,11 @@ TEST(CollectionJob, FinishRowsRewritesTheKeptRecordsAndThePackageIsWrittenFromTh
     f.makeJob();
     f.addRows(3);
     f.pipeline->failing = {"50002"};
-    ASSERT_TRUE(f.job().prepare("").ready);
+    ASSERT_TRUE(f.job().prepare({}).ready);
     ASSERT_TRUE(f.job().start({}));
     f.job().wait();
 
-    EXPECT_EQ(kinds, std::vector<FinishKind>{FinishKind::Normal});
+    EXPECT_EQ(kinds, std::vector<FinishKind>(2, FinishKind::Normal)) << "once per written row";
     std::sort(seen.begin(), seen.end());
     EXPECT_EQ(seen, (std::vector<std::string>{"50001 <p class=\"d\">50001</p> ", "50003 <p class=\"d\">50003</p> "}))
         << "raw descriptions of the succeeded items, their page documents dropped";
@@ -247,7 +245,10 @@ TEST(CollectionJob, FinishRowsRewritesTheKeptRecordsAndThePackageIsWrittenFromTh
         EXPECT_EQ(records[i].at(20), "<p class=\"d\">" + records[i].at(36) + "</p><a href=\"x\">");
         EXPECT_EQ(records[i].at(47), "<a href=\"x\">");
     }
-    EXPECT_NE(f.log().find("  passes done\r\n"), std::string::npos);
+    const std::string log = f.log();
+    ASSERT_NE(log.find("  passes done\r\n"), std::string::npos);
+    EXPECT_EQ(log.find("  passes done\r\n", log.find("  passes done\r\n") + 1), std::string::npos)
+        << "the passes' lines are the job's, logged once";
 }
 
 // An item whose collection throws fails alone: one log line names the item and the cause, the job goes on.
@@ -255,7 +256,7 @@ TEST(CollectionJob, AnItemThatThrowsIsLoggedOnceWithItsCause) {
     JobFixture f;
     f.addRows(3);
     f.pipeline->throwing = {{"50001", "bad page"}, {"50003", ""}};
-    ASSERT_TRUE(f.job().prepare("").ready);
+    ASSERT_TRUE(f.job().prepare({}).ready);
     ASSERT_TRUE(f.job().start({}));
     f.job().wait();
 
@@ -280,7 +281,7 @@ TEST(CollectionJob, RowsWithoutIdAreRemovedAndAnEmptyRunWritesTheHeader) {
     f.list.appendRow({"a", "", "", ""});
     f.list.appendRow({"b", "", "", "  "});
     f.list.appendRow({"c", "", "", ""});
-    ASSERT_TRUE(f.job().prepare("").ready);
+    ASSERT_TRUE(f.job().prepare({}).ready);
     EXPECT_EQ(f.list.rowCount(), 0u);
     ASSERT_TRUE(f.job().start({}));
     f.job().wait();
@@ -308,7 +309,9 @@ TEST(CollectionJob, PrepareRefusesWithTheMessagesOfTheStartChecks) {
     for (const auto& c : cases) {
         JobFixture f;
         f.addRows(c.rows);
-        const PrepareResult result = f.job().prepare(c.saveSetting);
+        PackageRequest request;
+        request.savePathSetting = c.saveSetting;
+        const PrepareResult result = f.job().prepare(request);
         EXPECT_EQ(result.ready, c.message.empty()) << c.name;
         EXPECT_EQ(result.message, c.message) << c.name;
     }
@@ -317,9 +320,9 @@ TEST(CollectionJob, PrepareRefusesWithTheMessagesOfTheStartChecks) {
 TEST(CollectionJob, AnUnwritablePackageIsReportedAndTheListKeepsEveryItem) {
     JobFixture f;
     f.addRows(3);
-    const PathChoice choice = f.job().changePath("/proc/fenwright-cannot-write/out.csv");
+    const PathChoice choice = choosePackagePath("/proc/fenwright-cannot-write/out.csv");
     ASSERT_TRUE(choice.accepted);
-    ASSERT_TRUE(f.job().prepare("").ready);
+    ASSERT_TRUE(f.job().prepare(packageAt(choice.location)).ready);
     ASSERT_TRUE(f.job().start({}));
     f.job().wait();
     EXPECT_EQ(f.list.rowCount(), 3u);
@@ -359,10 +362,13 @@ TEST(PackagePath, ChangeRules) {
 TEST(PackagePath, CancelledWizardKeepsTheComputedPathForTheNextStart) {
     JobFixture f;
     f.addRows(1);
-    ASSERT_TRUE(f.job().prepare("").ready);
-    EXPECT_EQ(f.job().pathBoxText(), f.expectedDefaultPath());
-    ASSERT_TRUE(f.job().prepare("").ready);
-    EXPECT_EQ(f.job().pathBoxText(), f.expectedDefaultPath());
+    const PrepareResult first = f.job().prepare({});
+    ASSERT_TRUE(first.ready);
+    EXPECT_EQ(first.location.packagePath, f.expectedDefaultPath());
+    // the front end hands the path it showed back to the next start
+    const PrepareResult second = f.job().prepare(packageAt(first.location));
+    ASSERT_TRUE(second.ready);
+    EXPECT_EQ(second.location.packagePath, f.expectedDefaultPath());
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "collect/collection_job.h"
+#include "collect/item_work.h"
 #include "itemlist/item_list.h"
 #include "support/temp_dir.h"
 
@@ -10,6 +11,7 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace fenwright::collect {
@@ -19,7 +21,7 @@ namespace fenwright::collect {
 // or pause a job at a known point.
 class FakePipeline : public ItemPipeline {
 public:
-    model::ItemRecord collectItem(const ItemTask& task, JobControl& control) override;
+    ItemOutcome collectItem(const ItemTask& task, JobControl& control) override;
 
     void hold(const std::string& id);
     void release(const std::string& id);
@@ -27,6 +29,8 @@ public:
     void waitUntilHeldStarted(const std::string& id);
 
     std::set<std::string> failing;
+    // Ids whose row goes without the named datum (an incomplete item).
+    std::map<std::string, std::string> lacking;
     // Ids whose first N visits fail as a blocked page (a verification page) or on a quick answer without a sign.
     std::map<std::string, int> blockedVisits;
     std::map<std::string, int> quickFailureVisits;
@@ -53,22 +57,32 @@ private:
 class RecordingObserver : public JobObserver {
 public:
     void onJobFinished(const JobSummary& summary) override;
-    void onPathBoxChanged(const std::string& text) override;
+    void onPartWritten(const std::string& packagePath) override;
     void onItemDone(int workerIndex, int itemNumber, bool succeeded) override;
     void onResumed(int alreadyCollected, int total) override;
     int itemsDone() const;
+    // Waits until at least `count` items are done (succeeded or failed for good).
+    void waitForItemsDone(int count);
     // each onResumed: the items already collected, and the total
     std::vector<std::pair<int, int>> resumes() const;
     std::vector<JobSummary> summaries() const;
-    std::vector<std::string> pathBoxTexts() const;
+    std::vector<std::string> partsWritten() const;
 
 private:
     mutable std::mutex m_mutex;
+    std::condition_variable m_itemDone;
     std::vector<JobSummary> m_summaries;
-    std::vector<std::string> m_pathBoxTexts;
+    std::vector<std::string> m_partsWritten;
     std::vector<std::pair<int, int>> m_resumes;
     int m_itemsDone = 0;
 };
+
+// A request for the package at `location` (as a front end's chosen path).
+inline PackageRequest packageAt(PackageLocation location) {
+    PackageRequest request;
+    request.chosen = std::move(location);
+    return request;
+}
 
 // A list, a fake pipeline, a recorded log and a job whose default path lies in a temporary desktop folder.
 class JobFixture {

@@ -25,7 +25,8 @@ model::ItemRecord recordOf(const std::string& id) {
 }
 
 std::string journalBytes(int entries) {
-    std::string bytes = encodeHeader({"list.txt", "/pkg/csv1.csv", model::PackageLayout::Assistant4, {"old.tbi"}});
+    std::string bytes =
+        encodeHeader({"list.txt", "/pkg/csv1.csv", model::PackageLayout::Assistant4, {"old.tbi"}, {}, 1});
     for (int i = 1; i <= entries; ++i) {
         const model::ItemRecord record = recordOf(std::to_string(i));
         bytes += encodeEntry(i, record, storedNamesOf(record));
@@ -51,6 +52,28 @@ TEST(JournalCodec, EntriesReadBackAsWritten) {
     EXPECT_EQ(second.record.itemId, "2");
     EXPECT_TRUE(second.record.isMall);
     EXPECT_EQ(second.storedNames, (std::vector<std::string>{"aa2.tbi", "bb2.tbi", "宝贝2"}));
+}
+
+// A later package of a split job names its series; a header without those fields (as every journal had before
+// jobs were split) reads as the first package of none.
+TEST(JournalCodec, TheSplitJobsPartReadsBackAndAHeaderWithoutItIsPartOne) {
+    const DecodedJournal part = decodeJournal(
+        encodeHeader({"list.txt", "/pkg/a-3.csv", model::PackageLayout::Assistant5, {}, "/pkg/a.csv", 3}));
+    ASSERT_TRUE(part.header);
+    EXPECT_EQ(part.header->seriesPath, "/pkg/a.csv");
+    EXPECT_EQ(part.header->partNumber, 3);
+    const DecodedJournal whole = decodeJournal(journalBytes(1));
+    ASSERT_TRUE(whole.header);
+    EXPECT_EQ(whole.header->seriesPath, "");
+    EXPECT_EQ(whole.header->partNumber, 1);
+    // the entries' frames can be read back one by one where the journal says they lie
+    ASSERT_EQ(whole.entries.size(), 1u);
+    const std::string bytes = journalBytes(1);
+    const auto entry = decodeEntryFrame(std::string_view(bytes).substr(whole.entries[0].offset, whole.entries[0].size));
+    ASSERT_TRUE(entry);
+    EXPECT_EQ(entry->record.title, recordOf("1").title);
+    EXPECT_FALSE(decodeEntryFrame(std::string_view(bytes).substr(0, whole.entries[0].offset)))
+        << "the header is no item entry";
 }
 
 // A crash may cut the last entry anywhere, or leave other bytes where it ends: the whole entries before it stay.
@@ -90,7 +113,7 @@ std::string readFile(const std::string& gbkPath) {
 TEST(ConcurrentJobJournal, AResumedJobWritesWhatAnUninterruptedJobWrites) {
     JobFixture whole;
     whole.addRows(6);
-    ASSERT_TRUE(whole.job().prepare("").ready);
+    ASSERT_TRUE(whole.job().prepare({}).ready);
     ASSERT_TRUE(whole.job().start({}));
     whole.job().wait();
     ASSERT_FALSE(fs::exists(fs::u8path(onDisk(journalPathOf(whole.expectedDefaultPath())))))
@@ -99,7 +122,7 @@ TEST(ConcurrentJobJournal, AResumedJobWritesWhatAnUninterruptedJobWrites) {
     JobFixture f;
     f.addRows(6);
     f.pipeline->hold("50004");
-    ASSERT_TRUE(f.job().prepare("").ready);
+    ASSERT_TRUE(f.job().prepare({}).ready);
     ASSERT_TRUE(f.job().start({}));
     f.pipeline->waitUntilHeldStarted("50004");
     // the other five are journaled and done (a visit alone may still be in flight when the stop comes)
@@ -113,7 +136,7 @@ TEST(ConcurrentJobJournal, AResumedJobWritesWhatAnUninterruptedJobWrites) {
     f.pipeline->release("50004");
     f.job().wait();
     f.makeJob(); // as after a crash: the path box shows its hint again
-    const auto notice = f.job().prepare("").journal;
+    const auto notice = f.job().prepare({}).journal;
     ASSERT_TRUE(notice);
     EXPECT_EQ(notice->collected, 5);
     EXPECT_FALSE(notice->otherList);
@@ -140,7 +163,7 @@ TEST(ConcurrentJobJournal, ARestartDiscardsTheJournalAndItsFiles) {
     JobFixture f;
     f.addRows(2);
     f.pipeline->hold("50002");
-    ASSERT_TRUE(f.job().prepare("").ready);
+    ASSERT_TRUE(f.job().prepare({}).ready);
     ASSERT_TRUE(f.job().start({}));
     f.pipeline->waitUntilHeldStarted("50002");
     while (f.pipeline->visits().size() < 2) {
@@ -149,7 +172,7 @@ TEST(ConcurrentJobJournal, ARestartDiscardsTheJournalAndItsFiles) {
     f.job().stop(false);
     f.pipeline->release("50002");
     f.job().wait();
-    ASSERT_TRUE(f.job().prepare("").journal);
+    ASSERT_TRUE(f.job().prepare({}).journal);
     ASSERT_TRUE(f.job().start({}, JournalChoice::Restart));
     f.job().wait();
     EXPECT_EQ(f.pipeline->visits().size(), 4u) << "every item is fetched again";
@@ -161,16 +184,16 @@ TEST(ConcurrentJobJournal, ARestartDiscardsTheJournalAndItsFiles) {
 TEST(ConcurrentJobJournal, AJournalOfAnotherListIsNeverResumed) {
     JobFixture f;
     f.addRows(1);
-    ASSERT_TRUE(f.job().prepare("").ready);
-    const std::string path = f.job().pathBoxText();
+    const PrepareResult prepared = f.job().prepare({});
+    ASSERT_TRUE(prepared.ready);
+    const std::string path = prepared.location.packagePath;
     std::ofstream(fs::u8path(onDisk(journalPathOf(path))), std::ios::binary)
-        << encodeHeader({"another list", path, model::PackageLayout::Assistant5, {}});
-    f.job().changePath(path);
-    const auto notice = f.job().prepare("").journal;
+        << encodeHeader({"another list", path, model::PackageLayout::Assistant5, {}, {}, 1});
+    const auto notice = f.job().prepare(packageAt(prepared.location)).journal;
     ASSERT_TRUE(notice);
     EXPECT_TRUE(notice->otherList);
     EXPECT_FALSE(f.job().start({}, JournalChoice::Resume));
-    f.job().prepare("");
+    f.job().prepare(packageAt(prepared.location));
     ASSERT_TRUE(f.job().start({}, JournalChoice::Restart));
     f.job().wait();
     EXPECT_EQ(f.observer.summaries().back().succeeded, 1);
@@ -180,13 +203,13 @@ TEST(ConcurrentJobJournal, AJournalOfAnotherListIsNeverResumed) {
 TEST(ConcurrentJobJournal, AJournalOfTheOtherLayoutIsStartedOver) {
     JobFixture f;
     f.addRows(2);
-    ASSERT_TRUE(f.job().prepare("").ready);
-    const std::string path = f.job().pathBoxText();
+    const PrepareResult prepared = f.job().prepare({});
+    ASSERT_TRUE(prepared.ready);
+    const std::string path = prepared.location.packagePath;
     const model::ItemRecord kept = recordOf("50001");
     std::ofstream(fs::u8path(onDisk(journalPathOf(path))), std::ios::binary)
-        << encodeHeader({"", path, model::PackageLayout::Assistant4, {}}) + encodeEntry(1, kept, {});
-    f.job().changePath(path);
-    ASSERT_EQ(f.job().prepare("").journal->collected, 1);
+        << encodeHeader({"", path, model::PackageLayout::Assistant4, {}, {}, 1}) + encodeEntry(1, kept, {});
+    ASSERT_EQ(f.job().prepare(packageAt(prepared.location)).journal->collected, 1);
     ASSERT_TRUE(f.job().start({}, JournalChoice::Resume)); // the settings' layout is 5.X
     f.job().wait();
     EXPECT_EQ(f.pipeline->visits().size(), 2u);
@@ -198,15 +221,15 @@ TEST(ConcurrentJobJournal, AJournalOfTheOtherLayoutIsStartedOver) {
 TEST(ConcurrentJobJournal, AFailedPackageWriteKeepsTheJournal) {
     JobFixture f;
     f.addRows(2);
-    ASSERT_TRUE(f.job().prepare("").ready);
-    const std::string path = f.job().pathBoxText();
+    const PrepareResult prepared = f.job().prepare({});
+    ASSERT_TRUE(prepared.ready);
+    const std::string path = prepared.location.packagePath;
     fs::create_directory(fs::u8path(onDisk(path))); // a folder where the file should go
     ASSERT_TRUE(f.job().start({}));
     f.job().wait();
     ASSERT_FALSE(f.observer.summaries().back().packageWritten);
     fs::remove(fs::u8path(onDisk(path)));
-    f.job().changePath(path);
-    ASSERT_EQ(f.job().prepare("").journal->collected, 2);
+    ASSERT_EQ(f.job().prepare(packageAt(prepared.location)).journal->collected, 2);
     ASSERT_TRUE(f.job().start({}));
     f.job().wait();
     EXPECT_EQ(f.pipeline->visits().size(), 2u);

@@ -66,7 +66,7 @@ TEST(ConcurrentJobSettings, ASaveDuringAJobTakesEffectFromTheNextJob) {
     // rows 1 to 3 are kept before the save, 4 and 5 after it, and item 6 starts after it
     f.pipeline->hold("50004");
     f.pipeline->hold("50005");
-    ASSERT_TRUE(f.job().prepare("").ready);
+    ASSERT_TRUE(f.job().prepare({}).ready);
     ASSERT_TRUE(f.job().start(tab.snapshot()));
     f.pipeline->waitUntilHeldStarted("50004");
     f.pipeline->waitUntilHeldStarted("50005");
@@ -84,7 +84,7 @@ TEST(ConcurrentJobSettings, ASaveDuringAJobTakesEffectFromTheNextJob) {
     }
 
     f.addRows(2, "6000");
-    ASSERT_TRUE(f.job().prepare("").ready);
+    ASSERT_TRUE(f.job().prepare({}).ready);
     ASSERT_TRUE(f.job().start(tab.snapshot()));
     f.job().wait();
     ASSERT_EQ(f.observer.summaries().size(), 2u);

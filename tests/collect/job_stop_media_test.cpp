@@ -133,7 +133,7 @@ TEST(ConcurrentJobStopMedia, AStoppedJobKeepsItsTablesAndStillRemovesLinks) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         MediaJob f(c.stop);
-        ASSERT_TRUE(f.job->prepare("").ready);
+        ASSERT_TRUE(f.job->prepare({}).ready);
         ASSERT_TRUE(f.job->start(takeJobSettings(f.settings, f.hosts, f.sim.dataDir(), {})));
         if (c.stop) {
             ASSERT_TRUE(f.bothWorkersInDynamicData());

@@ -56,7 +56,7 @@ public:
     }
 
     void start() {
-        ASSERT_TRUE(job->prepare("").ready);
+        ASSERT_TRUE(job->prepare({}).ready);
         ASSERT_TRUE(job->start(settings));
     }
     std::size_t dynamicDataRequests() {
@@ -166,7 +166,7 @@ TEST(ConcurrentJobPause, APauseLetsTheRequestsInFlightFinishAndStartsNoOther) {
     f.job->pause();
     const std::size_t requestsAtPause = f.sim.server().requests().size();
     // the slow answers arrive meanwhile; the workers then wait at their next step
-    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    f.job->waitUntilWorkersHeld(2);
     EXPECT_EQ(f.sim.server().requests().size(), requestsAtPause) << "a request started while paused";
     EXPECT_TRUE(f.job->isRunning());
     f.job->resume();

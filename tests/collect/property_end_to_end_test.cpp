@@ -279,8 +279,9 @@ TEST_F(PropertyEndToEnd, JobTurnsSellerValuesIntoFreeStandardValues) {
     config.unixSeconds = [] { return std::string("1500000000"); };
     {
         CollectionJob job(std::move(config));
-        ASSERT_TRUE(job.changePath(web::utf8ToGbk(outPath().string())).accepted);
-        ASSERT_TRUE(job.prepare("").ready);
+        const PathChoice out = choosePackagePath(web::utf8ToGbk(outPath().string()));
+        ASSERT_TRUE(out.accepted);
+        ASSERT_TRUE(job.prepare(packageAt(out.location)).ready);
         ASSERT_TRUE(job.start(takeJobSettings(settings, hosts, sim.dataDir(), {})));
         job.wait();
     }

@@ -242,8 +242,7 @@ TEST(CategoryDataSource, HugeAnswerIsCutAtTheBound) {
         result.body = huge;
         return result;
     });
-    std::mutex lock;
-    EXPECT_EQ(source.obtain("123", "1", false, lock).size(), kMaxCategoryTextBytes);
+    EXPECT_EQ(source.obtain("123", "1", false).size(), kMaxCategoryTextBytes);
 }
 
 TEST(PropertyAssembly, OptionsTrimTheSalesData) {

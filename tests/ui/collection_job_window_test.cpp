@@ -127,10 +127,22 @@ protected:
         }
         return lines;
     }
-    // Waits until an item has been collected, then pauses the job so it stands still mid-way.
-    void pauseAfterFirstItem() {
-        ASSERT_TRUE(waitUntil([&] { return !context->items.selectedRows().empty(); }, 60000));
+    // How often the log got `utf8Text` after `before`.
+    int countSince(const std::string& before, const char8_t* utf8Text) const {
+        const std::string added = context->log.text().substr(before.size());
+        const std::string part = utf8(utf8Text);
+        int count = 0;
+        for (std::size_t at = added.find(part); at != std::string::npos; at = added.find(part, at + 1)) {
+            ++count;
+        }
+        return count;
+    }
+    // Waits until an item of the job begun after `before` has been collected, then pauses the job and waits until
+    // both workers stand still mid-way (requests that were out have come back by then).
+    void pauseAfterFirstItem(const std::string& before = {}) {
+        ASSERT_TRUE(waitUntil([&] { return countSince(before, u8"个宝贝 下载完成！") >= 1; }, 60000));
         tab()->pauseButton()->click();
+        jobs()->job().waitUntilWorkersHeld(2);
     }
     // Clicks "停止" and answers its question with the button of the given caption; the question's texts.
     void answerStop(const char8_t* answer, QString* caption, QString* text, QMessageBox::Icon* icon) {
@@ -300,7 +312,8 @@ TEST_F(ConcurrentCollectionJobWindow, AFailedWriteIsReportedWithoutACompletionWi
     EXPECT_EQ(messages[0].caption, u8q(u8"提示"));
     EXPECT_EQ(jobs()->completionWindow(), nullptr);
     expectControls(tab(), false);
-    QTest::qWait(100);
+    jobs()->job().wait();
+    QCoreApplication::processEvents();
     EXPECT_EQ(tab()->listModel()->rowCount(), 2);
 }
 
@@ -397,11 +410,10 @@ TEST_F(ConcurrentSlowCollectionJobWindow, PauseHoldsBackNewItemsUntilContinue) {
     pauseAfterFirstItem();
     EXPECT_EQ(tab()->pauseButton()->text(), u8q(u8"继续"));
     EXPECT_TRUE(jobs()->job().isPaused());
-    // requests already out may still come back; after that nothing new leaves while paused
-    QTest::qWait(600);
+    // the workers stand still: requests already out have come back, and nothing new leaves while paused
     const std::size_t requests = sim.server().requests().size();
     const int started = countInLog(u8"开始下载");
-    QTest::qWait(800);
+    QCoreApplication::processEvents();
     EXPECT_EQ(sim.server().requests().size(), requests);
     EXPECT_EQ(countInLog(u8"开始下载"), started);
     // some items were still to start when the pause took hold, however late the window saw the first item end
@@ -436,11 +448,10 @@ TEST_F(ConcurrentSlowCollectionJobWindow, StopAsksAndItsAnswersWriteStopOrGoOn) 
         ASSERT_TRUE(waitUntil([&] { return tab()->listModel()->rowCount() == 6; }));
         const std::string logAtStart = context->log.text();
         generateThroughWizard();
-        pauseAfterFirstItem();
+        pauseAfterFirstItem(logAtStart);
         const QString pathShown = tab()->pathBox()->text();
-        // paused: requests out may still land, so the count is taken once they have
-        QTest::qWait(600);
-        const std::size_t selectedBeforeStop = context->items.selectedRows().size();
+        // paused with both workers still: every item of the shop can be collected, so each one done has its row
+        const auto selectedBeforeStop = static_cast<std::size_t>(countSince(logAtStart, u8"个宝贝 下载完成！"));
 
         QString caption;
         QString text;
@@ -457,7 +468,9 @@ TEST_F(ConcurrentSlowCollectionJobWindow, StopAsksAndItsAnswersWriteStopOrGoOn) 
         if (!c.writes) {
             expectControls(tab(), false);
             EXPECT_EQ(tab()->pauseButton()->text(), u8q(u8"暂停"));
-            QTest::qWait(300);
+            // the workers leave at once; whatever they were doing writes nothing after the stop
+            jobs()->job().wait();
+            QCoreApplication::processEvents();
             EXPECT_TRUE(packageFiles().empty());
             EXPECT_EQ(tab()->pathBox()->text(), pathShown);
             EXPECT_EQ(tab()->listModel()->rowCount(), 6);

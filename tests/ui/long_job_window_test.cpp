@@ -101,8 +101,14 @@ protected:
 // collected, and 继续采集 writes the whole package without fetching those again.
 TEST_F(ConcurrentLongJobWindow, TheNextStartAfterAStopAsksToGoOnAndNamesTheCollectedItems) {
     listItems(6);
+    // a long pause after each worker's first item holds the job there, however slowly the window looks
+    app::JobPacing pacing = context->settings.pacing();
+    pacing.paceMs = 600000;
+    context->settings.setPacing(pacing);
     generate();
-    ASSERT_TRUE(waitUntil([&] { return context->items.selectedRows().size() >= 2; }, 60000));
+    ASSERT_TRUE(waitUntil([&] { return countInLog(u8"个宝贝 下载完成！") >= 2; }, 60000));
+    pacing.paceMs = 0;
+    context->settings.setPacing(pacing);
     tab()->pauseButton()->click();
     whenModalOpens<QMessageBox>([](QMessageBox* box) { click(box, u8"否"); });
     tab()->stopButton()->click();
@@ -206,6 +212,9 @@ TEST_F(ConcurrentBlockedJobWindow, TheBlockMessageOffersLoginWaitOrStop) {
         ASSERT_TRUE(waitUntil([&] { return tab()->generateButton()->isEnabled(); }, 10000));
         jobs()->job().wait();
         EXPECT_TRUE(collect::readJournal(collect::journalPathOf(toGbk(tab()->pathBox()->text()))));
+        fprintf(stderr, "DEBUG path=[%s]\n%s\n", tab()->pathBox()->text().toStdString().c_str(),
+                web::gbkToUtf8(context->log.text()).c_str());
+        system(("ls -la " + saveFolder.path().string() + " >&2").c_str());
     }
 }
 

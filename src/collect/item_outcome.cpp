@@ -1,0 +1,50 @@
+#include "collect/item_outcome.h"
+
+#include "collect/item_work.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace fenwright::collect {
+
+ItemOutcome failedOutcome(std::string stage, std::string cause) {
+    ItemOutcome outcome;
+    outcome.kind = OutcomeKind::Failed;
+    outcome.failure = {std::move(stage), std::move(cause)};
+    return outcome;
+}
+
+void ItemWork::noteMissing(std::string what, std::string cause) {
+    const bool known =
+        std::any_of(missing.begin(), missing.end(), [&what](const MissingDatum& datum) { return datum.what == what; });
+    if (!known) {
+        missing.push_back({std::move(what), std::move(cause)});
+    }
+}
+
+void ItemWork::noteFailure(std::string stage, std::string cause) {
+    if (!failure) {
+        failure = ItemFailure{std::move(stage), std::move(cause)};
+    }
+}
+
+ItemOutcome outcomeOf(ItemWork work) {
+    ItemOutcome outcome;
+    outcome.answered = work.signals.answered;
+    if (work.signals.sign != BlockSign::None) {
+        outcome.kind = OutcomeKind::Blocked;
+        outcome.sign = work.signals.sign;
+        return outcome;
+    }
+    if (work.title.empty()) {
+        outcome.kind = OutcomeKind::Failed;
+        outcome.failure = work.failure ? std::move(*work.failure) : ItemFailure{"page", "页面中没有宝贝标题"};
+        return outcome;
+    }
+    outcome.kind = work.missing.empty() ? OutcomeKind::Finished : OutcomeKind::Incomplete;
+    outcome.missing = std::move(work.missing);
+    outcome.row = std::move(static_cast<model::ItemRecord&>(work));
+    return outcome;
+}
+
+} // namespace fenwright::collect

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "collect/block_watch.h"
+#include "model/item_record.h"
+
+#include <string>
+#include <vector>
+
+namespace fenwright::collect {
+
+// A datum an item went without: its row is written, short of it.
+struct MissingDatum {
+    std::string what;  // the kind of data, GBK ("手机描述")
+    std::string cause; // GBK, naming the failure and its host
+};
+
+// Why an item has no row.
+struct ItemFailure {
+    std::string stage; // the stage that failed it
+    std::string cause; // GBK, as logged
+};
+
+enum class OutcomeKind {
+    Finished,   // a row with every datum
+    Incomplete, // a row, short of what `missing` names
+    Failed,     // no row; the item stays in the list
+    Blocked,    // the marketplace blocked the item: it is tried again after the block
+};
+
+// What collecting one item came to.
+struct ItemOutcome {
+    OutcomeKind kind = OutcomeKind::Failed;
+    model::ItemRecord row; // Finished and Incomplete
+    std::vector<MissingDatum> missing;
+    ItemFailure failure;              // Failed
+    BlockSign sign = BlockSign::None; // Blocked
+    bool answered = false;            // the item page got an HTTP answer (the block watch asks)
+
+    bool hasRow() const { return kind == OutcomeKind::Finished || kind == OutcomeKind::Incomplete; }
+};
+
+ItemOutcome failedOutcome(std::string stage, std::string cause);
+
+} // namespace fenwright::collect
