@@ -1,5 +1,7 @@
 #include "app/file_io.h"
 
+#include "web/encoding.h"
+
 #include <atomic>
 #include <cerrno>
 #include <csignal>
@@ -8,6 +10,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace fenwright::app {
 
@@ -17,15 +20,36 @@ namespace {
 
 constexpr mode_t kFileMode = 0644;
 constexpr std::string_view kTemporaryMark = ".part";
+constexpr int kMaxLinkHops = 40; // the system's own limit
 
-// The file a write lands in: a symbolic link is followed to its target, so the link stays a link.
-fs::path writeTarget(const fs::path& path) {
-    std::error_code ec;
-    if (fs::symlink_status(path, ec).type() != fs::file_type::symlink) {
-        return path;
+// errno as an error; a failed call that left errno unset still counts as a failure
+std::error_code lastError() {
+    return errno != 0 ? std::error_code(errno, std::system_category()) : std::make_error_code(std::errc::io_error);
+}
+
+// A path, or why there is none.
+struct FoundPath {
+    fs::path path;
+    std::error_code error;
+};
+
+// The file a write lands in: symbolic links are followed to their end, so a link stays a link, also one whose
+// target does not exist yet. A link that cannot be followed (a loop) is an error rather than a name to write over.
+FoundPath writeTarget(const fs::path& path) {
+    fs::path at = path;
+    for (int hop = 0; hop <= kMaxLinkHops; ++hop) {
+        std::error_code error;
+        if (fs::symlink_status(at, error).type() != fs::file_type::symlink) {
+            return {at, {}};
+        }
+        const fs::path next = fs::read_symlink(at, error);
+        if (error) {
+            return {{}, error};
+        }
+        // a relative target counts from the link's own folder
+        at = next.is_absolute() ? next : at.parent_path() / next;
     }
-    const fs::path target = fs::weakly_canonical(path, ec);
-    return ec ? path : target;
+    return {{}, std::make_error_code(std::errc::too_many_symbolic_link_levels)};
 }
 
 // The mode the new file gets: the old file's permission bits when there is one.
@@ -34,27 +58,34 @@ mode_t modeFor(const fs::path& target) {
     return ::stat(target.c_str(), &old) == 0 ? (old.st_mode & 07777) : kFileMode;
 }
 
-// Writes content into a fresh temporary file in path's folder; returns its name, or empty on failure.
-fs::path writeTemporaryBeside(const fs::path& path, std::string_view content, mode_t mode) {
-    std::error_code ec;
+std::error_code makeParentFolders(const fs::path& path) {
+    std::error_code error;
     const fs::path folder = path.parent_path();
     if (!folder.empty()) {
-        fs::create_directories(folder, ec);
-        if (ec) {
-            return {};
-        }
+        fs::create_directories(folder, error);
     }
+    return error;
+}
+
+// Writes content into a fresh temporary file in path's folder and returns its name.
+FoundPath writeTemporaryBeside(const fs::path& path, std::string_view content, mode_t mode) {
     const fs::path temporary = temporaryNameFor(path);
     const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0) {
-        return {};
+        return {{}, lastError()};
     }
-    const bool ok = ::fchmod(fd, mode) == 0 && writeAll(fd, content) && ::fsync(fd) == 0;
-    if (::close(fd) != 0 || !ok) {
+    std::error_code error;
+    if (::fchmod(fd, mode) != 0 || !writeAll(fd, content) || ::fsync(fd) != 0) {
+        error = lastError();
+    }
+    if (::close(fd) != 0 && !error) {
+        error = lastError();
+    }
+    if (error) {
         ::unlink(temporary.c_str());
-        return {};
+        return {{}, error};
     }
-    return temporary;
+    return {temporary, {}};
 }
 
 // The process id in a name of temporaryNameFor's form, or 0 when the name is not of that form.
@@ -132,17 +163,30 @@ std::size_t removeStaleTemporaries(const fs::path& folder) {
     return removed;
 }
 
-bool writeFileAtomically(const fs::path& path, std::string_view content) {
-    const fs::path target = writeTarget(path);
-    const fs::path temporary = writeTemporaryBeside(target, content, modeFor(target));
-    if (temporary.empty()) {
-        return false;
+std::error_code replaceFileAtomically(const fs::path& path, std::string_view content, ParentFolders folders) {
+    const FoundPath target = writeTarget(path);
+    if (target.error) {
+        return target.error;
     }
-    if (::rename(temporary.c_str(), target.c_str()) != 0) {
-        ::unlink(temporary.c_str());
-        return false;
+    if (folders == ParentFolders::create) {
+        if (const std::error_code error = makeParentFolders(target.path)) {
+            return error;
+        }
     }
-    return true;
+    const FoundPath temporary = writeTemporaryBeside(target.path, content, modeFor(target.path));
+    if (temporary.error) {
+        return temporary.error;
+    }
+    if (::rename(temporary.path.c_str(), target.path.c_str()) != 0) {
+        const std::error_code error = lastError();
+        ::unlink(temporary.path.c_str());
+        return error;
+    }
+    return {};
+}
+
+std::string failureReason(const std::error_code& error) {
+    return web::utf8ToGbk(error.message());
 }
 
 CreateResult createFileIfMissing(const fs::path& path, std::string_view content) {
@@ -150,14 +194,17 @@ CreateResult createFileIfMissing(const fs::path& path, std::string_view content)
     if (fs::symlink_status(path, ec).type() != fs::file_type::not_found) {
         return ec ? CreateResult::failed : CreateResult::exists;
     }
-    const fs::path temporary = writeTemporaryBeside(path, content, kFileMode);
-    if (temporary.empty()) {
+    if (makeParentFolders(path)) {
+        return CreateResult::failed;
+    }
+    const FoundPath temporary = writeTemporaryBeside(path, content, kFileMode);
+    if (temporary.error) {
         return CreateResult::failed;
     }
     // link() refuses to replace an existing name, so a file created meanwhile by someone else is kept.
-    const int linked = ::link(temporary.c_str(), path.c_str());
+    const int linked = ::link(temporary.path.c_str(), path.c_str());
     const int linkError = errno;
-    ::unlink(temporary.c_str());
+    ::unlink(temporary.path.c_str());
     if (linked == 0) {
         return CreateResult::created;
     }

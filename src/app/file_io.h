@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 // Whole-file reads and crash-safe writes for the small files under the data folder.
 namespace fenwright::app {
@@ -22,10 +23,18 @@ inline constexpr std::size_t kNoByteBound = static_cast<std::size_t>(-1);
 // file) is failed, and never waited for.
 FileContent readFileBytes(const std::filesystem::path& path, std::size_t maxBytes = kNoByteBound);
 
+// Whether a write makes the missing folders above its file.
+enum class ParentFolders { create, mustExist };
+
 // Replaces the file with content in one step (temporary file beside it, flushed, then renamed over it), so a
-// crash or a full disk never leaves half a file. A symbolic link is followed and its target replaced; the new
-// file keeps the old one's permissions. Creates missing parent folders. False on any failure.
-bool writeFileAtomically(const std::filesystem::path& path, std::string_view content);
+// crash or a full disk never leaves half a file. A symbolic link is followed and its target replaced, the link
+// staying a link; the new file keeps the old one's permissions. Every file the program writes whole goes through
+// here. Empty on success, else the cause of the failure.
+[[nodiscard]] std::error_code replaceFileAtomically(const std::filesystem::path& path, std::string_view content,
+                                                    ParentFolders folders = ParentFolders::create);
+
+// The cause of a failure in words for the log and the user (GBK); the system gives its words in UTF-8.
+std::string failureReason(const std::error_code& error);
 
 // Writes content to path only when nothing exists there yet, again never leaving half a file.
 // Created when this call wrote the file; exists when something was already there; failed otherwise.

@@ -188,7 +188,7 @@ bool ProfileFile::writeString(std::string_view section, std::string_view key, st
     const std::string keyLine = std::string(key) + "=" + std::string(value);
     if (place.keyLine) {
         lines[*place.keyLine].text = keyLine;
-        return writeFileAtomically(m_path, joinLines(lines, lines.size(), {}));
+        return !replaceFileAtomically(m_path, joinLines(lines, lines.size(), {}));
     }
     // A new key goes after the section's last non-blank line, so blank lines before the next section stay.
     std::size_t at = place.header ? place.sectionEnd : lines.size();
@@ -200,7 +200,7 @@ bool ProfileFile::writeString(std::string_view section, std::string_view key, st
     }
     std::string added = place.header ? "" : "[" + std::string(section) + "]" + std::string(kLineEnd);
     added += keyLine + std::string(kLineEnd);
-    return writeFileAtomically(m_path, joinLines(lines, at, added));
+    return !replaceFileAtomically(m_path, joinLines(lines, at, added));
 }
 
 } // namespace fenwright::app

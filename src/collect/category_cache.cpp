@@ -99,7 +99,7 @@ std::string CategoryCache::readFresh(const std::string& cid) const {
 }
 
 bool CategoryCache::write(const std::string& cid, std::string_view content) const {
-    return isCacheableCid(cid) && app::writeFileAtomically(cacheFile(cid), content);
+    return isCacheableCid(cid) && !app::replaceFileAtomically(cacheFile(cid), content);
 }
 
 void CategoryCache::remove(const std::string& cid) const {
@@ -114,7 +114,7 @@ bool CategoryCache::extractArchive(const std::string& cid, std::string_view zipB
         return false;
     }
     const std::filesystem::path zipFile = m_folder / (cid + ".zip");
-    if (!app::writeFileAtomically(zipFile, zipBytes)) {
+    if (app::replaceFileAtomically(zipFile, zipBytes)) {
         return false;
     }
     std::string document;

@@ -1,7 +1,6 @@
 #include "collect/journal_codec.h"
 
 #include <array>
-#include <iterator>
 
 namespace fenwright::collect {
 namespace {
@@ -11,47 +10,9 @@ enum class EntryKind : std::uint8_t { Header = 1, Item = 2 };
 constexpr std::uint32_t kFormatVersion = 1;
 constexpr std::size_t kFrameBytes = 8;
 
-// The record's texts that the package is built from; working documents are left out (the job drops them).
-constexpr std::string model::ItemRecord::*kJournalTexts[] = {&model::ItemRecord::title,
-                                                             &model::ItemRecord::cid,
-                                                             &model::ItemRecord::seller_cids,
-                                                             &model::ItemRecord::location_state,
-                                                             &model::ItemRecord::location_city,
-                                                             &model::ItemRecord::price,
-                                                             &model::ItemRecord::num,
-                                                             &model::ItemRecord::valid_thru,
-                                                             &model::ItemRecord::freight_payer,
-                                                             &model::ItemRecord::post_fee,
-                                                             &model::ItemRecord::ems_fee,
-                                                             &model::ItemRecord::express_fee,
-                                                             &model::ItemRecord::has_warranty,
-                                                             &model::ItemRecord::list_time,
-                                                             &model::ItemRecord::modified,
-                                                             &model::ItemRecord::upload_fail_msg,
-                                                             &model::ItemRecord::features,
-                                                             &model::ItemRecord::item_size,
-                                                             &model::ItemRecord::item_weight,
-                                                             &model::ItemRecord::outer_id,
-                                                             &model::ItemRecord::num_id,
-                                                             &model::ItemRecord::qualification,
-                                                             &model::ItemRecord::skuProps,
-                                                             &model::ItemRecord::cateProps,
-                                                             &model::ItemRecord::inputPids,
-                                                             &model::ItemRecord::inputValues,
-                                                             &model::ItemRecord::propAlias,
-                                                             &model::ItemRecord::input_custom_cpv,
-                                                             &model::ItemRecord::foodparame,
-                                                             &model::ItemRecord::description,
-                                                             &model::ItemRecord::wireless_desc,
-                                                             &model::ItemRecord::subtitle,
-                                                             &model::ItemRecord::picture,
-                                                             &model::ItemRecord::itemId,
-                                                             &model::ItemRecord::descriptionFolder};
-constexpr std::size_t kWorkingDocuments = 7; // pageText ... categoryData, emptied by dropWorkingDocuments
-// a field added to ItemRecord must be journaled too, or a resumed job writes it empty
-static_assert(sizeof(model::ItemRecord) ==
-                  sizeof(std::string) * (std::size(kJournalTexts) + kWorkingDocuments) + alignof(std::string),
-              "every text of ItemRecord that reaches the package belongs in kJournalTexts");
+// An entry holds the record's kept texts in the order of model::kRecordTexts; working documents are left out
+// (the job drops them). That order is the format of journals already on disk.
+constexpr std::uint32_t kEntryTexts = static_cast<std::uint32_t>(model::kRecordTexts.size());
 
 std::uint32_t crc32Of(std::string_view bytes) {
     static const std::array<std::uint32_t, 256> table = [] {
@@ -168,14 +129,13 @@ std::optional<JournalEntry> decodeEntry(Reader& reader) {
     std::uint32_t itemNumber = 0;
     std::uint32_t isMall = 0;
     std::uint32_t count = 0;
-    if (!reader.number(itemNumber) || !reader.number(isMall) || !reader.number(count) ||
-        count != std::size(kJournalTexts)) {
+    if (!reader.number(itemNumber) || !reader.number(isMall) || !reader.number(count) || count != kEntryTexts) {
         return std::nullopt;
     }
     entry.itemNumber = static_cast<int>(itemNumber);
     entry.record.isMall = isMall != 0;
-    for (const auto field : kJournalTexts) {
-        if (!reader.text(entry.record.*field)) {
+    for (const model::RecordText& text : model::kRecordTexts) {
+        if (!reader.text(entry.record.*text.member)) {
             return std::nullopt;
         }
     }
@@ -205,9 +165,9 @@ std::string encodeEntry(int itemNumber, const model::ItemRecord& record, const s
     std::string payload(1, static_cast<char>(EntryKind::Item));
     putNumber(payload, static_cast<std::uint32_t>(itemNumber));
     putNumber(payload, record.isMall ? 1u : 0u);
-    putNumber(payload, static_cast<std::uint32_t>(std::size(kJournalTexts)));
-    for (const auto field : kJournalTexts) {
-        putText(payload, record.*field);
+    putNumber(payload, kEntryTexts);
+    for (const model::RecordText& text : model::kRecordTexts) {
+        putText(payload, record.*text.member);
     }
     putTexts(payload, storedNames);
     return framed(payload);

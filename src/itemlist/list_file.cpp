@@ -165,7 +165,7 @@ std::optional<std::vector<ItemRow>> readListFile(const std::filesystem::path& pa
 }
 
 bool writeListFile(const std::filesystem::path& path, const std::vector<ItemRow>& rows) {
-    return app::writeFileAtomically(path, listFileText(rows));
+    return !app::replaceFileAtomically(path, listFileText(rows));
 }
 
 } // namespace fenwright::itemlist

@@ -1,50 +1,64 @@
 #pragma once
 
+#include <array>
 #include <string>
+#include <string_view>
 
 namespace fenwright::model {
+
+// The texts of ItemRecord that the job keeps for the package, written once: the 33 column fields (named by their
+// Taobao Assistant 5.X column keys), then `itemId` and `descriptionFolder`. The members, the table of record
+// texts and everything derived from it (the journal's fields in this order, the package columns' fields) come
+// from this list, so a text added here exists in all of them.
+#define FENWRIGHT_ITEM_RECORD_TEXTS(X)                                                                                 \
+    X(title)                                                                                                           \
+    X(cid)                                                                                                             \
+    X(seller_cids)                                                                                                     \
+    X(location_state)                                                                                                  \
+    X(location_city)                                                                                                   \
+    X(price)                                                                                                           \
+    X(num)                                                                                                             \
+    X(valid_thru)                                                                                                      \
+    X(freight_payer)                                                                                                   \
+    X(post_fee)                                                                                                        \
+    X(ems_fee)                                                                                                         \
+    X(express_fee)                                                                                                     \
+    X(has_warranty)                                                                                                    \
+    X(list_time)                                                                                                       \
+    X(modified)                                                                                                        \
+    X(upload_fail_msg)                                                                                                 \
+    X(features)                                                                                                        \
+    X(item_size)                                                                                                       \
+    X(item_weight)                                                                                                     \
+    X(outer_id)                                                                                                        \
+    X(num_id)                                                                                                          \
+    X(qualification)                                                                                                   \
+    X(skuProps)                                                                                                        \
+    X(cateProps)                                                                                                       \
+    X(inputPids)                                                                                                       \
+    X(inputValues)                                                                                                     \
+    X(propAlias)                                                                                                       \
+    X(input_custom_cpv)                                                                                                \
+    X(foodparame)                                                                                                      \
+    X(description)                                                                                                     \
+    X(wireless_desc)                                                                                                   \
+    X(subtitle)                                                                                                        \
+    X(picture)                                                                                                         \
+    X(itemId)                                                                                                          \
+    X(descriptionFolder)
 
 // Everything collected for one item. Column fields carry the Taobao Assistant 5.X column keys; the 4.X row
 // is filled from the same fields. All texts are GBK and raw: a double quote is one double quote and nothing is
 // escaped for the CSV file, which only the package writer does. An item succeeds when `title` is not empty.
+// `descriptionFolder` is the item's own folder of description images inside the package's image folder (GBK
+// path; empty when none), kept so that an interrupted job knows which stored files belong to a finished item.
 struct ItemRecord {
-    std::string title;
-    std::string cid;
-    std::string seller_cids;
-    std::string location_state;
-    std::string location_city;
-    std::string price;
-    std::string num;
-    std::string valid_thru;
-    std::string freight_payer;
-    std::string post_fee;
-    std::string ems_fee;
-    std::string express_fee;
-    std::string has_warranty;
-    std::string list_time;
-    std::string modified;
-    std::string upload_fail_msg;
-    std::string features;
-    std::string item_size;
-    std::string item_weight;
-    std::string outer_id;
-    std::string num_id;
-    std::string qualification;
-    std::string skuProps;
-    std::string cateProps;
-    std::string inputPids;
-    std::string inputValues;
-    std::string propAlias;
-    std::string input_custom_cpv;
-    std::string foodparame;
-    std::string description;
-    std::string wireless_desc;
-    std::string subtitle;
-    std::string picture;
+#define FENWRIGHT_DECLARE_TEXT(name) std::string name;
+    FENWRIGHT_ITEM_RECORD_TEXTS(FENWRIGHT_DECLARE_TEXT)
+#undef FENWRIGHT_DECLARE_TEXT
 
-    // Working fields, not columns. The job keeps `itemId` with the columns until the package is written and
-    // drops the rest (dropWorkingDocuments).
-    std::string itemId;
+    // Working fields, not columns: `isMall` is kept with the texts above; the job drops the documents
+    // (dropWorkingDocuments).
     bool isMall = false;
     std::string pageText;
     std::string dynamicText;
@@ -53,13 +67,23 @@ struct ItemRecord {
     std::string salePidVids;
     std::string brandValue;
     std::string categoryData;
-    // The item's own folder of description images inside the package's image folder (GBK path); empty when none.
-    // Kept with the columns, so an interrupted job knows which stored files belong to a finished item.
-    std::string descriptionFolder;
+};
+
+// One kept text of ItemRecord: its name (for a column field, the column key) and its member.
+struct RecordText {
+    std::string_view name;
+    std::string ItemRecord::*member = nullptr;
+};
+
+// The kept texts in the order of FENWRIGHT_ITEM_RECORD_TEXTS.
+inline constexpr std::array kRecordTexts = {
+#define FENWRIGHT_RECORD_TEXT(name) RecordText{#name, &ItemRecord::name},
+    FENWRIGHT_ITEM_RECORD_TEXTS(FENWRIGHT_RECORD_TEXT)
+#undef FENWRIGHT_RECORD_TEXT
 };
 
 // Empties the working documents (pages, answers, category data) of a record the job keeps for the package; the
-// columns and `itemId` stay.
+// kept texts and `isMall` stay.
 void dropWorkingDocuments(ItemRecord& record);
 
 } // namespace fenwright::model

@@ -15,9 +15,10 @@ struct PackageWriteResult {
 };
 
 // Writes the data package: the layout's header, then one row per record in the order given, GBK bytes as they
-// are; `mallItemHost` is the mall item host setting for the 4.X link column. `packagePath` is GBK text. The bytes go
-// to a temporary file beside the target that is renamed into place, so a crash or a full disk never leaves half a
-// CSV under the package's name.
+// are; `mallItemHost` is the mall item host setting for the 4.X link column. `packagePath` is GBK text, in a folder
+// that exists. The file is replaced in one step (app::replaceFileAtomically), so a crash or a full disk never
+// leaves half a CSV under the package's name; through a symbolic link, the link's target is replaced and keeps its
+// permissions. A failure's error reads "数据包写入失败：PATH (CAUSE)".
 PackageWriteResult writePackage(const std::vector<model::ItemRecord>& records, model::PackageLayout layout,
                                 std::string_view mallItemHost, const std::string& packagePath);
 

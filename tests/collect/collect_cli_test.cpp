@@ -19,6 +19,7 @@
 #include <csignal>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <thread>
 
 #ifdef FENWRIGHT_CLI_PATH
@@ -439,6 +440,29 @@ TEST_F(CollectEndToEnd, PackageNeverReplacesTheListTheSettingsOrAFileThatIsNotAP
                                                      m_listFile.string(), "--out", notes.string(), "--force"});
     EXPECT_EQ(forced.exitCode, 0) << forced.err;
     EXPECT_EQ(testing::readCsv(testsupport::TempDir::readFile(notes)).size(), 4u);
+}
+
+// --out naming a link to the user's package writes the package there: the link stays a link and the package
+// keeps the owner-only mode it had.
+TEST_F(CollectEndToEnd, APackageThroughALinkReplacesTheLinksTargetAndKeepsItsMode) {
+    useCredentials({{"relay99", marketsim::kRelaySecret}});
+    writeList({normalItem()});
+    const std::filesystem::path target = sim.dataDir() / "kept" / "package.csv";
+    std::filesystem::create_directories(target.parent_path());
+    writeBytes(target, package::packageHeader(model::PackageLayout::Assistant5));
+    ASSERT_EQ(::chmod(target.c_str(), 0600), 0);
+    const std::filesystem::path link = sim.dataDir() / "link.csv";
+    std::filesystem::create_symlink("kept/package.csv", link);
+    const auto result = sim.run(FENWRIGHT_CLI_PATH, {"--data-dir", sim.dataDir().string(), "collect", "--list",
+                                                     m_listFile.string(), "--out", link.string()});
+    ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    const auto rows = testing::readCsv(testsupport::TempDir::readFile(target));
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(rows[3][0], normalItem().title);
+    struct stat info {};
+    ASSERT_EQ(::stat(target.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0600u);
 }
 
 TEST_F(CollectEndToEnd, BadUsageIsRefused) {

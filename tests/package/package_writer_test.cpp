@@ -6,6 +6,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace fenwright::package {
@@ -79,6 +80,63 @@ TEST_F(PackageWriterTest, UnwritableTargetsReportAFailure) {
         EXPECT_FALSE(result.error.empty()) << target;
     }
     EXPECT_EQ(entryCount(), 1u) << "only the plain file: no temporary file is left behind";
+}
+
+// Writing through a symbolic link replaces the package it points to, in place: the link stays, the target gets
+// the new bytes and keeps the permissions the user gave it.
+TEST_F(PackageWriterTest, ALinkedPackageIsReplacedWhereItIsAndKeepsItsMode) {
+    const struct {
+        const char* name;
+        const char* linkTo; // relative to the folder
+        mode_t mode;
+    } cases[] = {
+        {"relative link", "store/a.csv", 0600},
+        {"absolute link", "", 0640},
+        {"link to a link", "middle.lnk", 0600},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(m_dir);
+        fs::create_directories(m_dir / "store");
+        const fs::path target = m_dir / "store" / "a.csv";
+        std::ofstream(target) << "old package";
+        ASSERT_EQ(::chmod(target.c_str(), c.mode), 0);
+        fs::create_symlink("store/a.csv", m_dir / "middle.lnk");
+        const fs::path link = m_dir / "package.csv";
+        fs::create_symlink(*c.linkTo != '\0' ? fs::path(c.linkTo) : target, link);
+
+        const PackageWriteResult result = writePackage({}, model::PackageLayout::Assistant4, "", link.string());
+        ASSERT_TRUE(result.written) << result.error;
+        EXPECT_TRUE(fs::is_symlink(link));
+        EXPECT_EQ(readFile(target), packageHeader(model::PackageLayout::Assistant4));
+        struct stat info {};
+        ASSERT_EQ(::stat(target.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, c.mode);
+        EXPECT_EQ(std::distance(fs::directory_iterator(m_dir / "store"), fs::directory_iterator()), 1)
+            << "no temporary file is left beside the target";
+    }
+}
+
+// The log line names the package and the system's cause, so the user knows what to fix.
+TEST_F(PackageWriterTest, AFailureNamesThePathAndItsCause) {
+    std::ofstream(m_dir / "plainfile") << "x";
+    fs::create_symlink("loop.lnk", m_dir / "loop.lnk");
+    const struct {
+        const char* name;
+        fs::path target;
+        const char* cause;
+    } cases[] = {
+        {"missing folder", m_dir / "missing" / "p.csv", "No such file or directory"},
+        {"a file as the folder", m_dir / "plainfile" / "p.csv", "Not a directory"},
+        {"a link that loops", m_dir / "loop.lnk", "Too many levels of symbolic links"},
+    };
+    for (const auto& c : cases) {
+        const PackageWriteResult result =
+            writePackage({model::ItemRecord{}}, model::PackageLayout::Assistant5, "", c.target.string());
+        EXPECT_FALSE(result.written) << c.name;
+        EXPECT_EQ(result.error, "数据包写入失败：" + c.target.string() + " (" + c.cause + ")") << c.name;
+    }
+    EXPECT_TRUE(fs::is_symlink(m_dir / "loop.lnk")) << "a link that cannot be followed is left as it is";
 }
 
 } // namespace
