@@ -40,7 +40,7 @@ void putNumber(std::string& out, std::uint32_t value) {
 TEST(RecordTexts, EveryKeptTextComesBackFromTheJournalAndNoWorkingDocumentDoes) {
     const model::ItemRecord record = recordOfNames();
     const DecodedJournal journal =
-        decodeJournal(encodeHeader({"list.txt", "/pkg/a.csv", model::PackageLayout::Assistant5, {}}) +
+        decodeJournal(encodeHeader({"list.txt", "/pkg/a.csv", model::PackageLayout::Assistant5, {}, {}, 1}) +
                       encodeEntry(7, record, {"x.tbi"}));
     ASSERT_EQ(journal.entries.size(), 1u);
     const model::ItemRecord& back = journal.entries[0].record;
