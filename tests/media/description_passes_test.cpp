@@ -90,6 +90,45 @@ TEST(ImageChecks, FailedDownloads) {
     EXPECT_EQ(imageAddressOf("a/b?x=1&amp;y=2"), "http://a/b?x=1&y=2");
 }
 
+TEST(ActiveContent, ScriptsEventsAndForeignAddressesLeaveTheDescription) {
+    struct Case {
+        const char* name;
+        std::string html;
+        std::string kept;
+    };
+    const Case cases[] = {
+        {"a web picture", "<img src=\"http://a/b.jpg\" align=\"absmiddle\">",
+         "<img src=\"http://a/b.jpg\" align=\"absmiddle\">"},
+        {"a file picture", "<p><img src=\"file:///etc/passwd\"></p>", "<p><img></p>"},
+        {"a local path in single quotes", "<img alt='x' src='/etc/passwd'>", "<img alt='x'>"},
+        {"a bare javascript link", "<a href=javascript:alert(1)>x</a>", "<a>x</a>"},
+        {"an upper-case scheme after blanks", "<A HREF=\" JavaScript:x()\">x</A>", "<A>x</A>"},
+        {"a data background", "<table background=\"data:image/gif;base64,R0lG\"><tr></tr></table>",
+         "<table><tr></tr></table>"},
+        {"a script", "<p>a</p><script type=\"text/javascript\">alert(\"<p>\")</script><p>b</p>", "<p>a</p><p>b</p>"},
+        {"an unclosed script", "<p>a</p><SCRIPT src=\"http://x/y.js\">", "<p>a</p>"},
+        {"an iframe", "<iframe src=\"http://x/\" width=1></iframe>c", "c"},
+        {"an object and an embed", "<object data=\"x.swf\"><param name=a></object><embed src=\"x.swf\">d", "d"},
+        {"event attributes", "<img src=\"http://a/1.jpg\" onerror=\"alert(1)\" ONLOAD='x' onclick=y>",
+         "<img src=\"http://a/1.jpg\">"},
+        {"an event after a slash", "<img/onerror=alert(1) src=\"http://a/1.jpg\">", "<img src=\"http://a/1.jpg\">"},
+        {"a style url", "<p style=\"background:url(file:///c:/x.png)\">e</p>", "<p style=\"background:url()\">e</p>"},
+        {"a web style url", "<p style=\"background:url(http://a/x.png)\">e</p>",
+         "<p style=\"background:url(http://a/x.png)\">e</p>"},
+        {"words that only look like it", "<p>onion=3; script data:</p><p title=\"src\">f</p>",
+         "<p>onion=3; script data:</p><p title=\"src\">f</p>"},
+        {"a data-src attribute", "<img data-src=\"http://a/1.jpg\">", "<img data-src=\"http://a/1.jpg\">"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(withoutActiveContent(c.html), c.kept) << c.name;
+    }
+    EXPECT_EQ(normaliseDescriptionAddresses("<img src=\"//a/1.jpg\"><img src=\"file:///etc/passwd\">"),
+              "<img src=\"http://a/1.jpg\"><img>");
+    EXPECT_EQ(normaliseMobileAddresses("<wapDesc><img>//a/1.jpg</img><img>file:///etc/passwd</img><img>/etc/x</img>"
+                                       "<img size=1x1>C:\\x.jpg</img><txt>t</txt></wapDesc>"),
+              "<wapDesc><img>http://a/1.jpg</img><txt>t</txt></wapDesc>");
+}
+
 TEST(FolderNames, TitlesBecomeOneHarmlessComponent) {
     std::string longTitle;
     for (int i = 0; i < 300; ++i) {
