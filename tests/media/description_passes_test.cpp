@@ -149,7 +149,13 @@ TEST(FolderNames, TitlesBecomeOneHarmlessComponent) {
         {"\x81\x5C"
          "x",
          "\x81\x5C"
-         "x"}, // the second byte of this character is a backslash byte
+         "x"}, // the second byte of this character is a backslash byte,
+        // a lead byte whose next byte cannot follow it is no character: the slash is judged on its own
+        {"\x81/x", "x"},
+        {"\xB2\xE8/\xB1\xAD", "\xB2\xE8\xB1\xAD"},
+        {"a\x81", "a"},
+        // what XML text or an address cannot carry bare
+        {"茶&杯<a>\"'#1", "茶杯a1"},
         {"./..", "宝贝"},
         {"", "宝贝"},
     };
