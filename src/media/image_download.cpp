@@ -17,7 +17,23 @@ constexpr std::size_t kTextProbeBytes = 1024;
 // The bytes of a whole answer; a failed transfer (deadline, refusal, error status, body cut short or over the bound)
 // gives none, and its cause is kept for the log.
 DownloadedImage fetched(const web::FetchResult& result) {
-    return result.ok() ? DownloadedImage{result.body, {}, {}} : DownloadedImage{{}, {}, web::describeFailure(result)};
+    if (result.ok()) {
+        return {result.body, {}, result.host, {}};
+    }
+    return {{}, {}, result.host, transferFailure(MediaPart::DescriptionImage, result).cause};
+}
+
+bool startsWith(std::string_view bytes, std::string_view signature) {
+    return bytes.substr(0, signature.size()) == signature;
+}
+
+// The formats a marketplace page shows, by their first bytes; a BMP also by a binary header, since "BM" begins
+// plain words as well.
+bool hasPictureSignature(std::string_view bytes) {
+    constexpr std::size_t kBmpHeaderBytes = 26;
+    return startsWith(bytes, "\xFF\xD8") || startsWith(bytes, "\x89PNG") || startsWith(bytes, "GIF87a") ||
+           startsWith(bytes, "GIF89a") || (startsWith(bytes, "RIFF") && bytes.substr(8, 4) == "WEBP") ||
+           (startsWith(bytes, "BM") && bytes.size() >= kBmpHeaderBytes && !readsAsText(bytes));
 }
 
 DownloadedImage fetchFirst(const std::string& address) {
@@ -68,17 +84,29 @@ bool readsAsText(std::string_view bytes) {
     });
 }
 
-bool isFailedDownload(std::string_view bytes) {
-    if (bytes.empty() || bytes == blankGif() || bytes.size() > kMaxImageBytes) {
-        return true;
+std::string pictureFault(std::string_view bytes) {
+    if (bytes.empty()) {
+        return "内容为空";
+    }
+    if (bytes == blankGif()) {
+        return "空白占位图";
+    }
+    if (bytes.size() > kMaxImageBytes) {
+        return "内容过大";
     }
     const std::string_view text = bytes.substr(0, bytes.find('\0'));
-    if (text.find("404") != std::string_view::npos) {
-        return true;
+    if (text.find("404") != std::string_view::npos || !hasPictureSignature(bytes)) {
+        return "不是图片";
     }
-    // the three formats the marketplace serves are known by their first bytes, whatever follows them
-    const std::string type = imageTypeOf(bytes);
-    return type != "jpg" && type != "png" && type != "gif" && readsAsText(bytes);
+    return {};
+}
+
+bool isFailedDownload(std::string_view bytes) {
+    return !pictureFault(bytes).empty();
+}
+
+MediaFailure downloadFailure(MediaPart part, const DownloadedImage& image) {
+    return {part, image.cause.empty() ? pictureFault(image.bytes) : image.cause, image.host};
 }
 
 std::string descriptionImageName(std::string_view capturedAddress, std::string_view bytes) {

@@ -79,13 +79,24 @@ TEST(ImageChecks, FailedDownloads) {
         {"an HTML page after a line break", "\n<html></html>", true},
         {"a JPEG whose first kilobyte is a comment",
          bytes({0xFF, 0xD8, 0xFF, 0xFE, 0xFF, 0xFF}) + std::string(2000, 'x'), false},
-        {"binary of no known type", bytes({0x12, 0x34, 0x00, 0x56}), false},
+        {"binary of no known type", bytes({0x12, 0x34, 0x00, 0x56}), true},
+        {"a TIFF", "MM" + bytes({0, 0x2A, 0, 0, 0, 8}), true},
+        {"a WebP", "RIFF" + bytes({0x10, 0, 0, 0}) + "WEBPVP8 ", false},
+        {"a RIFF that is no WebP", "RIFF" + bytes({0x10, 0, 0, 0}) + "ACONanih", true},
+        {"a BMP", "BM" + bytes({0x3A, 0, 0, 0, 0, 0, 0, 0, 0x36, 0, 0, 0, 0x28}) + std::string(13, '\0'), false},
+        {"a text beginning with BM", "BMW 3er Felgen, gebraucht, sehr gut", true},
+        {"a PNG", bytes({0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A}), false},
+        {"a GIF87a", "GIF87a" + bytes({1, 0, 1, 0}), false},
         {"too large", bytes({0xFF, 0xD8}) + std::string(kMaxImageBytes, '\0'), true},
         {"exactly the bound", bytes({0xFF, 0xD8}) + std::string(kMaxImageBytes - 2, '\0'), false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(isFailedDownload(c.data), c.failed) << c.name;
+        EXPECT_EQ(pictureFault(c.data).empty(), !c.failed) << c.name;
     }
+    EXPECT_EQ(pictureFault(""), "内容为空");
+    EXPECT_EQ(pictureFault(blank), "空白占位图");
+    EXPECT_EQ(pictureFault("<!DOCTYPE html>"), "不是图片");
     EXPECT_EQ(descriptionImageName("a.b/c.jpg", "GIF89a").size(), 20u);
     EXPECT_EQ(imageAddressOf("a/b?x=1&amp;y=2"), "http://a/b?x=1&y=2");
 }

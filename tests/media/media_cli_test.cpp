@@ -46,8 +46,9 @@ TEST_F(MediaEndToEnd, DefaultDescriptionsImagesAndPicturesOfANormalItem) {
                                      " 实拍细节</p>\n<p><IMG class=\"x\" src=\"" +
                                      fileAddressOf(localPath(folder, desc + "_3.png", "png")) +
                                      "\" /></p>\n<p>更多新品 进店看看</p>\n\n\n<p><img src=\"" + first + "\"></p>");
-    for (const auto& [name, type] :
-         {std::pair{"_1.jpg", "jpg"}, {"_2.jpg", "jpg"}, {"_3.png", "png"}, {"_bg.gif", "gif"}}) {
+    // the size chart's background is inside a table the end of the job removes: it is never fetched nor stored
+    EXPECT_FALSE(fs::exists(nativePath(localPath(folder, desc + "_bg.gif", "gif"))));
+    for (const auto& [name, type] : {std::pair{"_1.jpg", "jpg"}, {"_2.jpg", "jpg"}, {"_3.png", "png"}}) {
         const std::string path = "/imgextra/desc/" + id + name;
         const std::string bytes = bytesOf(localPath(folder, imageHost() + path, type));
         EXPECT_EQ(bytes.substr(0, 3), std::string(type) == "jpg"
@@ -85,9 +86,8 @@ TEST_F(MediaEndToEnd, DefaultDescriptionsImagesAndPicturesOfANormalItem) {
     for (const std::string& line : std::vector<std::string>{
              "线程：" + w + "  开始获取 第：1/1  个宝贝   描述信息！",
              "线程：" + w + "  成功获取 第：1/1  个宝贝   描述信息！",
-             " 线程：" + w + "  正在下载第:1/1 个宝贝 描述图片 1/4",
-             " 线程：" + w + "  正在下载第:1/1 个宝贝 描述图片 4/4",
-             " 线程：" + w + "  正在下载第:1/1 个宝贝 描述图片 1/1",
+             " 线程：" + w + "  正在下载第:1/1 个宝贝 描述图片 1/3",
+             " 线程：" + w + "  正在下载第:1/1 个宝贝 描述图片 3/3",
              " 线程：" + w + "  开始下载 第：1/1  个宝贝   宝贝主图数据！",
              " 线程：" + w + "  正在下载 第：4/4  张 宝贝主图数据... ",
              " 线程：" + w + "  下载完毕 第：1/1  个宝贝   宝贝主图数据！",
@@ -137,9 +137,9 @@ TEST_F(MediaEndToEnd, FailedImagesInEachFailureMode) {
             EXPECT_EQ(logHas(result, line), std::string(c.logWord).size() > 0) << web::gbkToUtf8(line);
         }
         EXPECT_FALSE(logHas(result, "  第:1/1 个宝贝 描述图片 字节集为0 " + std::string(c.logWord) + "6/6"));
-        // the first picture lost to a failed transfer names its cause once; a blank or a page is no transfer failure
+        // the first picture lost names its cause, once for the item
         EXPECT_EQ(occurrences(result.out, web::gbkToUtf8("描述图片未取到：")), 1u) << result.out;
-        EXPECT_TRUE(logHas(result, " 第：1 个宝贝 描述图片未取到：服务器返回错误404：img.sim.test"));
+        EXPECT_TRUE(logHas(result, " 第：1 个宝贝 描述图片未取到：空白占位图：img.sim.test")) << result.out;
         // only the good picture reached the item's folder
         std::vector<std::string> files;
         for (const auto& entry : fs::directory_iterator(nativePath(imageFolderGbk() + "/" + folder))) {
