@@ -64,6 +64,7 @@ struct KeptFile {
 struct ItemTally {
     std::size_t mobileBytes = 0;
     std::map<std::string, KeptFile> keptFiles; // captured address → its local file
+    SilentHosts silentHosts;
     MediaFailures failures;
     bool causeLogged = false; // one line per item says why a picture was lost
 };
@@ -100,7 +101,7 @@ private:
                 }
                 continue;
             }
-            DownloadedImage image = downloadWhileKeeping(captured[i]);
+            DownloadedImage image = download(captured[i]);
             if (isFailedDownload(image.bytes) && !recovered(captured[i], image, of)) {
                 lose(downloadFailure(part(), image));
                 continue;
@@ -156,11 +157,18 @@ private:
         m_tally.failures.push_back(std::move(failure));
     }
 
-    // The image before is kept while this one's answer is on its way.
-    DownloadedImage downloadWhileKeeping(const std::string& captured) {
+    // The image before is kept while this one's answer is on its way. A host that let a picture of the item time
+    // out is not asked again.
+    DownloadedImage download(const std::string& captured) {
+        if (const MediaFailure* silent = m_tally.silentHosts.failureOf(captured)) {
+            return {{}, {}, silent->host, silent->cause, true};
+        }
         web::AwaitingWork keeping(std::exchange(m_unkept, {}));
         DownloadedImage image = downloadImage(captured);
         keeping.finish();
+        if (image.timedOut) {
+            m_tally.silentHosts.remember(downloadFailure(part(), image));
+        }
         return image;
     }
 
@@ -209,6 +217,10 @@ private:
             log(prefix + "已经删除 " + of);
             return false;
         case FailureMode::DownloadAgain:
+            if (image.timedOut) { // the host does not answer: asking again would only wait again
+                removeElement(captured);
+                return false;
+            }
             log(prefix + "正在重新下载 " + of);
             image = downloadImageAgain(captured);
             if (isFailedDownload(image.bytes)) {

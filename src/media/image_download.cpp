@@ -18,9 +18,13 @@ constexpr std::size_t kTextProbeBytes = 1024;
 // gives none, and its cause is kept for the log.
 DownloadedImage fetched(const web::FetchResult& result) {
     if (result.ok()) {
-        return {result.body, {}, result.host, {}};
+        return {result.body, {}, result.host, {}, false};
     }
-    return {{}, {}, result.host, transferFailure(MediaPart::DescriptionImage, result).cause};
+    return {{},
+            {},
+            result.host,
+            transferFailure(MediaPart::DescriptionImage, result).cause,
+            result.failure == web::FetchFailure::Timeout};
 }
 
 bool startsWith(std::string_view bytes, std::string_view signature) {
@@ -59,7 +63,7 @@ DownloadedImage fetchThird(const std::string& address) {
 
 DownloadedImage withSecondTry(std::string_view capturedAddress, const std::string& address, DownloadedImage image) {
     image.name = descriptionImageName(capturedAddress, image.bytes);
-    if (image.name.size() > kLongestKnownName) {
+    if (image.name.size() > kLongestKnownName && !image.timedOut) {
         image = fetchSecond(address);
         image.name = descriptionImageName(capturedAddress, image.bytes);
     }
@@ -115,6 +119,29 @@ std::string descriptionImageName(std::string_view capturedAddress, std::string_v
 
 std::string imageAddressOf(std::string_view capturedAddress) {
     return "http://" + web::replaceAll(capturedAddress, "amp;", "");
+}
+
+std::string hostOfAddress(std::string_view address) {
+    if (address.starts_with("//")) {
+        address.remove_prefix(2);
+    } else if (const std::size_t scheme = address.find("://"); scheme < address.find('/')) {
+        address.remove_prefix(scheme + 3);
+    }
+    return std::string(address.substr(0, address.find_first_of(":/?#")));
+}
+
+const MediaFailure* SilentHosts::failureOf(std::string_view address) const {
+    const std::string host = hostOfAddress(address);
+    for (const MediaFailure& failure : m_failures) {
+        if (failure.host == host) {
+            return &failure;
+        }
+    }
+    return nullptr;
+}
+
+void SilentHosts::remember(const MediaFailure& failure) {
+    m_failures.push_back(failure);
 }
 
 DownloadedImage downloadImage(std::string_view capturedAddress) {

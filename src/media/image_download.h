@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Fetching one image of a description and judging what came back.
 namespace fenwright::media {
@@ -32,20 +33,36 @@ std::string descriptionImageName(std::string_view capturedAddress, std::string_v
 struct DownloadedImage {
     std::string bytes;
     std::string name;
-    std::string host;  // the host asked
-    std::string cause; // why the last transfer gave no bytes (GBK, for the log); empty when it was whole
+    std::string host;      // the host asked
+    std::string cause;     // why the last transfer gave no bytes (GBK, for the log); empty when it was whole
+    bool timedOut = false; // the host let the request run out its deadline
 };
 
 // What a failed download of a description picture lost: the transfer's cause, else why the bytes are no picture.
 MediaFailure downloadFailure(MediaPart part, const DownloadedImage& image);
 
 // The image at "http://" + the captured address (every "amp;" removed); when the bytes do not look like a known
-// picture (a name longer than 20 characters) it is fetched once more through the second transport.
+// picture (a name longer than 20 characters) it is fetched once more through the second transport, unless the
+// host let the first request time out.
 DownloadedImage downloadImage(std::string_view capturedAddress);
 // The retry of a failed image: the third transport, then the second when the bytes still look wrong.
 DownloadedImage downloadImageAgain(std::string_view capturedAddress);
 
 // "http://" + the captured address without its "amp;" pieces.
 std::string imageAddressOf(std::string_view capturedAddress);
+// The host name of an address with or without scheme ("//img.example:81/a.jpg" gives "img.example").
+std::string hostOfAddress(std::string_view address);
+
+// The hosts that let a picture request of the item time out, with that failure: the item's later pictures on such
+// a host fail at once with the same cause instead of waiting out a deadline each.
+class SilentHosts {
+public:
+    // The failure remembered for the host of `address`, or nullptr.
+    const MediaFailure* failureOf(std::string_view address) const;
+    void remember(const MediaFailure& failure);
+
+private:
+    std::vector<MediaFailure> m_failures;
+};
 
 } // namespace fenwright::media

@@ -61,11 +61,18 @@ public:
     // Fetches picture `image` of count; once it is written, kept gets its name (never when the transfer or the
     // write failed or the picture is protected).
     void store(const std::string& address, std::size_t image, std::size_t count, Kept kept) {
+        if (const MediaFailure* silent = m_silentHosts.failureOf(address)) {
+            lose(*silent); // the host let a picture of the item time out: it is not asked again
+            return;
+        }
         // the picture before is written while this one's answer is on its way
         web::AwaitingWork writing(std::exchange(m_unwritten, {}));
         web::FetchResult result = fetchImage(address);
         writing.finish();
         if (!result.ok()) {
+            if (result.failure == web::FetchFailure::Timeout) {
+                m_silentHosts.remember(transferFailure(m_part, result));
+            }
             lose(transferFailure(m_part, result));
             return;
         }
@@ -109,6 +116,7 @@ private:
     MediaPart m_part;
     const ProtectedPictureCheck& m_isProtected;
     MediaFailures& m_failures;
+    SilentHosts m_silentHosts;
     std::function<void()> m_unwritten; // writes the picture fetched last
 };
 

@@ -97,6 +97,12 @@ TEST(ImageChecks, FailedDownloads) {
     EXPECT_EQ(pictureFault(""), "内容为空");
     EXPECT_EQ(pictureFault(blank), "空白占位图");
     EXPECT_EQ(pictureFault("<!DOCTYPE html>"), "不是图片");
+    for (const auto& [address, host] : {std::pair{"img.test:81/a//b.jpg", "img.test"},
+                                        {"//img.test/a.jpg", "img.test"},
+                                        {"http://img.test?x", "img.test"},
+                                        {"img.test/x://y", "img.test"}}) {
+        EXPECT_EQ(hostOfAddress(address), host) << address;
+    }
     EXPECT_EQ(descriptionImageName("a.b/c.jpg", "GIF89a").size(), 20u);
     EXPECT_EQ(imageAddressOf("a/b?x=1&amp;y=2"), "http://a/b?x=1&y=2");
 }
