@@ -3,6 +3,7 @@
 #include "app/file_io.h"
 #include "web/gbk_text.h"
 
+#include <algorithm>
 #include <minizip/unzip.h>
 #include <sys/stat.h>
 
@@ -54,14 +55,62 @@ bool readEntry(unzFile archive, const std::string& wantedName, std::string& out)
     return intact;
 }
 
+bool isBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+// Whether the JSON value that starts the text closes, and only blanks follow it. Brackets are matched by kind and
+// strings skipped with their escapes; the values between them are not judged.
+bool closesOnce(std::string_view text) {
+    std::string open; // the brackets not yet closed
+    bool inString = false;
+    std::size_t at = 0;
+    for (; at < text.size(); ++at) {
+        const char c = text[at];
+        if (inString) {
+            if (c == '\\') {
+                ++at;
+            } else if (c == '"') {
+                inString = false;
+            }
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '{' || c == '[') {
+            open += c;
+        } else if (c == '}' || c == ']') {
+            if (open.empty() || open.back() != (c == '}' ? '{' : '[')) {
+                return false;
+            }
+            open.pop_back();
+            if (open.empty()) {
+                break;
+            }
+        }
+    }
+    if (at == text.size()) {
+        return false; // never closed
+    }
+    const std::string_view rest = text.substr(at + 1);
+    return std::all_of(rest.begin(), rest.end(), isBlank);
+}
+
 } // namespace
+
+bool isWholeCategoryDocument(std::string_view content) {
+    const std::size_t start = content.find_first_not_of(" \t\r\n");
+    if (start == std::string_view::npos || (content[start] != '{' && content[start] != '[')) {
+        return false;
+    }
+    const auto blanks = static_cast<std::size_t>(std::count_if(content.begin(), content.end(), isBlank));
+    return blanks * 2 <= content.size() && closesOnce(content.substr(start));
+}
 
 bool isCacheableCid(std::string_view cid) {
     return !cid.empty() && cid.size() <= kMaxCidDigits && cid.find_first_not_of("0123456789") == std::string_view::npos;
 }
 
 bool isUnusableCategoryText(std::string_view content) {
-    if (content.size() < kMinCategoryTextBytes) {
+    if (content.size() < kMinCategoryTextBytes || !isWholeCategoryDocument(content)) {
         return true;
     }
     for (const char* text : kUnusableTexts) {
@@ -99,7 +148,8 @@ std::string CategoryCache::readFresh(const std::string& cid) const {
 }
 
 bool CategoryCache::write(const std::string& cid, std::string_view content) const {
-    return isCacheableCid(cid) && !app::replaceFileAtomically(cacheFile(cid), content);
+    return isCacheableCid(cid) && isWholeCategoryDocument(content) &&
+           !app::replaceFileAtomically(cacheFile(cid), content);
 }
 
 void CategoryCache::remove(const std::string& cid) const {

@@ -53,7 +53,13 @@ std::string utcDayText() {
 }
 
 std::string categoryServiceText(std::string_view gzipBytes) {
-    return web::gbkToUtf8(web::gunzipBytes(gzipBytes, kMaxCategoryTextBytes));
+    // a stream cut short or past the bound, or a document that is not whole, is no answer: nothing is cached
+    web::GunzipResult text = web::gunzip(gzipBytes, kMaxCategoryTextBytes);
+    if (!text.whole) {
+        return {};
+    }
+    std::string utf8 = web::gbkToUtf8(text.bytes);
+    return isWholeCategoryDocument(utf8) ? utf8 : std::string();
 }
 
 } // namespace fenwright::collect

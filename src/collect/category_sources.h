@@ -23,7 +23,8 @@ std::string archiveToken(std::string_view name, const std::string& day);
 // Today's UTC date as "YYYYMMDD".
 std::string utcDayText();
 
-// The category data service's answer as UTF-8 text: gunzipped, then converted from GBK.
+// The category data service's answer as UTF-8 text: gunzipped, then converted from GBK; empty when the stream
+// does not end properly (cut short, or longer than kMaxCategoryTextBytes) or the document is not whole.
 std::string categoryServiceText(std::string_view gzipBytes);
 
 } // namespace fenwright::collect

@@ -54,8 +54,9 @@ void descriptionStage(ItemWork& record, const StageContext& context) {
                                               withScheme(context.hosts.mobileDesc, "http")};
     media::DescriptionTexts texts =
         media::fetchDescription({record.itemId, record.isMall, record.pageText}, options, services);
-    for (const std::string& failure : texts.failures) {
-        task.logLine("线程：" + worker + " 第：" + std::to_string(task.itemNumber) + " 个宝贝 " + failure);
+    for (const media::MediaFailure& failure : texts.failures) {
+        task.logLine("线程：" + worker + " 第：" + std::to_string(task.itemNumber) + " 个宝贝 " +
+                     media::failureLine(failure));
     }
     task.logLine("线程：" + worker + "  成功获取 第：" + item + "  个宝贝   描述信息！");
     record.subtitle = std::move(texts.subtitle);
@@ -82,8 +83,9 @@ void descriptionImagesStage(ItemWork& record, const StageContext& context, media
         uploader.emplace(*pictureSpace, context.settings.wizard.pictureSpace, context.settings.wizard.deleteProtectedOn,
                          context.task.workerIndex, stopOf(context));
     }
-    media::storeDescriptionImages({record.description, record.wireless_desc},
-                                  failureModeOf(context.settings.failureMode), store, progressOf(context.task),
+    const media::DescriptionImageRules rules{failureModeOf(context.settings.failureMode),
+                                             context.settings.options.removePromotionalTables};
+    media::storeDescriptionImages({record.description, record.wireless_desc}, rules, store, progressOf(context.task),
                                   uploader ? &*uploader : nullptr);
     record.descriptionFolder = store.itemFolder();
 }
@@ -102,13 +104,15 @@ media::ProtectedPictureCheck protectionCheck(const StageContext& context, media:
 void mainImagesStage(ItemWork& record, const StageContext& context, media::PictureSpaceClient* pictureSpace) {
     record.picture = media::storeMainImages(imageSourceOf(record), context.task.imageFolder, pictureLayoutOf(context),
                                             context.settings.wizard.swapImagesOn, progressOf(context.task),
-                                            protectionCheck(context, pictureSpace));
+                                            protectionCheck(context, pictureSpace))
+                         .picture;
 }
 
 void propertyImagesStage(ItemWork& record, const StageContext& context, media::PictureSpaceClient* pictureSpace) {
     record.picture = media::storePropertyImages(imageSourceOf(record), context.task.imageFolder,
                                                 pictureLayoutOf(context), std::move(record.picture),
-                                                progressOf(context.task), protectionCheck(context, pictureSpace));
+                                                progressOf(context.task), protectionCheck(context, pictureSpace))
+                         .picture;
 }
 
 void hiddenLinkRun(ItemWork& record, const StageContext& context) {

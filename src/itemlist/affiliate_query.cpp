@@ -11,6 +11,16 @@ bool keptAsIs(unsigned char byte) {
     return (byte >= '0' && byte <= '9') || (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') ||
            byte == ',' || byte == '-' || byte == '.' || byte == '/';
 }
+// The value of "q=": up to the next "&", or to the end when q is the last parameter.
+std::string searchWords(std::string_view query) {
+    const std::size_t at = web::findText(query, "q=", 0, true);
+    if (at == web::kNotFound) {
+        return {};
+    }
+    const std::string_view rest = query.substr(at + 2);
+    return std::string(rest.substr(0, web::findText(rest, "&")));
+}
+
 } // namespace
 
 std::string urlEncodeUtf8(std::string_view gbkText) {
@@ -35,7 +45,7 @@ std::string affiliateQuery(std::string_view pastedAddress) {
     const std::string toPage = web::textBetween(query, "toPage=", "&");
     query = web::replaceAll(query, "toPage=" + toPage + "&", "");
     if (query.find('%') == std::string::npos) {
-        const std::string words = web::textBetween(query, "q=", "&");
+        const std::string words = searchWords(query);
         if (!words.empty()) {
             query = web::replaceAll(query, words, urlEncodeUtf8(words));
         }

@@ -13,47 +13,55 @@
 namespace fenwright::media {
 namespace {
 
-// The answer at `url`, or empty when the request failed; the failure's cause goes to `failures` with what it cost.
-std::string fetchText(const std::string& url, const char* what, std::vector<std::string>& failures) {
+// The answer at `url` when it holds `marker`; otherwise empty, and the loss goes to `failures` with its cause.
+std::string fetchText(const std::string& url, MediaPart part, std::string_view marker, MediaFailures& failures) {
     web::HttpRequestEx request;
     request.url = url;
     web::FetchResult result = web::fetchPageExResult(request);
     if (!result.ok()) {
-        failures.push_back(std::string(what) + "未取到：" + web::describeFailure(result));
+        failures.push_back(transferFailure(part, result));
+        return {};
+    }
+    if (!web::containsText(result.body, marker)) {
+        failures.push_back({part, "答复中没有所需内容", result.host});
         return {};
     }
     return std::move(result.body);
 }
 
-std::string pcDescription(const DescriptionItem& item, const DescriptionServices& services,
-                          std::vector<std::string>& failures) {
+std::string pcDescription(const DescriptionItem& item, const DescriptionServices& services, MediaFailures& failures) {
     if (item.isMall) {
         // the page gives the address without scheme ("//dsc.taobaocdn.com/...")
         const std::string address = web::trimBlanks(web::textBetween(item.pageText, "descUrl#引号:#引号", "#引号"));
         if (address.empty()) {
             return {};
         }
-        return web::textBetween(fetchText("http:" + address, "描述", failures), "var desc='", "';");
+        return web::textBetween(fetchText("http:" + address, MediaPart::Description, "var desc='", failures),
+                                "var desc='", "';");
     }
     if (services.mobileDetail.empty()) {
         return {};
     }
-    return web::textBetween(fetchText(services.mobileDetail + "/cache/wdesc/5.0?id=" + item.itemId, "描述", failures),
+    return web::textBetween(fetchText(services.mobileDetail + "/cache/wdesc/5.0?id=" + item.itemId,
+                                      MediaPart::Description, "tfsContent : '", failures),
                             "tfsContent : '", "',");
 }
 
+// Both services answer a page list, empty for an item without a mobile description.
+constexpr std::string_view kPageListKey = "\"pages\":[";
+
 std::string mobilePages(const DescriptionItem& item, const MobileDescriptionOptions& options,
-                        const DescriptionServices& services, std::vector<std::string>& failures) {
+                        const DescriptionServices& services, MediaFailures& failures) {
     std::string pages;
     if (!services.mobileDetail.empty()) {
-        pages = withoutImageSizes(mobilePageList(
-            fetchText(services.mobileDetail + "/cache/mdesc/5.0?id=" + item.itemId, "手机描述", failures)));
+        pages = withoutImageSizes(mobilePageList(fetchText(services.mobileDetail + "/cache/mdesc/5.0?id=" + item.itemId,
+                                                           MediaPart::MobileDescription, kPageListKey, failures)));
     }
     if (options.generateMobile && pages.empty() && !services.mobileDesc.empty()) {
         const std::string answer =
             fetchText(services.mobileDesc + "/cache/mtop.wdetail.getItemDescx/4.1/?data=%7B%22item_num_id%22%3A%22" +
                           item.itemId + "%22%7D",
-                      "生成的手机描述", failures);
+                      MediaPart::GeneratedMobile, kPageListKey, failures);
         pages = mobilePageList(web::utf8ToGbk(answer));
     }
     return pages;

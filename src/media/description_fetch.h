@@ -1,5 +1,7 @@
 #pragma once
 
+#include "media/media_failure.h"
+
 #include <string>
 #include <vector>
 
@@ -28,8 +30,9 @@ struct DescriptionTexts {
     std::string subtitle;
     std::string description;   // raw text: the package writer alone escapes quotes
     std::string wireless_desc; // "<wapDesc>...</wapDesc>", or empty when the option removes it
-    // One line per failed request: what it cost and why ("手机描述未取到：连接超时：host"), for the log.
-    std::vector<std::string> failures;
+    // One per text lost: a failed request, or an answer that is not the expected document (an error page with
+    // status 200); an empty page list ("pages":[]) is an item without a mobile description, no loss.
+    MediaFailures failures;
 };
 
 // The selling point, the PC description (a mall item's description script, else the mobile detail service's

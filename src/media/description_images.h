@@ -3,6 +3,7 @@
 #include "media/description_upload.h"
 #include "media/image_progress.h"
 #include "media/image_store.h"
+#include "media/media_failure.h"
 
 #include <cstddef>
 #include <string>
@@ -28,12 +29,21 @@ struct DescriptionImageTexts {
     std::string& wirelessDesc;
 };
 
+struct DescriptionImageRules {
+    FailureMode mode = FailureMode::DownloadAgain;
+    // "去除促销表格": the end of the job removes the tables, so the pictures inside them are neither fetched nor kept
+    bool tablesRemovedAtEnd = false;
+};
+
 // Downloads every image of the PC description, the mobile description and the PC description's backgrounds, in
-// that order, and points the texts at what `store` kept. Failed images are handled by `mode`; the mobile images
-// stop at kMobileImageBudget: the image that passes it and every later one leave the mobile description. With an
-// uploader the images go to the seller's picture space instead of `store`: the texts point to the uploaded copies,
-// an image without a usable copy leaves them, and the mobile budget counts the sizes the picture space reports.
-void storeDescriptionImages(DescriptionImageTexts texts, FailureMode mode, DescriptionImageStore& store,
-                            const ImageProgress& progress, DescriptionUploader* uploader = nullptr);
+// that order, and points the texts at what `store` kept. An address is fetched and kept once per item: its other
+// places in the pass point to the same copy, and a later pass reuses a local file. Failed images are handled by
+// the rules' mode; the mobile images stop at kMobileImageBudget: the image that passes it and every later one
+// leave the mobile description. With an uploader the images go to the seller's picture space instead of `store`:
+// the texts point to the uploaded copies, an image without a usable copy leaves them, and the mobile budget
+// counts the sizes the picture space reports. Returns the pictures lost; the first cause is logged with the item.
+MediaFailures storeDescriptionImages(DescriptionImageTexts texts, const DescriptionImageRules& rules,
+                                     DescriptionImageStore& store, const ImageProgress& progress,
+                                     DescriptionUploader* uploader = nullptr);
 
 } // namespace fenwright::media

@@ -10,6 +10,22 @@
 namespace fenwright::media {
 namespace {
 
+// Applies the pattern until it changes nothing more: one replacement round leaves the second match that shares a
+// tag with the first. Every round shortens the text, so the rounds end.
+std::string replaceUntilStable(std::string text, std::string_view pattern, std::string_view replacement) {
+    for (;;) {
+        std::string next = web::replaceByPattern(text, pattern, replacement);
+        if (next.size() >= text.size()) {
+            return text;
+        }
+        text = std::move(next);
+    }
+}
+
+// An attribute value that is no web address: quoted or bare, after optional blanks.
+constexpr std::string_view kNonWebValue = "(\"\\s*(?!http://|https://|//)[^\"]*\"|'\\s*(?!http://|https://|//)[^']*'"
+                                          "|(?![\"']|http://|https://|//)[^\\s>]+)";
+
 std::string decodeSubtitleEntities(std::string text) {
     const std::pair<std::string_view, std::string> entities[] = {
         {"&amp;", "&"},   {"&apos;", "'"},  {"&lt;", "<"},    {"&gt;", ">"},    {"&middot;", "·"}, {"&rsquo;", "’"},
@@ -51,11 +67,26 @@ std::string normaliseDescriptionAddresses(std::string_view description) {
     std::string text = web::replaceAll(description, "=" + quote + "//", "=" + quote + "http://");
     text = web::replaceAll(text, "https://", "http://");
     text = web::replaceAll(text, "\\", "");
-    return web::replaceAll(text, "_.webp", "");
+    return withoutActiveContent(web::replaceAll(text, "_.webp", ""));
 }
 
 std::string normaliseMobileAddresses(std::string_view mobileDescription) {
-    return web::replaceAll(web::replaceAll(mobileDescription, "<img>//", "<img>http://"), "https://", "http://");
+    const std::string text =
+        web::replaceAll(web::replaceAll(mobileDescription, "<img>//", "<img>http://"), "https://", "http://");
+    return web::replaceByPattern(withoutActiveContent(text), "<img\\b[^>]*>(?!http://)[\\s\\S]*?</img>", "");
+}
+
+std::string withoutActiveContent(std::string_view html) {
+    std::string text = web::replaceByPattern(html, "<(script|iframe|object)\\b[\\s\\S]*?</\\1\\s*>", "");
+    // what is left of them: a lone or unclosed tag, and embed, which has no content
+    text = web::replaceByPattern(text, "</?(script|iframe|object|embed)\\b[^>]*>?", "");
+    text = replaceUntilStable(std::move(text), "(<[^>]*?)[\\s/]on[a-z]+\\s*=\\s*(\"[^\"]*\"|'[^']*'|[^\\s>]*)", "$1");
+    text = replaceUntilStable(std::move(text),
+                              "(<[^>]*?)[\\s/]+(src|href|background|action|formaction|data|poster|lowsrc|dynsrc|"
+                              "codebase|cite|longdesc|usemap|srcset|xlink:href)\\s*=\\s*" +
+                                  std::string(kNonWebValue),
+                              "$1");
+    return web::replaceByPattern(text, "url\\(\\s*[\"']?\\s*(?!http://|https://|//)[^)]*\\)", "url()");
 }
 
 } // namespace fenwright::media

@@ -18,9 +18,16 @@ std::string withoutImageSizes(std::string pageList);
 std::string wrapMobileDescription(std::string_view pageList);
 
 // Scheme-relative image sources get "http:", https becomes http, backslashes and "_.webp" suffixes go, so the
-// image host sends the source picture and the image pass finds every image.
+// image host sends the source picture and the image pass finds every image; then the active content goes
+// (withoutActiveContent).
 std::string normaliseDescriptionAddresses(std::string_view description);
-// The mobile description's "<img>//" entries get "http:"; https becomes http.
+// The mobile description's "<img>//" entries get "http:"; https becomes http; active content and every picture
+// entry that is not a web address go, so the package's own picture paths are the only local ones.
 std::string normaliseMobileAddresses(std::string_view mobileDescription);
+
+// The description without what runs or reaches outside the page: script, iframe, object and embed elements,
+// "on..." event attributes, and address attributes (src, href, background, action, ...) and CSS url() values
+// that are not http, https or scheme-relative addresses ("file:", "javascript:", "data:", a local path).
+std::string withoutActiveContent(std::string_view html);
 
 } // namespace fenwright::media

@@ -1,52 +1,53 @@
 #include "media/folder_names.h"
 
 #include "web/encoding.h"
-#include "web/gbk_text.h"
 
 #include <cctype>
 
 namespace fenwright::media {
 namespace {
 
-// What Windows refuses in a name, and what would make the name a path, in the order the program removed them.
-constexpr std::string_view kRemoved[] = {"/", "\\", ".", "%", " ", ":", "\t", "*", "?", "\"", ">", "<", "|"};
+// What Windows refuses in a name, what would make the name a path, and what XML text or a "file:" address cannot
+// carry bare (the mobile description holds the plain path inside <img>).
+constexpr std::string_view kRemoved = "/\\.% :\t*?\"><|&'#";
 
-std::string withoutControlCharacters(std::string_view text) {
-    std::string kept;
-    for (std::size_t at = 0; at < text.size();) {
-        const std::size_t length = web::gbkCharLength(text, at);
-        const auto first = static_cast<unsigned char>(text[at]);
-        if (length > 1 || (first >= 0x20 && first != 0x7F)) {
-            kept.append(text.substr(at, length));
-        }
-        at += length;
-    }
-    return kept;
+bool isLeadByte(unsigned char byte) {
+    return byte >= 0x81 && byte <= 0xFE;
 }
 
-std::string cutAtCharacter(std::string_view text, std::size_t maxBytes) {
-    std::size_t end = 0;
-    while (end < text.size()) {
-        const std::size_t length = web::gbkCharLength(text, end);
-        if (end + length > maxBytes) {
-            break;
-        }
-        end += length;
-    }
-    return std::string(text.substr(0, end));
+bool isTrailByte(unsigned char byte) {
+    return (byte >= 0x40 && byte <= 0x7E) || (byte >= 0x80 && byte <= 0xFE);
+}
+
+// The byte length of the character at `at`: a pair only when its second byte may follow the first, so that an
+// ASCII byte after a stray lead byte is judged on its own.
+std::size_t characterLength(std::string_view text, std::size_t at) {
+    const auto first = static_cast<unsigned char>(text[at]);
+    return at + 1 < text.size() && isLeadByte(first) && isTrailByte(static_cast<unsigned char>(text[at + 1])) ? 2 : 1;
+}
+
+// A single byte kept in a name: printable ASCII that is not removed (a stray byte above 0x7F is no character).
+bool isKeptByte(char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte >= 0x20 && byte < 0x7F && kRemoved.find(c) == std::string_view::npos;
 }
 
 } // namespace
 
 std::string folderNameOf(std::string_view title) {
-    std::string name(title);
-    for (const std::string_view removed : kRemoved) {
-        name = web::replaceAll(name, removed, "");
+    std::string name;
+    for (std::size_t at = 0; at < title.size();) {
+        const std::size_t length = characterLength(title, at);
+        if (length == 2 || isKeptByte(title[at])) {
+            if (name.size() + length > kMaxFolderNameBytes) {
+                break;
+            }
+            name.append(title.substr(at, length));
+        }
+        at += length;
     }
-    name = cutAtCharacter(withoutControlCharacters(name), kMaxFolderNameBytes);
     return name.empty() ? "宝贝" : name;
 }
-
 std::filesystem::path nativePath(std::string_view gbkPath) {
     return std::filesystem::u8path(web::gbkToUtf8(gbkPath));
 }

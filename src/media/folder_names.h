@@ -11,8 +11,10 @@ namespace fenwright::media {
 inline constexpr std::size_t kMaxFolderNameBytes = 80;
 
 // The title without slashes, backslashes, full stops, percent signs, blanks, colons, TABs, asterisks, question
-// marks, double quotes, angle brackets and vertical bars; also without control characters, and cut to
-// kMaxFolderNameBytes at a character boundary. GBK in and out; "宝贝" when nothing is left.
+// marks, double quotes, angle brackets and vertical bars, and without what XML text or an address cannot carry
+// bare (ampersands, apostrophes, number signs); also without control characters and stray bytes, and cut to
+// kMaxFolderNameBytes at a character boundary. GBK is read by characters: two bytes make one only when the second
+// may follow the first. GBK in and out; "宝贝" when nothing is left.
 std::string folderNameOf(std::string_view title);
 
 // A GBK path as the file system's path (UTF-8 here).

@@ -17,7 +17,27 @@ constexpr std::size_t kTextProbeBytes = 1024;
 // The bytes of a whole answer; a failed transfer (deadline, refusal, error status, body cut short or over the bound)
 // gives none, and its cause is kept for the log.
 DownloadedImage fetched(const web::FetchResult& result) {
-    return result.ok() ? DownloadedImage{result.body, {}, {}} : DownloadedImage{{}, {}, web::describeFailure(result)};
+    if (result.ok()) {
+        return {result.body, {}, result.host, {}, false};
+    }
+    return {{},
+            {},
+            result.host,
+            transferFailure(MediaPart::DescriptionImage, result).cause,
+            result.failure == web::FetchFailure::Timeout};
+}
+
+bool startsWith(std::string_view bytes, std::string_view signature) {
+    return bytes.substr(0, signature.size()) == signature;
+}
+
+// The formats a marketplace page shows, by their first bytes; a BMP also by a binary header, since "BM" begins
+// plain words as well.
+bool hasPictureSignature(std::string_view bytes) {
+    constexpr std::size_t kBmpHeaderBytes = 26;
+    return startsWith(bytes, "\xFF\xD8") || startsWith(bytes, "\x89PNG") || startsWith(bytes, "GIF87a") ||
+           startsWith(bytes, "GIF89a") || (startsWith(bytes, "RIFF") && bytes.substr(8, 4) == "WEBP") ||
+           (startsWith(bytes, "BM") && bytes.size() >= kBmpHeaderBytes && !readsAsText(bytes));
 }
 
 DownloadedImage fetchFirst(const std::string& address) {
@@ -43,7 +63,7 @@ DownloadedImage fetchThird(const std::string& address) {
 
 DownloadedImage withSecondTry(std::string_view capturedAddress, const std::string& address, DownloadedImage image) {
     image.name = descriptionImageName(capturedAddress, image.bytes);
-    if (image.name.size() > kLongestKnownName) {
+    if (image.name.size() > kLongestKnownName && !image.timedOut) {
         image = fetchSecond(address);
         image.name = descriptionImageName(capturedAddress, image.bytes);
     }
@@ -68,17 +88,29 @@ bool readsAsText(std::string_view bytes) {
     });
 }
 
-bool isFailedDownload(std::string_view bytes) {
-    if (bytes.empty() || bytes == blankGif() || bytes.size() > kMaxImageBytes) {
-        return true;
+std::string pictureFault(std::string_view bytes) {
+    if (bytes.empty()) {
+        return "内容为空";
+    }
+    if (bytes == blankGif()) {
+        return "空白占位图";
+    }
+    if (bytes.size() > kMaxImageBytes) {
+        return "内容过大";
     }
     const std::string_view text = bytes.substr(0, bytes.find('\0'));
-    if (text.find("404") != std::string_view::npos) {
-        return true;
+    if (text.find("404") != std::string_view::npos || !hasPictureSignature(bytes)) {
+        return "不是图片";
     }
-    // the three formats the marketplace serves are known by their first bytes, whatever follows them
-    const std::string type = imageTypeOf(bytes);
-    return type != "jpg" && type != "png" && type != "gif" && readsAsText(bytes);
+    return {};
+}
+
+bool isFailedDownload(std::string_view bytes) {
+    return !pictureFault(bytes).empty();
+}
+
+MediaFailure downloadFailure(MediaPart part, const DownloadedImage& image) {
+    return {part, image.cause.empty() ? pictureFault(image.bytes) : image.cause, image.host};
 }
 
 std::string descriptionImageName(std::string_view capturedAddress, std::string_view bytes) {
@@ -87,6 +119,29 @@ std::string descriptionImageName(std::string_view capturedAddress, std::string_v
 
 std::string imageAddressOf(std::string_view capturedAddress) {
     return "http://" + web::replaceAll(capturedAddress, "amp;", "");
+}
+
+std::string hostOfAddress(std::string_view address) {
+    if (address.starts_with("//")) {
+        address.remove_prefix(2);
+    } else if (const std::size_t scheme = address.find("://"); scheme < address.find('/')) {
+        address.remove_prefix(scheme + 3);
+    }
+    return std::string(address.substr(0, address.find_first_of(":/?#")));
+}
+
+const MediaFailure* SilentHosts::failureOf(std::string_view address) const {
+    const std::string host = hostOfAddress(address);
+    for (const MediaFailure& failure : m_failures) {
+        if (failure.host == host) {
+            return &failure;
+        }
+    }
+    return nullptr;
+}
+
+void SilentHosts::remember(const MediaFailure& failure) {
+    m_failures.push_back(failure);
 }
 
 DownloadedImage downloadImage(std::string_view capturedAddress) {

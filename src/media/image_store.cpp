@@ -53,14 +53,26 @@ bool LocalImageStore::claimFolder() {
     return false;
 }
 
-std::optional<std::string> LocalImageStore::store(const DownloadedImage& image, DescriptionPass pass) {
+StoredImage LocalImageStore::store(const DownloadedImage& image, DescriptionPass pass) {
     if (!claimFolder()) {
-        return std::nullopt;
+        return {std::nullopt, "文件夹无法创建", m_imageFolder + "/" + m_folderName};
     }
     const std::string path = m_itemFolder + "/" + image.name;
     if (!writeFile(nativePath(path), image.bytes)) {
+        return {std::nullopt, "文件无法写入", path};
+    }
+    m_written.insert(image.name);
+    return {addressOf(path, pass), {}, {}};
+}
+
+std::optional<std::string> LocalImageStore::storedAddress(const std::string& name, DescriptionPass pass) const {
+    if (!m_written.contains(name)) {
         return std::nullopt;
     }
+    return addressOf(m_itemFolder + "/" + name, pass);
+}
+
+std::string LocalImageStore::addressOf(const std::string& path, DescriptionPass pass) const {
     return pass == DescriptionPass::MobileImages ? path : fileAddressOf(path);
 }
 

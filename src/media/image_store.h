@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <set>
 #include <string>
 
 namespace fenwright::media {
@@ -12,14 +13,23 @@ namespace fenwright::media {
 // the PC description's background images.
 enum class DescriptionPass { PcImages, MobileImages, Backgrounds };
 
+// What became of an image handed to a store: the address that replaces its remote address, or why it could not be
+// kept (the description then keeps the remote address).
+struct StoredImage {
+    std::optional<std::string> address;
+    std::string cause; // GBK, for the log: "文件夹无法创建", "文件无法写入"
+    std::string place; // the folder or file concerned (GBK)
+};
+
 // The step that keeps a downloaded description image and says what address the description shows for it. Local
 // files today; an upload to the seller's picture space can take its place.
 class DescriptionImageStore {
 public:
     virtual ~DescriptionImageStore() = default;
-    // The address that replaces the image's remote address, or nullopt when the image could not be kept (the
-    // description then keeps the remote address).
-    virtual std::optional<std::string> store(const DownloadedImage& image, DescriptionPass pass) = 0;
+    virtual StoredImage store(const DownloadedImage& image, DescriptionPass pass) = 0;
+    // The address of an image this store already kept under `name`, in the form `pass` shows it; nullopt when it
+    // kept none of that name. An address met again in a later pass is not fetched nor written a second time.
+    virtual std::optional<std::string> storedAddress(const std::string& name, DescriptionPass pass) const = 0;
 };
 
 // Keeps the images of one item in its own folder of the package's image folder, created at the first image. The
@@ -29,17 +39,20 @@ class LocalImageStore : public DescriptionImageStore {
 public:
     // `imageFolder` is the package's image folder (GBK, "/" separators).
     LocalImageStore(std::string imageFolder, std::string title);
-    std::optional<std::string> store(const DownloadedImage& image, DescriptionPass pass) override;
+    StoredImage store(const DownloadedImage& image, DescriptionPass pass) override;
+    std::optional<std::string> storedAddress(const std::string& name, DescriptionPass pass) const override;
 
     // The item's folder (GBK path), empty until the first image was stored.
     const std::string& itemFolder() const { return m_itemFolder; }
 
 private:
     bool claimFolder();
+    std::string addressOf(const std::string& path, DescriptionPass pass) const;
 
     std::string m_imageFolder;
     std::string m_folderName;
     std::string m_itemFolder;
+    std::set<std::string> m_written; // names of the files written into m_itemFolder
 };
 
 // Writes bytes to a new file; false when the file exists already or cannot be written.

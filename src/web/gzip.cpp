@@ -6,11 +6,15 @@
 namespace fenwright::web {
 
 std::string gunzipBytes(std::string_view bytes, std::size_t maxBytes) {
+    return gunzip(bytes, maxBytes).bytes;
+}
+
+GunzipResult gunzip(std::string_view bytes, std::size_t maxBytes) {
     std::string output;
     z_stream stream{};
     constexpr int kGzipOnly = 16 + MAX_WBITS;
     if (inflateInit2(&stream, kGzipOnly) != Z_OK) {
-        return output;
+        return {};
     }
     stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
     stream.avail_in = static_cast<uInt>(bytes.size());
@@ -21,8 +25,9 @@ std::string gunzipBytes(std::string_view bytes, std::size_t maxBytes) {
         stream.avail_out = static_cast<uInt>(buffer.size());
         status = inflate(&stream, Z_NO_FLUSH);
         output.append(buffer.data(), buffer.size() - stream.avail_out);
-        if (output.size() >= maxBytes) {
+        if (output.size() > maxBytes || (output.size() == maxBytes && status != Z_STREAM_END)) {
             output.resize(maxBytes);
+            status = Z_DATA_ERROR; // cut off at the bound
             break;
         }
         if (status == Z_BUF_ERROR && stream.avail_out != 0) {
@@ -33,7 +38,7 @@ std::string gunzipBytes(std::string_view bytes, std::size_t maxBytes) {
         }
     }
     inflateEnd(&stream);
-    return output;
+    return {std::move(output), status == Z_STREAM_END};
 }
 
 } // namespace fenwright::web

@@ -5,6 +5,9 @@
 #include "collect/category_sources.h"
 #include "marketsim/category_archive_token.h"
 #include "marketsim/category_document.h"
+#include "marketsim/http_message.h"
+#include "marketsim/pages_item_text.h"
+#include "marketsim/roles.h"
 #include "marketsim/showcase.h"
 #include "marketsim/zip_writer.h"
 #include "support/sim_fixture.h"
@@ -38,6 +41,11 @@ std::string servedDocument(std::uint64_t cid) {
         }
     }
     return {};
+}
+
+// A whole JSON document of exactly `size` bytes (at least 8) that is not mostly blanks.
+std::string jsonOfSize(std::size_t size, char filler = 'x') {
+    return "{\"a\":\"" + std::string(size - 8, filler) + "\"}";
 }
 
 std::set<std::filesystem::path> filesUnder(const std::filesystem::path& folder) {
@@ -91,8 +99,8 @@ TEST_F(CategoryData, FreshFileOfSevenHundredBytesIsUsedWithoutARequest) {
     };
     const Case cases[] = {
         {"fresh and long enough", document, false, {}},
-        {"exactly 700 bytes", std::string(700, 'x'), false, {}},
-        {"699 bytes", std::string(699, 'x'), false, {kApiTools}},
+        {"exactly 700 bytes", jsonOfSize(700), false, {}},
+        {"699 bytes", jsonOfSize(699), false, {kApiTools}},
         {"newest data asked for", document, true, {kApiTools}},
     };
     for (const Case& c : cases) {
@@ -105,7 +113,7 @@ TEST_F(CategoryData, FreshFileOfSevenHundredBytesIsUsedWithoutARequest) {
 
 TEST_F(CategoryData, FileOfThirtyDaysIsFetchedAgain) {
     const std::string cid = cidText(marketsim::kDressCategory);
-    const std::string stale(900, 's');
+    const std::string stale = jsonOfSize(900, 's');
     for (const auto& [age, refetched] : {std::pair{std::chrono::minutes(60 * 24 * 30 - 60), false},
                                          std::pair{std::chrono::minutes(60 * 24 * 30 + 1), true}}) {
         writeCache(cid, stale);
@@ -219,27 +227,110 @@ TEST(CategoryArchiveToken, ClientAndServiceAgree) {
 }
 
 TEST(CategoryText, UnusableTexts) {
-    const std::string filler(800, ' ');
+    // each text inside an otherwise whole document
+    const auto within = [](const std::string& text) {
+        return "{\"msg\":\"" + text + "\"," + jsonOfSize(800).substr(1);
+    };
     const struct {
         std::string content;
         bool unusable;
     } cases[] = {
-        {std::string(699, 'x'), true},
-        {std::string(700, 'x'), false},
-        {"Insufficient isv permissions" + filler, true},
-        {"insufficient isv permissions" + filler, false},
-        {"<title>502 Bad Gateway</title>" + filler, true},
-        {"<!-- 登录的错误信息结束 -->" + filler, true},
-        {"低版本浏览器升级提醒" + filler, true},
+        {jsonOfSize(699), true},
+        {jsonOfSize(700), false},
+        {std::string(700, 'x'), true},
+        {within("Insufficient isv permissions"), true},
+        {within("insufficient isv permissions"), false},
+        {within("<title>502 Bad Gateway</title>"), true},
+        {within("<!-- 登录的错误信息结束 -->"), true},
+        {within("低版本浏览器升级提醒"), true},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(isUnusableCategoryText(c.content), c.unusable) << c.content.substr(0, 40);
     }
 }
 
+TEST(CategoryText, OnlyWholeDocumentsAreWhole) {
+    const std::string document = servedDocument(marketsim::kDressCategory);
+    ASSERT_GT(document.size(), 1000u);
+    const struct {
+        const char* name;
+        std::string content;
+        bool whole;
+    } cases[] = {
+        {"the served document", document, true},
+        {"with blanks around it", "\r\n  " + document + " \r\n", true},
+        {"an array", "[" + document + "]", true},
+        {"cut short", document.substr(0, document.size() / 2), false},
+        {"cut inside a string", document.substr(0, document.find("\"name\"") + 4), false},
+        {"one bracket short", document.substr(0, document.size() - 1), false},
+        {"something after it", document + "<html>", false},
+        {"a second document after it", document + document, false},
+        {"brackets of the wrong kind", "{\"a\":[1}" + std::string(800, 'x') + "]", false},
+        {"a bracket inside a string", "{\"a\":\"}{\\\"]\"}", true},
+        {"mostly blanks", document + std::string(document.size() + 1, ' '), false},
+        {"a padding of blanks inside", "{\"a\":\"" + std::string(8u << 20, ' ') + "\"}", false},
+        {"a page", "<html>" + document + "</html>", false},
+        {"nothing", "", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(isWholeCategoryDocument(c.content), c.whole) << c.name;
+        if (!c.whole) {
+            EXPECT_TRUE(isUnusableCategoryText(c.content)) << c.name;
+        }
+    }
+}
+
+TEST_F(CategoryData, AnswersThatAreNotWholeAreNeverCached) {
+    const std::string cid = cidText(marketsim::kNoPermissionCategory);
+    const std::string document = servedDocument(marketsim::kNoPermissionCategory);
+    const std::string gbk = marketsim::utf8AsGbk(document);
+    const std::string gzip = marketsim::gzipBytes(gbk);
+    marketsim::CannedResponse service;
+    service.headers = {{"Content-Type", "application/octet-stream"}};
+    struct Case {
+        const char* name;
+        std::string serviceBody;
+        bool cached;
+    };
+    const Case cases[] = {
+        {"a whole stream", gzip, true},
+        {"a stream cut short", gzip.substr(0, gzip.size() * 2 / 3), false},
+        {"a stream without its trailer", gzip.substr(0, gzip.size() - 4), false},
+        {"a bomb of blanks", marketsim::gzipBytes(std::string(9u << 20, ' ')), false},
+        {"a whole stream of a cut document", marketsim::gzipBytes(gbk.substr(0, gbk.size() / 2)), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(cacheFile(cid));
+        service.body = c.serviceBody;
+        sim.server().setCanned(marketsim::hostOfRole("categoryData"), kService, service);
+        const std::string data = obtain(cid);
+        EXPECT_EQ(askedPaths(), (std::vector<std::string>{kApiTools, kArchive, kService, kNotice}));
+        EXPECT_EQ(std::filesystem::exists(cacheFile(cid)), c.cached);
+        EXPECT_EQ(data, c.cached ? web::utf8ToGbk(document) : "");
+    }
+}
+
+TEST_F(CategoryData, ACutAnswerOfTheApiToolsPageGoesOnToTheArchive) {
+    const std::string cid = cidText(marketsim::kDressCategory);
+    const std::string document = servedDocument(marketsim::kDressCategory);
+    marketsim::CannedResponse cut;
+    cut.headers = {{"Content-Type", "application/json;charset=UTF-8"}};
+    cut.body = document.substr(0, document.size() - 10);
+    sim.server().setCanned(marketsim::hostOfRole("apiTools"), kApiTools, cut);
+    const std::string data = obtain(cid);
+    EXPECT_EQ(askedPaths(), (std::vector<std::string>{kApiTools, kArchive}));
+    EXPECT_EQ(testsupport::TempDir::readFile(cacheFile(cid)), document) << "the archive's whole document";
+    EXPECT_EQ(data, web::utf8ToGbk(document));
+    // a poisoned file from before is not used either: it is replaced
+    writeCache(cid, cut.body);
+    EXPECT_EQ(obtain(cid), web::utf8ToGbk(document));
+    EXPECT_EQ(testsupport::TempDir::readFile(cacheFile(cid)), document);
+}
+
 TEST(CategoryArchive, OnlyThePlainEntryOfTheCategoryIsExtracted) {
     using marketsim::ZipEntry;
-    const std::string document(1000, 'd');
+    const std::string document = jsonOfSize(1000, 'd');
     struct Case {
         const char* name;
         std::vector<ZipEntry> entries;

@@ -235,7 +235,7 @@ TEST(CategoryDataSource, HugeAnswerIsCutAtTheBound) {
     testsupport::TempDir folder("category-huge");
     app::Hosts hosts;
     hosts.apiTools = "http://apitools.sim.test";
-    const std::string huge = "{\"x\":\"" + std::string(kMaxCategoryTextBytes + 5, 'y');
+    const std::string huge = "{\"x\":\"" + std::string(kMaxCategoryTextBytes + 5, 'y') + "\"}";
     CategoryDataSource source(hosts, folder.path(), [&](const std::string&) {
         web::FetchResult result;
         result.status = 200;

@@ -43,7 +43,8 @@ enum class Command { AddSingle, AddShop, Collect };
 struct Stage {
     const char* name;
     Command command;
-    const char* role; // the service the fault is put on
+    const char* role;                              // the service the fault is put on
+    int shop = marketsim::Catalogue::kShopOnePage; // the shop whose first item is listed
 };
 
 const Stage kStages[] = {
@@ -53,6 +54,9 @@ const Stage kStages[] = {
     {"dynamicData", Command::Collect, "detailSkip"},
     {"mobileDetail", Command::Collect, "mobileDetail"},
     {"categoryTools", Command::Collect, "apiTools"},
+    // a mall item's description script comes from the mall host; a normal item's from the mobile detail host above
+    {"description", Command::Collect, "mallItem", marketsim::Catalogue::kMallShop},
+    {"pictures", Command::Collect, "imageCdn"},
 };
 
 struct Cell {
@@ -85,7 +89,28 @@ struct Outcome {
     bool packageWritten = false;
     std::string package;
     std::size_t faultedRequests = 0; // requests that reached the faulty service
+    // the files of the package's image folder: path relative to it (UTF-8) → its first bytes
+    std::map<std::string, std::string> imageFiles;
 };
+
+std::map<std::string, std::string> imageFilesOf(const std::filesystem::path& folder) {
+    std::map<std::string, std::string> files;
+    if (!std::filesystem::is_directory(folder)) {
+        return files;
+    }
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+        if (entry.is_regular_file()) {
+            files[std::filesystem::relative(entry.path(), folder).string()] =
+                testsupport::TempDir::readFile(entry.path()).substr(0, 8);
+        }
+    }
+    return files;
+}
+
+bool startsLikeAPicture(const std::string& bytes) {
+    return bytes.starts_with("\xFF\xD8") || bytes.starts_with("\x89PNG") || bytes.starts_with("GIF8") ||
+           bytes.starts_with("RIFF") || bytes.starts_with("BM");
+}
 
 // Runs one cell: a simulator with the fault switched on, a data folder with one collectable item and one row that
 // is never an item, and the command of the stage.
@@ -94,7 +119,7 @@ Outcome runCell(const Cell& cell) {
     options.faults = {{cell.stage.role, cell.fault}};
     testsupport::SimFixture sim(options, app::freshSettingsText());
     const marketsim::Catalogue& catalogue = sim.server().catalogue();
-    const marketsim::Item item = catalogue.itemsOfShop(marketsim::Catalogue::kShopOnePage).at(0);
+    const marketsim::Item item = catalogue.itemsOfShop(cell.stage.shop).at(0);
     collect::saveSourceSettings(sim.dataDir() / "options" / collect::kCredentialsFileName,
                                 {{{"relay99", marketsim::kRelaySecret}}, ""});
     const std::filesystem::path list = sim.dataDir() / "list.txt";
@@ -130,6 +155,7 @@ Outcome runCell(const Cell& cell) {
     if (outcome.packageWritten) {
         outcome.package = testsupport::TempDir::readFile(package);
     }
+    outcome.imageFiles = imageFilesOf(sim.dataDir() / "out" / "package");
     return outcome;
 }
 
@@ -261,6 +287,14 @@ TEST_P(FaultSuite, EndsOnItsOwnKeepsTheListAndWritesASoundPackage) {
             outcome.package.find(outcome.before[0].id) != std::string::npos && outcome.packageWritten;
         EXPECT_TRUE(itemKept || itemInPackage) << "the item left the list without reaching the package" << log;
         EXPECT_LE(after.size(), outcome.before.size()) << log;
+        // every file of the image folder is a picture the package refers to: a listed .tbi or a description's file
+        for (const auto& [path, bytes] : outcome.packageWritten ? outcome.imageFiles : decltype(outcome.imageFiles){}) {
+            EXPECT_TRUE(startsLikeAPicture(bytes)) << path << log;
+            const std::string name = std::filesystem::path(path).filename().string();
+            const std::string stem = std::filesystem::path(path).stem().string();
+            EXPECT_NE(outcome.package.find(path.ends_with(".tbi") ? stem + ":" : name), std::string::npos)
+                << path << " is in the image folder but not in the package" << log;
+        }
         if (outcome.packageWritten) {
             const auto records = testing::readCsv(outcome.package);
             ASSERT_GE(records.size(), kHeaderRecords) << outcome.package.substr(0, 2000);

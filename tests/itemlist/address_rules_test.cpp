@@ -79,5 +79,27 @@ TEST(AffiliateQuery, PageSizeAndPageAreStrippedAndWordsEncoded) {
               "http://u.test/items/search.json&perPageSize=40&toPage=2");
 }
 
+TEST(AffiliateQuery, SearchWordsAreEncodedWhereverQStands) {
+    const struct {
+        const char* name;
+        std::string pasted;
+        std::string query;
+    } cases[] = {
+        {"typed, q last", "http://u.test/index.htm?q=茶杯", "http://u.test/index.htm?q=%E8%8C%B6%E6%9D%AF"},
+        {"typed, q first", "http://u.test/index.htm?q=茶杯&sort=1",
+         "http://u.test/index.htm?q=%E8%8C%B6%E6%9D%AF&sort=1"},
+        {"typed, q last after others", "http://u.test/index.htm?sort=1&Q=茶杯",
+         "http://u.test/index.htm?sort=1&Q=%E8%8C%B6%E6%9D%AF"},
+        {"encoded, q last", "http://u.test/index.htm?q=%E8%8C%B6%E6%9D%AF",
+         "http://u.test/index.htm?q=%E8%8C%B6%E6%9D%AF"},
+        {"no words", "http://u.test/index.htm?q=", "http://u.test/index.htm?q="},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(affiliateQuery(c.pasted), c.query) << c.name;
+    }
+    EXPECT_EQ(affiliatePageAddress("http://u.test", affiliateQuery("http://u.test/index.htm?q=茶杯"), 1),
+              "http://u.test/items/search.json?q=%E8%8C%B6%E6%9D%AF&perPageSize=40&toPage=1");
+}
+
 } // namespace
 } // namespace fenwright::itemlist

@@ -79,15 +79,71 @@ TEST(ImageChecks, FailedDownloads) {
         {"an HTML page after a line break", "\n<html></html>", true},
         {"a JPEG whose first kilobyte is a comment",
          bytes({0xFF, 0xD8, 0xFF, 0xFE, 0xFF, 0xFF}) + std::string(2000, 'x'), false},
-        {"binary of no known type", bytes({0x12, 0x34, 0x00, 0x56}), false},
+        {"binary of no known type", bytes({0x12, 0x34, 0x00, 0x56}), true},
+        {"a TIFF", "MM" + bytes({0, 0x2A, 0, 0, 0, 8}), true},
+        {"a WebP", "RIFF" + bytes({0x10, 0, 0, 0}) + "WEBPVP8 ", false},
+        {"a RIFF that is no WebP", "RIFF" + bytes({0x10, 0, 0, 0}) + "ACONanih", true},
+        {"a BMP", "BM" + bytes({0x3A, 0, 0, 0, 0, 0, 0, 0, 0x36, 0, 0, 0, 0x28}) + std::string(13, '\0'), false},
+        {"a text beginning with BM", "BMW 3er Felgen, gebraucht, sehr gut", true},
+        {"a PNG", bytes({0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A}), false},
+        {"a GIF87a", "GIF87a" + bytes({1, 0, 1, 0}), false},
         {"too large", bytes({0xFF, 0xD8}) + std::string(kMaxImageBytes, '\0'), true},
         {"exactly the bound", bytes({0xFF, 0xD8}) + std::string(kMaxImageBytes - 2, '\0'), false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(isFailedDownload(c.data), c.failed) << c.name;
+        EXPECT_EQ(pictureFault(c.data).empty(), !c.failed) << c.name;
+    }
+    EXPECT_EQ(pictureFault(""), "内容为空");
+    EXPECT_EQ(pictureFault(blank), "空白占位图");
+    EXPECT_EQ(pictureFault("<!DOCTYPE html>"), "不是图片");
+    for (const auto& [address, host] : {std::pair{"img.test:81/a//b.jpg", "img.test"},
+                                        {"//img.test/a.jpg", "img.test"},
+                                        {"http://img.test?x", "img.test"},
+                                        {"img.test/x://y", "img.test"}}) {
+        EXPECT_EQ(hostOfAddress(address), host) << address;
     }
     EXPECT_EQ(descriptionImageName("a.b/c.jpg", "GIF89a").size(), 20u);
     EXPECT_EQ(imageAddressOf("a/b?x=1&amp;y=2"), "http://a/b?x=1&y=2");
+}
+
+TEST(ActiveContent, ScriptsEventsAndForeignAddressesLeaveTheDescription) {
+    struct Case {
+        const char* name;
+        std::string html;
+        std::string kept;
+    };
+    const Case cases[] = {
+        {"a web picture", "<img src=\"http://a/b.jpg\" align=\"absmiddle\">",
+         "<img src=\"http://a/b.jpg\" align=\"absmiddle\">"},
+        {"a file picture", "<p><img src=\"file:///etc/passwd\"></p>", "<p><img></p>"},
+        {"a local path in single quotes", "<img alt='x' src='/etc/passwd'>", "<img alt='x'>"},
+        {"a bare javascript link", "<a href=javascript:alert(1)>x</a>", "<a>x</a>"},
+        {"an upper-case scheme after blanks", "<A HREF=\" JavaScript:x()\">x</A>", "<A>x</A>"},
+        {"a data background", "<table background=\"data:image/gif;base64,R0lG\"><tr></tr></table>",
+         "<table><tr></tr></table>"},
+        {"a script", "<p>a</p><script type=\"text/javascript\">alert(\"<p>\")</script><p>b</p>", "<p>a</p><p>b</p>"},
+        {"an unclosed script", "<p>a</p><SCRIPT src=\"http://x/y.js\">", "<p>a</p>"},
+        {"an iframe", "<iframe src=\"http://x/\" width=1></iframe>c", "c"},
+        {"an object and an embed", "<object data=\"x.swf\"><param name=a></object><embed src=\"x.swf\">d", "d"},
+        {"event attributes", "<img src=\"http://a/1.jpg\" onerror=\"alert(1)\" ONLOAD='x' onclick=y>",
+         "<img src=\"http://a/1.jpg\">"},
+        {"an event after a slash", "<img/onerror=alert(1) src=\"http://a/1.jpg\">", "<img src=\"http://a/1.jpg\">"},
+        {"a style url", "<p style=\"background:url(file:///c:/x.png)\">e</p>", "<p style=\"background:url()\">e</p>"},
+        {"a web style url", "<p style=\"background:url(http://a/x.png)\">e</p>",
+         "<p style=\"background:url(http://a/x.png)\">e</p>"},
+        {"words that only look like it", "<p>onion=3; script data:</p><p title=\"src\">f</p>",
+         "<p>onion=3; script data:</p><p title=\"src\">f</p>"},
+        {"a data-src attribute", "<img data-src=\"http://a/1.jpg\">", "<img data-src=\"http://a/1.jpg\">"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(withoutActiveContent(c.html), c.kept) << c.name;
+    }
+    EXPECT_EQ(normaliseDescriptionAddresses("<img src=\"//a/1.jpg\"><img src=\"file:///etc/passwd\">"),
+              "<img src=\"http://a/1.jpg\"><img>");
+    EXPECT_EQ(normaliseMobileAddresses("<wapDesc><img>//a/1.jpg</img><img>file:///etc/passwd</img><img>/etc/x</img>"
+                                       "<img size=1x1>C:\\x.jpg</img><txt>t</txt></wapDesc>"),
+              "<wapDesc><img>http://a/1.jpg</img><txt>t</txt></wapDesc>");
 }
 
 TEST(FolderNames, TitlesBecomeOneHarmlessComponent) {
@@ -110,7 +166,13 @@ TEST(FolderNames, TitlesBecomeOneHarmlessComponent) {
         {"\x81\x5C"
          "x",
          "\x81\x5C"
-         "x"}, // the second byte of this character is a backslash byte
+         "x"}, // the second byte of this character is a backslash byte,
+        // a lead byte whose next byte cannot follow it is no character: the slash is judged on its own
+        {"\x81/x", "x"},
+        {"\xB2\xE8/\xB1\xAD", "\xB2\xE8\xB1\xAD"},
+        {"a\x81", "a"},
+        // what XML text or an address cannot carry bare
+        {"茶&杯<a>\"'#1", "茶杯a1"},
         {"./..", "宝贝"},
         {"", "宝贝"},
     };

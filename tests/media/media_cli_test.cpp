@@ -5,6 +5,7 @@
 #include "marketsim/pages_sku_text.h"
 #include "marketsim/roles.h"
 #include "media/folder_names.h"
+#include "media_cli_fixture.h"
 #include "package/csv_reader.h"
 #include "support/http_probe.h"
 #include "support/sim_fixture.h"
@@ -29,144 +30,6 @@ namespace fs = std::filesystem;
 using marketsim::Catalogue;
 using marketsim::Item;
 
-// 0-based columns of the 5.X row
-constexpr std::size_t kDescription = 20;
-constexpr std::size_t kPicture = 28;
-constexpr std::size_t kIdColumn5 = 36;
-constexpr std::size_t kWirelessDesc = 47;
-constexpr std::size_t kSubtitle = 48;
-// and of the 4.X row
-constexpr std::size_t kPicture4 = 35;
-constexpr std::size_t kIdColumn4 = 43;
-
-struct PictureEntry {
-    std::string name;
-    std::string kind;
-    std::string rest; // the position of a main image, "0:pid:vid" of a property image
-};
-
-std::vector<PictureEntry> pictureEntries(const std::string& picture) {
-    std::vector<PictureEntry> entries;
-    const std::regex entry("([0-9a-f]{32}):([0-9]):([^|]*)\\|;");
-    for (auto it = std::sregex_iterator(picture.begin(), picture.end(), entry); it != std::sregex_iterator(); ++it) {
-        entries.push_back({(*it)[1], (*it)[2], (*it)[3]});
-    }
-    return entries;
-}
-
-class MediaEndToEnd : public ::testing::Test {
-protected:
-    MediaEndToEnd() : m_catalogue(1) {}
-
-    // The fresh settings with some [DL_PIC] values changed.
-    void setOptions(const std::map<std::string, std::string>& values) {
-        std::string settings = app::freshSettingsText();
-        for (const auto& [key, value] : values) {
-            const std::size_t at = settings.find("\r\n" + key + "=");
-            ASSERT_NE(at, std::string::npos) << key;
-            const std::size_t end = settings.find("\r\n", at + 2);
-            settings.replace(at + 2, end - at - 2, key + "=" + value);
-        }
-        sim.writeSettings(settings);
-    }
-    testsupport::ProcessResult collect(const std::vector<Item>& items, std::vector<std::string> extra = {}) {
-        std::string list;
-        for (const Item& item : items) {
-            list += item.title + "||" + std::to_string(item.id) +
-                    "||1.00||http://x/item.htm?id=" + std::to_string(item.id) + "\r\n";
-        }
-        const fs::path listFile = sim.dataDir() / "list.txt";
-        std::ofstream(listFile, std::ios::binary) << list;
-        std::vector<std::string> args = {"--data-dir", sim.dataDir().string(), "collect", "--list", listFile.string(),
-                                         "--out",      outPath().string()};
-        args.insert(args.end(), extra.begin(), extra.end());
-        auto result = sim.run(FENWRIGHT_CLI_PATH, args,
-                              testsupport::ProcessOptions().withTimeout(std::chrono::milliseconds(120000)));
-        EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
-        return result;
-    }
-    fs::path outPath() const { return sim.dataDir() / "out" / "package.csv"; }
-    fs::path imageFolder() const { return sim.dataDir() / "out" / "package"; }
-    std::string imageFolderGbk() const { return web::utf8ToGbk(imageFolder().string()); }
-    std::vector<testing::CsvRecord> rows() const {
-        // the item rows, without the header lines (three in 5.X, one in 4.X)
-        std::vector<testing::CsvRecord> records;
-        for (auto& record : testing::readCsv(testsupport::TempDir::readFile(outPath()))) {
-            if (record.size() > kIdColumn4 && !record[kIdColumn4].empty() &&
-                record[kIdColumn4].find_first_not_of("0123456789") == std::string::npos) {
-                records.push_back(std::move(record));
-            } else if (record.size() > kIdColumn5 && !record[kIdColumn5].empty() &&
-                       record[kIdColumn5].find_first_not_of("0123456789") == std::string::npos) {
-                records.push_back(std::move(record));
-            }
-        }
-        return records;
-    }
-    const testing::CsvRecord& rowOf(const std::vector<testing::CsvRecord>& all, const Item& item,
-                                    std::size_t idColumn = kIdColumn5) const {
-        for (const auto& row : all) {
-            if (row.size() > idColumn && row[idColumn] == std::to_string(item.id)) {
-                return row;
-            }
-        }
-        ADD_FAILURE() << "no row for " << item.id;
-        static const testing::CsvRecord none(51);
-        return none;
-    }
-    std::string imageBase() { return "//" + imageHost(); }
-    std::string imageHost() { return "img.sim.test:" + std::to_string(sim.server().port()); }
-    // The local path (GBK) of a description image of the item's folder.
-    std::string localPath(const std::string& folder, const std::string& captured, const std::string& type) {
-        return imageFolderGbk() + "/" + folder + "/" + web::md5Text(captured, true) + "." + type;
-    }
-    static std::string bytesOf(const std::string& gbkPath) {
-        return testsupport::TempDir::readFile(nativePath(gbkPath));
-    }
-    std::string tbiBytes(const std::string& name) const {
-        return testsupport::TempDir::readFile(imageFolder() / (name + ".tbi"));
-    }
-    // A normal item of shop 1 whose main images number `count`.
-    Item normalItemWithImages(std::size_t count) const {
-        for (int shop : {Catalogue::kShopOnePage, 7, 8, 9, 10, 11, 12}) {
-            for (const Item& item : m_catalogue.itemsOfShop(shop)) {
-                const marketsim::Shop* owner = m_catalogue.shop(shop);
-                if (!owner->isMall && item.images.size() == count && !marketsim::pictureValues(item).empty()) {
-                    return item;
-                }
-            }
-        }
-        ADD_FAILURE() << "no item with " << count << " images";
-        return {};
-    }
-    void scriptPcDescription(const std::string& html) {
-        sim.server().setCanned(marketsim::hostOfRole("mobileDetail"), "/cache/wdesc/5.0",
-                               textAnswer(marketsim::normalDescriptionAnswer(html)));
-    }
-    void scriptMobilePages(const std::vector<std::string>& pages) {
-        sim.server().setCanned(marketsim::hostOfRole("mobileDetail"), "/cache/mdesc/5.0",
-                               textAnswer(marketsim::mobilePagesAnswer(pages)));
-    }
-    static marketsim::CannedResponse textAnswer(std::string body) {
-        marketsim::CannedResponse response;
-        response.headers = {{"Content-Type", "text/plain"}};
-        response.body = std::move(body);
-        return response;
-    }
-    static std::size_t occurrences(const std::string& text, const std::string& piece) {
-        std::size_t count = 0;
-        for (std::size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + piece.size())) {
-            ++count;
-        }
-        return count;
-    }
-    static bool logHas(const testsupport::ProcessResult& result, const std::string& gbkLine) {
-        return result.out.find(web::gbkToUtf8(gbkLine)) != std::string::npos;
-    }
-
-    testsupport::SimFixture sim;
-    Catalogue m_catalogue;
-};
-
 TEST_F(MediaEndToEnd, DefaultDescriptionsImagesAndPicturesOfANormalItem) {
     const Item item = normalItemWithImages(4);
     const auto result = collect({item});
@@ -183,8 +46,9 @@ TEST_F(MediaEndToEnd, DefaultDescriptionsImagesAndPicturesOfANormalItem) {
                                      " 实拍细节</p>\n<p><IMG class=\"x\" src=\"" +
                                      fileAddressOf(localPath(folder, desc + "_3.png", "png")) +
                                      "\" /></p>\n<p>更多新品 进店看看</p>\n\n\n<p><img src=\"" + first + "\"></p>");
-    for (const auto& [name, type] :
-         {std::pair{"_1.jpg", "jpg"}, {"_2.jpg", "jpg"}, {"_3.png", "png"}, {"_bg.gif", "gif"}}) {
+    // the size chart's background is inside a table the end of the job removes: it is never fetched nor stored
+    EXPECT_FALSE(fs::exists(nativePath(localPath(folder, desc + "_bg.gif", "gif"))));
+    for (const auto& [name, type] : {std::pair{"_1.jpg", "jpg"}, {"_2.jpg", "jpg"}, {"_3.png", "png"}}) {
         const std::string path = "/imgextra/desc/" + id + name;
         const std::string bytes = bytesOf(localPath(folder, imageHost() + path, type));
         EXPECT_EQ(bytes.substr(0, 3), std::string(type) == "jpg"
@@ -222,9 +86,8 @@ TEST_F(MediaEndToEnd, DefaultDescriptionsImagesAndPicturesOfANormalItem) {
     for (const std::string& line : std::vector<std::string>{
              "线程：" + w + "  开始获取 第：1/1  个宝贝   描述信息！",
              "线程：" + w + "  成功获取 第：1/1  个宝贝   描述信息！",
-             " 线程：" + w + "  正在下载第:1/1 个宝贝 描述图片 1/4",
-             " 线程：" + w + "  正在下载第:1/1 个宝贝 描述图片 4/4",
-             " 线程：" + w + "  正在下载第:1/1 个宝贝 描述图片 1/1",
+             " 线程：" + w + "  正在下载第:1/1 个宝贝 描述图片 1/3",
+             " 线程：" + w + "  正在下载第:1/1 个宝贝 描述图片 3/3",
              " 线程：" + w + "  开始下载 第：1/1  个宝贝   宝贝主图数据！",
              " 线程：" + w + "  正在下载 第：4/4  张 宝贝主图数据... ",
              " 线程：" + w + "  下载完毕 第：1/1  个宝贝   宝贝主图数据！",
@@ -274,9 +137,9 @@ TEST_F(MediaEndToEnd, FailedImagesInEachFailureMode) {
             EXPECT_EQ(logHas(result, line), std::string(c.logWord).size() > 0) << web::gbkToUtf8(line);
         }
         EXPECT_FALSE(logHas(result, "  第:1/1 个宝贝 描述图片 字节集为0 " + std::string(c.logWord) + "6/6"));
-        // the first picture lost to a failed transfer names its cause once; a blank or a page is no transfer failure
+        // the first picture lost names its cause, once for the item
         EXPECT_EQ(occurrences(result.out, web::gbkToUtf8("描述图片未取到：")), 1u) << result.out;
-        EXPECT_TRUE(logHas(result, " 第：1 个宝贝 描述图片未取到：服务器返回错误404：img.sim.test"));
+        EXPECT_TRUE(logHas(result, " 第：1 个宝贝 描述图片未取到：空白占位图：img.sim.test")) << result.out;
         // only the good picture reached the item's folder
         std::vector<std::string> files;
         for (const auto& entry : fs::directory_iterator(nativePath(imageFolderGbk() + "/" + folder))) {

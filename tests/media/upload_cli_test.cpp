@@ -156,9 +156,10 @@ TEST_F(UploadEndToEnd, DescriptionsPointToThePictureSpaceAndUploadsAreRetriedSpa
                 << worker << result.out;
         }
     }
-    // seven description pictures an item (four PC images, one of them twice, a background, two mobile images), and
-    // the one answer without address made once more
-    EXPECT_EQ(sent.size(), 2 * 7 + 1u);
+    // five description pictures an item (three PC images, one of them shown twice but uploaded once, two mobile
+    // images; the size chart's background is in a table the job removes), and the one answer without address made
+    // once more
+    EXPECT_EQ(sent.size(), 2 * 5 + 1u);
     // the spacing, on the simulator's own clock: never less than 450 ms between two uploads of one worker
     for (const char* referer : {"http://img01.", "http://img02."}) {
         std::vector<std::chrono::steady_clock::time_point> arrivals;
@@ -190,7 +191,7 @@ TEST_F(UploadEndToEnd, AProtectedPictureIsDeletedAndLeavesTheDescriptionWhenAske
     EXPECT_EQ(row[kDescription].find("/imgextra/desc/" + id + "_2.jpg"), std::string::npos);
     EXPECT_NE(row[kDescription].find("/imgextra/space/"), std::string::npos);
     const std::string w = logHas(result, "线程：2  开始获取 第：1/1") ? "2" : "1";
-    EXPECT_TRUE(logHas(result, " 线程：" + w + "  检测第1/1 个宝贝2/4 张描述图片有保护已置空 ")) << result.out;
+    EXPECT_TRUE(logHas(result, " 线程：" + w + "  检测第1/1 个宝贝2/3 张描述图片有保护已置空 ")) << result.out;
     // the publish service gave its item id once for the whole run
     std::size_t publishPages = 0;
     for (const auto& request : sim.server().requests()) {
