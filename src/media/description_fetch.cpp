@@ -14,9 +14,11 @@ namespace fenwright::media {
 namespace {
 
 // The answer at `url`, or empty when the request failed; the failure's cause goes to `failures` with what it cost.
-std::string fetchText(const std::string& url, const char* what, std::vector<std::string>& failures) {
+std::string fetchText(const std::string& url, const char* what, std::vector<std::string>& failures,
+                      bool fromPage = false) {
     web::HttpRequestEx request;
     request.url = url;
+    request.fromPage = fromPage;
     web::FetchResult result = web::fetchPageExResult(request);
     if (!result.ok()) {
         failures.push_back(std::string(what) + "未取到：" + web::describeFailure(result));
@@ -33,7 +35,7 @@ std::string pcDescription(const DescriptionItem& item, const DescriptionServices
         if (address.empty()) {
             return {};
         }
-        return web::textBetween(fetchText("http:" + address, "描述", failures), "var desc='", "';");
+        return web::textBetween(fetchText("http:" + address, "描述", failures, true), "var desc='", "';");
     }
     if (services.mobileDetail.empty()) {
         return {};

@@ -24,6 +24,7 @@ DownloadedImage fetchFirst(const std::string& address) {
     web::HttpRequest request;
     request.url = address;
     request.maxBodyBytes = kMaxImageBytes;
+    request.fromPage = true;
     return fetched(web::fetchPageResult(request));
 }
 
@@ -31,6 +32,7 @@ DownloadedImage fetchSecond(const std::string& address) {
     web::HttpRequestEx request;
     request.url = address;
     request.maxBodyBytes = kMaxImageBytes;
+    request.fromPage = true;
     return fetched(web::fetchPageExResult(request));
 }
 
@@ -38,6 +40,7 @@ DownloadedImage fetchThird(const std::string& address) {
     web::HttpRequestComBasic request;
     request.url = address;
     request.maxBodyBytes = kMaxImageBytes;
+    request.fromPage = true;
     return fetched(web::fetchPageComBasicResult(request));
 }
 

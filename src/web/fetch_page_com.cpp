@@ -56,6 +56,7 @@ TransportRequest comTransport(HttpRequestCom& request, const AddressParts& addre
                                                     request.proxy, request.proxyUser, request.proxyPassword);
     transport.followRedirects = !request.noRedirect;
     transport.maxBodyBytes = request.maxBodyBytes;
+    transport.fromPage = request.fromPage;
     if (request.timeoutSeconds != 1) {
         setPhaseTimeouts(transport, (request.timeoutSeconds >= 2 ? request.timeoutSeconds : kComDefaultSeconds) * 1000);
     } else {
