@@ -92,18 +92,27 @@ TEST_F(FetchCookies, FetchPageExStoresExplicitCookieAnswersOnlyWithKeepCookies) 
     EXPECT_EQ(CookieJar::instance().cookiesFor(url("item.sim.test", "/")), "kept=1");
 }
 
-TEST_F(FetchCookies, FetchPageComMergesWithTheSiteDomain) {
+// fetchPageCom merges the jar's cookies for its own address into the caller's text, and keeps the answer's cookies
+// as the host set them: no text of one host's request reaches another host.
+TEST_F(FetchCookies, FetchPageComMergesTheJarsCookiesForItsAddressAndKeepsTheAnswersAsSet) {
     CookieJar::instance().add("site", "1", ".sim.test");
     CookieJar::instance().add("hostOnly", "1", "item.sim.test");
+    CookieJar::instance().add("elsewhere", "1", "mall.sim.test");
+    CookieJar::instance().add("pathBound", "1", ".sim.test", "/other");
+    CookieJar::instance().add("secure", "1", ".sim.test", "/", false, true);
     setCookies("item.sim.test", "/com", {"answer=3; path=/", "site=4; path=/"});
     canned("mall.sim.test", "/next", body("next"));
+    canned("item.sim.test", "/again", body("again"));
     HttpRequestCom com{.url = url("item.sim.test", "/com"), .cookies = "mine=2"};
     EXPECT_EQ(fetchPageCom(com), "set");
-    EXPECT_EQ(headerValue(requestsTo("/com").at(0), "Cookie"), "site=1; mine=2;");
-    EXPECT_EQ(com.cookies, "site=4; mine=2; answer=3;");
+    EXPECT_EQ(headerValue(requestsTo("/com").at(0), "Cookie"), "site=1; hostOnly=1; mine=2;");
+    EXPECT_EQ(com.cookies, "site=4; hostOnly=1; mine=2; answer=3;");
     fetchPageEx({.url = url("mall.sim.test", "/next")});
     EXPECT_EQ(cookiePairs(headerValue(requestsTo("/next").at(0), "Cookie")),
-              (std::vector<std::string>{"answer=3", "mine=2", "site=4"}));
+              (std::vector<std::string>{"elsewhere=1", "site=1"}));
+    fetchPageEx({.url = url("item.sim.test", "/again")});
+    EXPECT_EQ(cookiePairs(headerValue(requestsTo("/again").at(0), "Cookie")),
+              (std::vector<std::string>{"answer=3", "hostOnly=1", "site=1", "site=4"}));
 }
 
 TEST_F(FetchCookies, ALongHeaderBlockIsReadWhole) {
