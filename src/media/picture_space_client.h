@@ -3,6 +3,7 @@
 #include "media/picture_upload.h"
 #include "media/publish_item_id.h"
 #include "model/picture_space_session.h"
+#include "web/fetch_result.h"
 
 #include <array>
 #include <chrono>
@@ -12,8 +13,9 @@
 #include <string>
 #include <string_view>
 
-// The picture-space requests of a collection job: upload, protection query and delete, each with the session's
-// cookie text. One client serves both workers at once.
+// The picture-space requests of a collection job: upload, protection query and delete, each with the cookies the
+// shared jar holds for its own address (the session's cookie text only says that the seller logged in). One client
+// serves both workers at once.
 namespace fenwright::media {
 
 struct PictureSpaceHosts {
@@ -26,6 +28,13 @@ class PictureSpaceClient {
 public:
     // The least time between the answer of one upload and the next upload of the same worker.
     static constexpr std::chrono::milliseconds kUploadSpacing{450};
+    // The longest one upload may take, however slowly the picture space answers.
+    static constexpr std::chrono::milliseconds kUploadDeadline{60000};
+    // A longer answer is no answer: the real ones are a few hundred bytes.
+    static constexpr std::size_t kMaxUploadAnswerBytes = std::size_t{1} << 20;
+    // After this many uploads in a row ran into their deadline, the job's later uploads fail at once with the same
+    // cause: a picture space that trickles costs two deadlines, not one for every picture.
+    static constexpr int kTimeoutsBeforeGivingUp = 2;
 
     // itemId is the program run's `publishItemId`, shared with later jobs.
     PictureSpaceClient(PictureSpaceHosts hosts, std::shared_ptr<PublishItemId> itemId);
@@ -35,7 +44,8 @@ public:
     UploadAnswer uploadPicture(const model::PictureSpaceSession& session, std::string_view bytes,
                                std::string_view maxWidth, int workerIndex,
                                const std::function<bool()>& stopRequested = {});
-    // The upload made once more when the first answer has no address.
+    // The upload made once more when the picture space answered without an address (not when it did not answer, or
+    // answered an address that cannot be used).
     UploadAnswer uploadWithRetry(const model::PictureSpaceSession& session, std::string_view bytes,
                                  std::string_view maxWidth, int workerIndex,
                                  const std::function<bool()>& stopRequested = {});
@@ -51,16 +61,22 @@ public:
     // `deletePicture`: asks the picture space to delete the picture; the answer is not read.
     void deletePicture(const model::PictureSpaceSession& session, std::string_view pictureId);
 
+    // For tests: a shorter deadline than kUploadDeadline.
+    void setUploadDeadline(std::chrono::milliseconds deadline) { m_uploadDeadline = deadline; }
+
 private:
     void waitForSpacing(int workerIndex, const std::function<bool()>& stopRequested);
-    void noteAnswer(int workerIndex);
-    std::string fetchPublishItemId(const model::PictureSpaceSession& session);
-    std::string cookiesForPublish(const model::PictureSpaceSession& session) const;
+    void noteAnswer(int workerIndex, const web::FetchResult& outcome);
+    std::string givenUpCause();
+    std::string fetchPublishItemId();
 
     PictureSpaceHosts m_hosts;
     std::shared_ptr<PublishItemId> m_itemId;
     std::mutex m_spacingLock;
     std::array<std::chrono::steady_clock::time_point, 3> m_lastAnswer{}; // by worker index; 0 for any other
+    int m_timeoutsInARow = 0;
+    std::string m_lastTimeout; // the cause of the last upload that ran into its deadline
+    std::chrono::milliseconds m_uploadDeadline = kUploadDeadline;
 };
 
 } // namespace fenwright::media

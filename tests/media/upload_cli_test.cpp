@@ -156,6 +156,19 @@ TEST_F(UploadEndToEnd, DescriptionsPointToThePictureSpaceAndUploadsAreRetriedSpa
                 << worker << result.out;
         }
     }
+    // the login from the cookie file (no Secure flag in it) went only over https: item pages and pictures over plain
+    // http carried none of it
+    std::size_t plain = 0;
+    for (const auto& request : sim.server().requests()) {
+        if (!request.tls) {
+            ++plain;
+            EXPECT_EQ(header(request, "Cookie").find("simsession7"), std::string::npos)
+                << request.host << request.target;
+        } else if (request.host == "picture.sim.test") {
+            EXPECT_NE(header(request, "Cookie").find("cookie2=simsession7"), std::string::npos) << request.target;
+        }
+    }
+    EXPECT_GT(plain, 0u);
     // seven description pictures an item (four PC images, one of them twice, a background, two mobile images), and
     // the one answer without address made once more
     EXPECT_EQ(sent.size(), 2 * 7 + 1u);
