@@ -69,21 +69,27 @@ void PictureSpaceClient::waitForSpacing(int workerIndex, const std::function<boo
     }
 }
 
-void PictureSpaceClient::noteAnswer(int workerIndex, const web::FetchResult& outcome) {
+void PictureSpaceClient::noteAnswer(int workerIndex) {
     const std::size_t slot = workerIndex == 1 || workerIndex == 2 ? static_cast<std::size_t>(workerIndex) : 0;
     std::lock_guard lock(m_spacingLock);
     m_lastAnswer[slot] = std::chrono::steady_clock::now();
+}
+
+void PictureSpaceClient::noteOutcome(Service service, const web::FetchResult& outcome) {
+    std::lock_guard lock(m_spacingLock);
+    TimeoutStreak& streak = m_streaks[static_cast<std::size_t>(service)];
     if (outcome.failure == web::FetchFailure::Timeout) {
-        ++m_timeoutsInARow;
-        m_lastTimeout = web::describeFailure(outcome);
+        ++streak.inARow;
+        streak.cause = web::describeFailure(outcome);
     } else {
-        m_timeoutsInARow = 0;
+        streak.inARow = 0;
     }
 }
 
-std::string PictureSpaceClient::givenUpCause() {
+std::string PictureSpaceClient::givenUpCause(Service service) {
     std::lock_guard lock(m_spacingLock);
-    return m_timeoutsInARow >= kTimeoutsBeforeGivingUp ? m_lastTimeout : std::string();
+    const TimeoutStreak& streak = m_streaks[static_cast<std::size_t>(service)];
+    return streak.inARow >= kTimeoutsBeforeGivingUp ? streak.cause : std::string();
 }
 
 UploadAnswer PictureSpaceClient::uploadPicture(const model::PictureSpaceSession& session, std::string_view bytes,
@@ -92,7 +98,7 @@ UploadAnswer PictureSpaceClient::uploadPicture(const model::PictureSpaceSession&
     if (m_hosts.pictureSpace.empty() || !isPlainToken(session.folderId)) {
         return {};
     }
-    if (std::string givenUp = givenUpCause(); !givenUp.empty()) {
+    if (std::string givenUp = givenUpCause(Service::Upload); !givenUp.empty()) {
         UploadAnswer failed;
         failed.failure = std::move(givenUp);
         return failed;
@@ -117,7 +123,8 @@ UploadAnswer PictureSpaceClient::uploadPicture(const model::PictureSpaceSession&
     client.setDeadline(static_cast<int>(m_uploadDeadline.count()));
     client.setMaxAnswerBytes(kMaxUploadAnswerBytes);
     const bool answered = client.send(uploadBody(bytes, session, maxWidth));
-    noteAnswer(workerIndex, client.outcome());
+    noteAnswer(workerIndex);
+    noteOutcome(Service::Upload, client.outcome());
     if (!answered || !client.outcome().ok()) {
         UploadAnswer failed;
         failed.failure = web::describeFailure(client.outcome());
@@ -150,6 +157,7 @@ std::string PictureSpaceClient::fetchPublishItemId() {
     request.cookies = jarCookiesFor(request.url);
     request.postData = web::gbkToUtf8(publishFormText());
     const web::FetchResult answer = web::fetchPageResult(request);
+    noteOutcome(Service::Publish, answer);
     return answer.ok() ? web::textBetween(answer.body, "itemId=", "&catId") : std::string();
 }
 
@@ -162,6 +170,9 @@ PictureSpaceClient::Protection PictureSpaceClient::protectionOf(const model::Pic
     if (m_hosts.publish.empty()) {
         return {true, "没有设置发布服务（[HOSTS] publish）"};
     }
+    if (std::string givenUp = givenUpCause(Service::Publish); !givenUp.empty()) {
+        return {true, std::move(givenUp)};
+    }
     const std::string itemId = m_itemId->get([&] { return fetchPublishItemId(); });
     web::HttpRequest request;
     request.url = withScheme(m_hosts.publish, "https") +
@@ -172,6 +183,7 @@ PictureSpaceClient::Protection PictureSpaceClient::protectionOf(const model::Pic
     request.postData = "catId=50010850&module=imgProtect&itemId=" + formEscaped(itemId) +
                        "&pos=0&pic=" + formEscaped(web::textAfterLast(address, "/"));
     const web::FetchResult answer = web::fetchPageResult(request);
+    noteOutcome(Service::Publish, answer);
     return {!answer.ok() || !web::containsText(answer.body, "pass"), web::describeFailure(answer)};
 }
 

@@ -32,8 +32,9 @@ public:
     static constexpr std::chrono::milliseconds kUploadDeadline{60000};
     // A longer answer is no answer: the real ones are a few hundred bytes.
     static constexpr std::size_t kMaxUploadAnswerBytes = std::size_t{1} << 20;
-    // After this many uploads in a row ran into their deadline, the job's later uploads fail at once with the same
-    // cause: a picture space that trickles costs two deadlines, not one for every picture.
+    // After this many requests in a row to one service (the upload, the publish service) ran into their deadline,
+    // the job's later requests to it fail at once with the same cause: a service that trickles costs two deadlines,
+    // not one or two for every picture.
     static constexpr int kTimeoutsBeforeGivingUp = 2;
 
     // itemId is the program run's `publishItemId`, shared with later jobs.
@@ -66,16 +67,21 @@ public:
 
 private:
     void waitForSpacing(int workerIndex, const std::function<bool()>& stopRequested);
-    void noteAnswer(int workerIndex, const web::FetchResult& outcome);
-    std::string givenUpCause();
+    enum class Service { Upload, Publish };
+    void noteAnswer(int workerIndex);
+    void noteOutcome(Service service, const web::FetchResult& outcome);
+    std::string givenUpCause(Service service);
     std::string fetchPublishItemId();
 
     PictureSpaceHosts m_hosts;
     std::shared_ptr<PublishItemId> m_itemId;
     std::mutex m_spacingLock;
     std::array<std::chrono::steady_clock::time_point, 3> m_lastAnswer{}; // by worker index; 0 for any other
-    int m_timeoutsInARow = 0;
-    std::string m_lastTimeout; // the cause of the last upload that ran into its deadline
+    struct TimeoutStreak {
+        int inARow = 0;
+        std::string cause; // of the last request that ran into its deadline
+    };
+    std::array<TimeoutStreak, 2> m_streaks{}; // by Service
     std::chrono::milliseconds m_uploadDeadline = kUploadDeadline;
 };
 
