@@ -1,6 +1,8 @@
 #include "fetch_sim.h"
 #include "web/cookies.h"
 
+#include <functional>
+
 // Cookies between the operations, the jar and the wire.
 namespace {
 
@@ -113,6 +115,34 @@ TEST_F(FetchCookies, FetchPageComMergesTheJarsCookiesForItsAddressAndKeepsTheAns
     fetchPageEx({.url = url("item.sim.test", "/again")});
     EXPECT_EQ(cookiePairs(headerValue(requestsTo("/again").at(0), "Cookie")),
               (std::vector<std::string>{"answer=3", "hostOnly=1", "site=1", "site=4"}));
+}
+
+// A secure cookie (every cookie of the seller's login is one) goes out over https only, whichever operation sends it.
+TEST_F(FetchCookies, ASecureCookieGoesOnlyOverHttps) {
+    CookieJar::instance().add("login", "7", ".sim.test", "/", false, true);
+    CookieJar::instance().add("visit", "1", ".sim.test");
+    canned("item.sim.test", "/page", body("page"));
+    struct Case {
+        const char* name;
+        std::function<void(const std::string&)> fetch;
+    };
+    const Case cases[] = {
+        {"fetchPage", [](const std::string& address) { fetchPage({.url = address}); }},
+        {"fetchPageEx", [](const std::string& address) { fetchPageEx({.url = address}); }},
+        {"fetchPageCom", [](const std::string& address) { fetchPageCom({.url = address}); }},
+    };
+    for (const Case& c : cases) {
+        for (const bool https : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (https ? " https" : " http"));
+            server().clearRequests();
+            c.fetch(url("item.sim.test", "/page", https));
+            const auto sent = requestsTo("/page");
+            ASSERT_EQ(sent.size(), 1u);
+            const std::string cookies = headerValue(sent[0], "Cookie");
+            EXPECT_EQ(cookies.find("login=7") != std::string::npos, https) << cookies;
+            EXPECT_NE(cookies.find("visit=1"), std::string::npos) << cookies;
+        }
+    }
 }
 
 TEST_F(FetchCookies, ALongHeaderBlockIsReadWhole) {
