@@ -64,15 +64,15 @@ std::optional<std::int64_t> expiryOf(std::string_view text) {
 using LineOutcome = std::variant<FileCookie, SkippedLine, std::monostate>; // monostate: a comment or blank line
 
 LineOutcome cookieOfLine(std::string_view line) {
-    if (line.size() > kMaxCookieLineBytes) {
-        return SkippedLine::TooLong;
-    }
     FileCookie cookie;
     if (line.starts_with(kHttpOnlyPrefix)) {
         cookie.httpOnly = true;
         line.remove_prefix(kHttpOnlyPrefix.size());
     } else if (line.starts_with("#") || trimBlanks(line).empty()) {
         return std::monostate{};
+    }
+    if (line.size() > kMaxCookieLineBytes) {
+        return SkippedLine::TooLong;
     }
     const std::vector<std::string> fields = splitText(line, "\t");
     if (fields.size() < 6 || fields.size() > 7) {
