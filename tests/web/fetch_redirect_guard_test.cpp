@@ -181,7 +181,7 @@ TEST(PageAddressGuardInNamespace, NoSpellingOfALocalAddressThatAPageNamesIsConne
     sim.server().setCanned("img.sim.test", "/b.jpg", answer);
     EXPECT_EQ(fetchPageEx({.url = sim.server().baseUrl("img.sim.test") + "/b.jpg", .fromPage = true}), "jpeg");
     // a thread that has read no page counts as on a public one: not even the machine itself, by address or by a
-    // name found by lookup, and not over a connection another request left open
+    // name found by lookup
     std::thread fresh([&] {
         for (const std::string& address : {loopback.url() + "/a.jpg", "http://localhost" + p + "/a.jpg",
                                            sim.server().baseUrl("img.sim.test") + "/b.jpg"}) {
