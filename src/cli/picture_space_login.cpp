@@ -15,8 +15,17 @@ PictureSpaceLogin pictureSpaceLogin(const CliArgs& args, const app::Hosts& hosts
     if (!file || file->empty()) {
         throw UsageError{"the picture space needs --cookies FILE (a Netscape cookie file with the seller's login)"};
     }
-    if (!web::loadCookieFile(*file)) {
-        throw UsageError{"cannot read the cookie file '" + web::fromTerminal(*file) + "'"};
+    const std::string named = "'" + web::fromTerminal(*file) + "'";
+    const web::CookieFileLoad load = web::loadCookieFile(*file);
+    switch (load.status) {
+    case web::CookieFileStatus::Loaded:
+        break;
+    case web::CookieFileStatus::Unreadable:
+        throw UsageError{"cannot read the cookie file " + named};
+    case web::CookieFileStatus::TooLarge:
+        throw UsageError{"the cookie file " + named + " is larger than 16 MB"};
+    case web::CookieFileStatus::TooManyCookies:
+        throw UsageError{"the cookie file " + named + " holds more than 20000 cookies"};
     }
     const std::string host = media::authorityOf(hosts.pictureSpace);
     if (hosts.pictureSpace.empty()) {
@@ -28,7 +37,12 @@ PictureSpaceLogin pictureSpaceLogin(const CliArgs& args, const app::Hosts& hosts
         throw UsageError{"the picture space did not answer: " + login.folders.failure};
     }
     login.cookies = media::pictureSpaceCookies(hosts.pictureSpace);
-    if (login.cookies.empty() || login.folders.ids.empty()) {
+    if (login.cookies.empty()) {
+        // nothing of the file reached the picture space: say why, rather than that it answers as logged out
+        const std::string skipped = web::describeSkippedLines(load.read);
+        throw UsageError{"no cookie for the picture space in " + named + (skipped.empty() ? "" : " (" + skipped + ")")};
+    }
+    if (login.folders.ids.empty()) {
         throw UsageError{"the picture space " + host + " answers as logged out with the cookies of '" +
                          web::fromTerminal(*file) + "'"};
     }

@@ -14,9 +14,12 @@ namespace fenwright::media {
 namespace {
 
 // The answer at `url` when it holds `marker`; otherwise empty, and the loss goes to `failures` with its cause.
-std::string fetchText(const std::string& url, MediaPart part, std::string_view marker, MediaFailures& failures) {
+// `fromPage`: the address was read from the item's page, so it is judged like a redirect before any connect.
+std::string fetchText(const std::string& url, MediaPart part, std::string_view marker, MediaFailures& failures,
+                      bool fromPage = false) {
     web::HttpRequestEx request;
     request.url = url;
+    request.fromPage = fromPage;
     web::FetchResult result = web::fetchPageExResult(request);
     if (!result.ok()) {
         failures.push_back(transferFailure(part, result));
@@ -36,7 +39,7 @@ std::string pcDescription(const DescriptionItem& item, const DescriptionServices
         if (address.empty()) {
             return {};
         }
-        return web::textBetween(fetchText("http:" + address, MediaPart::Description, "var desc='", failures),
+        return web::textBetween(fetchText("http:" + address, MediaPart::Description, "var desc='", failures, true),
                                 "var desc='", "';");
     }
     if (services.mobileDetail.empty()) {

@@ -44,6 +44,7 @@ DownloadedImage fetchFirst(const std::string& address) {
     web::HttpRequest request;
     request.url = address;
     request.maxBodyBytes = kMaxImageBytes;
+    request.fromPage = true;
     return fetched(web::fetchPageResult(request));
 }
 
@@ -51,6 +52,7 @@ DownloadedImage fetchSecond(const std::string& address) {
     web::HttpRequestEx request;
     request.url = address;
     request.maxBodyBytes = kMaxImageBytes;
+    request.fromPage = true;
     return fetched(web::fetchPageExResult(request));
 }
 
@@ -58,6 +60,7 @@ DownloadedImage fetchThird(const std::string& address) {
     web::HttpRequestComBasic request;
     request.url = address;
     request.maxBodyBytes = kMaxImageBytes;
+    request.fromPage = true;
     return fetched(web::fetchPageComBasicResult(request));
 }
 

@@ -26,6 +26,7 @@ web::FetchResult fetchImage(const std::string& address) {
     web::HttpRequestEx request;
     request.url = "http:" + address;
     request.maxBodyBytes = kMaxImageBytes;
+    request.fromPage = true;
     return web::fetchPageExResult(request);
 }
 

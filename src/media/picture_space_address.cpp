@@ -1,6 +1,9 @@
 #include "media/picture_space_address.h"
 
+#include "web/url_address.h"
+
 #include <cstdio>
+#include <optional>
 
 namespace fenwright::media {
 
@@ -21,6 +24,29 @@ std::string cdnRefererAuthority(std::string_view imageCdnHost, int workerIndex) 
         authority.insert(firstDot, workerIndex == 1 ? "01" : "02");
     }
     return authority;
+}
+
+bool isPictureSpaceAddress(std::string_view address, std::string_view imageCdnHost) {
+    for (const char c : address) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte <= 0x20 || byte >= 0x7F || c == '"' || c == '\'' || c == '<' || c == '>' || c == '\\' || c == '`') {
+            return false;
+        }
+    }
+    if (!web::startsWithNoCase(address, "http://") && !web::startsWithNoCase(address, "https://")) {
+        return false;
+    }
+    const std::optional<web::AddressParts> parts = web::splitAddress(address, false);
+    const std::optional<web::AddressParts> cdn = web::splitAddress(withScheme(imageCdnHost, "http"), false);
+    if (!parts || !cdn) {
+        return false;
+    }
+    // the CDN's domain: its host without the first label, when that leaves two labels or more
+    const std::size_t firstDot = cdn->host.find('.');
+    const std::string domain = firstDot != std::string::npos && cdn->host.find('.', firstDot + 1) != std::string::npos
+                                   ? cdn->host.substr(firstDot + 1)
+                                   : cdn->host;
+    return parts->host == cdn->host || parts->host == domain || parts->host.ends_with("." + domain);
 }
 
 std::string formEscaped(std::string_view text) {

@@ -15,6 +15,10 @@ std::string authorityOf(std::string_view host);
 // The Referer host of worker 1 or 2: the CDN host name with "01" or "02" after its first label ("img01.alicdn.com"),
 // port kept; the CDN host itself for any other worker.
 std::string cdnRefererAuthority(std::string_view imageCdnHost, int workerIndex);
+// Whether an upload answer's address may go into a description: an http or https address on the image CDN's own
+// domain (the CDN host, or a host beside it: "img.alicdn.com" allows "gd1.alicdn.com") without quotes, markup,
+// blanks or control bytes that could leave the attribute it is written into.
+bool isPictureSpaceAddress(std::string_view address, std::string_view imageCdnHost);
 // Text as a form or query value: everything but letters, digits and "-._~" percent-escaped.
 std::string formEscaped(std::string_view text);
 

@@ -2,7 +2,7 @@
 
 #include "media/picture_space_address.h"
 #include "media/publish_form.h"
-#include "web/cookies.h"
+#include "web/cookie_jar.h"
 #include "web/encoding.h"
 #include "web/fetch.h"
 #include "web/fetch_result.h"
@@ -44,6 +44,12 @@ bool isPlainToken(std::string_view text) {
     return true;
 }
 
+// The cookies the shared jar holds for this very address (domain, host-only flag, path, secure flag). No text read
+// for one host is sent to another: the picture space's host-only and path-bound cookies stay with it.
+std::string jarCookiesFor(const std::string& address) {
+    return web::CookieJar::instance().cookiesFor(address);
+}
+
 } // namespace
 
 PictureSpaceClient::PictureSpaceClient(PictureSpaceHosts hosts, std::shared_ptr<PublishItemId> itemId)
@@ -69,16 +75,39 @@ void PictureSpaceClient::noteAnswer(int workerIndex) {
     m_lastAnswer[slot] = std::chrono::steady_clock::now();
 }
 
+void PictureSpaceClient::noteOutcome(Service service, const web::FetchResult& outcome) {
+    std::lock_guard lock(m_spacingLock);
+    TimeoutStreak& streak = m_streaks[static_cast<std::size_t>(service)];
+    if (outcome.failure == web::FetchFailure::Timeout) {
+        ++streak.inARow;
+        streak.cause = web::describeFailure(outcome);
+    } else {
+        streak.inARow = 0;
+    }
+}
+
+std::string PictureSpaceClient::givenUpCause(Service service) {
+    std::lock_guard lock(m_spacingLock);
+    const TimeoutStreak& streak = m_streaks[static_cast<std::size_t>(service)];
+    return streak.inARow >= kTimeoutsBeforeGivingUp ? streak.cause : std::string();
+}
+
 UploadAnswer PictureSpaceClient::uploadPicture(const model::PictureSpaceSession& session, std::string_view bytes,
                                                std::string_view maxWidth, int workerIndex,
                                                const std::function<bool()>& stopRequested) {
     if (m_hosts.pictureSpace.empty() || !isPlainToken(session.folderId)) {
         return {};
     }
+    if (std::string givenUp = givenUpCause(Service::Upload); !givenUp.empty()) {
+        UploadAnswer failed;
+        failed.failure = std::move(givenUp);
+        return failed;
+    }
     waitForSpacing(workerIndex, stopRequested);
     web::WinHttpClient client;
     // https: the request carries the seller's login
-    if (client.open("POST", withScheme(m_hosts.pictureSpace, "https") + std::string(kUploadPath)) == 0) {
+    const std::string address = withScheme(m_hosts.pictureSpace, "https") + std::string(kUploadPath);
+    if (client.open("POST", address) == 0) {
         return {};
     }
     client.setRequestHeader("User-Agent", kUploadAgent);
@@ -87,45 +116,48 @@ UploadAnswer PictureSpaceClient::uploadPicture(const model::PictureSpaceSession&
         client.setRequestHeader("Referer", "http://" + cdnRefererAuthority(m_hosts.imageCdn, workerIndex) +
                                                std::string(kRefererPath));
     }
-    if (!session.cookies.empty()) {
-        client.setRequestHeader("Cookie", session.cookies);
+    if (const std::string cookies = jarCookiesFor(address); !cookies.empty()) {
+        client.setRequestHeader("Cookie", cookies);
     }
     client.setTimeouts(kUploadTimeoutMs);
+    client.setDeadline(static_cast<int>(m_uploadDeadline.count()));
+    client.setMaxAnswerBytes(kMaxUploadAnswerBytes);
     const bool answered = client.send(uploadBody(bytes, session, maxWidth));
     noteAnswer(workerIndex);
+    noteOutcome(Service::Upload, client.outcome());
     if (!answered || !client.outcome().ok()) {
         UploadAnswer failed;
         failed.failure = web::describeFailure(client.outcome());
         return failed;
     }
-    return uploadAnswerOf(client.responseText());
+    UploadAnswer answer = uploadAnswerOf(client.responseText());
+    if (!answer.address.empty() && !isPictureSpaceAddress(answer.address, m_hosts.imageCdn)) {
+        // it would go into the description as it is: a file, a foreign host or an attribute of its own
+        answer.address.clear();
+        answer.failure = "返回的图片地址不可用：" + client.outcome().host;
+    }
+    return answer;
 }
 
 UploadAnswer PictureSpaceClient::uploadWithRetry(const model::PictureSpaceSession& session, std::string_view bytes,
                                                  std::string_view maxWidth, int workerIndex,
                                                  const std::function<bool()>& stopRequested) {
     UploadAnswer answer = uploadPicture(session, bytes, maxWidth, workerIndex, stopRequested);
-    if (answer.address.empty() && !(stopRequested && stopRequested())) {
+    if (answer.address.empty() && answer.failure.empty() && !(stopRequested && stopRequested())) {
         answer = uploadPicture(session, bytes, maxWidth, workerIndex, stopRequested);
     }
     return answer;
 }
 
-std::string PictureSpaceClient::cookiesForPublish(const model::PictureSpaceSession& session) const {
-    // the session's cookies belong to the picture space's site; a publish host elsewhere gets the jar's own
-    return web::siteDomain(authorityOf(m_hosts.publish)) == web::siteDomain(authorityOf(m_hosts.pictureSpace))
-               ? session.cookies
-               : std::string();
-}
-
-std::string PictureSpaceClient::fetchPublishItemId(const model::PictureSpaceSession& session) {
+std::string PictureSpaceClient::fetchPublishItemId() {
     web::HttpRequest request;
     request.url = withScheme(m_hosts.publish, "https") + "/auction/publish/publish.htm";
     request.method = web::RequestMethod::Post;
     request.headers = publishHeaders(m_hosts.publish);
-    request.cookies = cookiesForPublish(session);
+    request.cookies = jarCookiesFor(request.url);
     request.postData = web::gbkToUtf8(publishFormText());
     const web::FetchResult answer = web::fetchPageResult(request);
+    noteOutcome(Service::Publish, answer);
     return answer.ok() ? web::textBetween(answer.body, "itemId=", "&catId") : std::string();
 }
 
@@ -133,25 +165,29 @@ bool PictureSpaceClient::isProtectedPicture(const model::PictureSpaceSession& se
     return protectionOf(session, address).isProtected;
 }
 
-PictureSpaceClient::Protection PictureSpaceClient::protectionOf(const model::PictureSpaceSession& session,
+PictureSpaceClient::Protection PictureSpaceClient::protectionOf(const model::PictureSpaceSession&,
                                                                 std::string_view address) {
     if (m_hosts.publish.empty()) {
         return {true, "没有设置发布服务（[HOSTS] publish）"};
     }
-    const std::string itemId = m_itemId->get([&] { return fetchPublishItemId(session); });
+    if (std::string givenUp = givenUpCause(Service::Publish); !givenUp.empty()) {
+        return {true, std::move(givenUp)};
+    }
+    const std::string itemId = m_itemId->get([&] { return fetchPublishItemId(); });
     web::HttpRequest request;
     request.url = withScheme(m_hosts.publish, "https") +
                   "/auction/container/get_data.htm?_input_charset=utf-8&_output_charset=utf-8";
     request.method = web::RequestMethod::Post;
     request.headers = publishHeaders(m_hosts.publish);
-    request.cookies = cookiesForPublish(session);
+    request.cookies = jarCookiesFor(request.url);
     request.postData = "catId=50010850&module=imgProtect&itemId=" + formEscaped(itemId) +
                        "&pos=0&pic=" + formEscaped(web::textAfterLast(address, "/"));
     const web::FetchResult answer = web::fetchPageResult(request);
+    noteOutcome(Service::Publish, answer);
     return {!answer.ok() || !web::containsText(answer.body, "pass"), web::describeFailure(answer)};
 }
 
-void PictureSpaceClient::deletePicture(const model::PictureSpaceSession& session, std::string_view pictureId) {
+void PictureSpaceClient::deletePicture(const model::PictureSpaceSession&, std::string_view pictureId) {
     if (m_hosts.pictureSpace.empty() || pictureId.empty()) {
         return;
     }
@@ -166,7 +202,7 @@ void PictureSpaceClient::deletePicture(const model::PictureSpaceSession& session
                       "Accept-Encoding: gzip, deflate\r\nUser-Agent: " +
                       std::string(kIeAgent) + "\r\nHost: " + authorityOf(m_hosts.pictureSpace) +
                       "\r\nConnection: Keep-Alive\r\n";
-    request.cookies = session.cookies;
+    request.cookies = jarCookiesFor(request.url);
     static_cast<void>(web::fetchPageResult(request));
 }
 

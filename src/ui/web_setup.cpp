@@ -42,10 +42,12 @@ void applyResolveToWebEngine(const std::vector<std::string>& resolveEntries) {
 
 namespace {
 
+// Stored as secure whatever the page set: the browser's cookies are the seller's login, which never goes over
+// plain http.
 void storeInJar(const QNetworkCookie& cookie, const QByteArray& value, std::int64_t expiry) {
     web::CookieJar::instance().add(cookie.name().toStdString(), value.toStdString(), cookie.domain().toStdString(),
                                    cookie.path().isEmpty() ? "/" : cookie.path().toStdString(), cookie.isHttpOnly(),
-                                   cookie.isSecure(), expiry);
+                                   true, expiry);
 }
 
 void copyCookieToJar(const QNetworkCookie& cookie) {

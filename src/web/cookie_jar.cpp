@@ -7,6 +7,8 @@
 #include <array>
 #include <curl/curl.h>
 #include <mutex>
+#include <sys/mman.h>
+#include <unistd.h>
 
 namespace fenwright::web {
 namespace {
@@ -22,6 +24,17 @@ void lockShareData(CURL*, curl_lock_data data, curl_lock_access, void*) {
 
 void unlockShareData(CURL*, curl_lock_data data, void*) {
     shareMutexes()[data].unlock();
+}
+
+bool writeAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        if (written <= 0) {
+            return false;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return true;
 }
 
 } // namespace
@@ -49,6 +62,36 @@ CookieJar::~CookieJar() {
 void CookieJar::add(std::string_view name, std::string_view value, std::string_view domain, std::string_view path,
                     bool httpOnly, bool secure, std::int64_t expiry) {
     applyListCommand(netscapeCookieLine(name, value, domain, path, httpOnly, secure, expiry));
+}
+
+void CookieJar::addNetscapeLines(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) {
+        if (!line.empty()) {
+            text.append(line).append("\n");
+        }
+    }
+    // libcurl reads a cookie file without looking for expired cookies at every line: the lines go in as one,
+    // through a file that lives only in memory
+    const int fd = ::memfd_create("fenwright-cookies", MFD_CLOEXEC);
+    if (fd < 0 || !writeAll(fd, text)) {
+        if (fd >= 0) {
+            ::close(fd);
+        }
+        for (const std::string& line : lines) {
+            applyListCommand(line);
+        }
+        return;
+    }
+    CURL* easy = curl_easy_init();
+    if (easy != nullptr) {
+        const std::string path = "/proc/self/fd/" + std::to_string(fd);
+        curl_easy_setopt(easy, CURLOPT_SHARE, m_share);
+        curl_easy_setopt(easy, CURLOPT_COOKIEFILE, path.c_str());
+        curl_easy_setopt(easy, CURLOPT_COOKIELIST, "RELOAD");
+        curl_easy_cleanup(easy);
+    }
+    ::close(fd);
 }
 
 void CookieJar::addSetCookieLine(std::string_view host, std::string_view line) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 typedef void CURLSH;
 
@@ -21,6 +22,9 @@ public:
     // (seconds since the epoch otherwise).
     void add(std::string_view name, std::string_view value, std::string_view domain, std::string_view path = "/",
              bool httpOnly = false, bool secure = false, std::int64_t expiry = 0);
+    // Stores many cookies, each a netscapeCookieLine, in time linear in their number: stored one at a time, every
+    // cookie would make libcurl look through the whole jar for expired ones. Empty lines are left out.
+    void addNetscapeLines(const std::vector<std::string>& lines);
     // Stores the cookie of one Set-Cookie line ("Set-Cookie: " optional) as if host had answered it.
     void addSetCookieLine(std::string_view host, std::string_view line);
     // "a=1; b=2": the cookies that a request to address would carry (HttpOnly ones only when asked).

@@ -76,6 +76,18 @@ curl_socket_t openGuardedSocket(void* data, curlsocktype, curl_sockaddr* address
     return ::socket(address->family, address->socktype, address->protocol);
 }
 
+// Every connection a guarded hop uses, a reused one too, just before the request goes out on it: a connection made
+// earlier for an unguarded request may lead anywhere.
+int judgeConnection(void* data, char* primaryIp, char*, int, int) {
+    auto* guard = static_cast<CurlEasy::RedirectGuard*>(data);
+    const std::optional<AddressClass> reached = primaryIp != nullptr ? classifyAddressText(primaryIp) : std::nullopt;
+    if (!reached || !redirectMayReach(guard->from, *reached)) {
+        guard->refused = true;
+        return CURL_PREREQFUNC_ABORT;
+    }
+    return CURL_PREREQFUNC_OK;
+}
+
 long seconds(std::chrono::milliseconds duration) {
     return static_cast<long>((duration.count() + 999) / 1000);
 }
@@ -163,10 +175,11 @@ void CurlEasy::configureNetwork(const TransportRequest& request) {
     m_viaProxy = viaProxy;
     if (request.redirectedFrom && !viaProxy) {
         m_guard.from = *request.redirectedFrom;
-        // a connection of its own, so its address is judged: a cached one may lead anywhere
-        curl_easy_setopt(m_easy, CURLOPT_FRESH_CONNECT, 1L);
         curl_easy_setopt(m_easy, CURLOPT_OPENSOCKETFUNCTION, openGuardedSocket);
         curl_easy_setopt(m_easy, CURLOPT_OPENSOCKETDATA, &m_guard);
+        // a kept connection is judged by its address too, so pictures still reuse their host's connection
+        curl_easy_setopt(m_easy, CURLOPT_PREREQFUNCTION, judgeConnection);
+        curl_easy_setopt(m_easy, CURLOPT_PREREQDATA, &m_guard);
     }
     // an empty proxy also keeps the environment's proxy variables from redirecting requests
     curl_easy_setopt(m_easy, CURLOPT_PROXY, viaProxy ? ("http://" + request.proxy).c_str() : "");

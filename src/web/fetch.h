@@ -21,6 +21,12 @@ inline constexpr std::string_view kTimeoutText =
 
 enum class RequestMethod { Get, Post };
 
+// Addresses read from pages: an address read from a page or an answer (a picture, a description, an upload's answer) is
+// judged before any connect as a redirect from the address that answered the calling thread's last request for a page
+// (one not itself read from a page) would be: from a public page no loopback, private, link-local, multicast or
+// reserved address, in any spelling. A thread that has read no page yet counts as on a public one. Refused
+// addresses fail as FetchFailure::Refused naming the host.
+
 // What fetchPage does to the answer's bytes before returning them; a converted body ends at its first NUL.
 enum class BodyConversion { Raw, Utf8ToGbk, Big5ToSimplifiedGbk };
 
@@ -38,6 +44,7 @@ struct HttpRequest {
     std::optional<std::string> returnedCookies{}; // out: "a=1;b=2;"
     bool allowRedirect = true;
     std::size_t maxBodyBytes = 0; // a longer answer counts as no answer; 0: 32 MiB
+    bool fromPage = false;        // the address was read from a page or answer (see "Addresses read from pages")
 };
 
 // Parameters of fetchPageEx.
@@ -56,6 +63,7 @@ struct HttpRequestEx {
     std::optional<std::string> returnedHeaders{}; // out: the raw response header block
     bool keepCookies = false;                     // store the response cookies in the jar even with explicit cookies
     std::size_t maxBodyBytes = 0;                 // a longer answer counts as no answer; 0: 32 MiB
+    bool fromPage = false; // the address was read from a page or answer (see "Addresses read from pages")
 };
 
 // Parameters of fetchPageCom.
@@ -77,6 +85,7 @@ struct HttpRequestCom {
     std::string proxyUser{};
     std::string proxyPassword{};
     std::string proxyCredentialExtra{};
+    bool fromPage = false; // the address was read from a page or answer (see "Addresses read from pages")
 };
 
 // Parameters of fetchPageComBasic.
@@ -92,6 +101,7 @@ struct HttpRequestComBasic {
     std::string proxyPassword{};
     std::string referer{};        // in/out: empty receives the address
     std::size_t maxBodyBytes = 0; // a longer answer counts as no answer; 0: 32 MiB
+    bool fromPage = false;        // the address was read from a page or answer (see "Addresses read from pages")
 };
 
 // One exchange on its own thread, bounded by the deadline.

@@ -31,6 +31,7 @@ TransportRequest pageTransport(const HttpRequest& request, const AddressParts& a
     transport.useJar = trimBlanks(request.cookies).empty();
     transport.followRedirects = request.allowRedirect;
     transport.maxBodyBytes = request.maxBodyBytes;
+    transport.fromPage = request.fromPage;
     return transport;
 }
 

@@ -1,3 +1,4 @@
+#include "web/cookie_jar.h"
 #include "web/cookie_texts.h"
 #include "web/cookies.h"
 #include "web/fetch.h"
@@ -56,6 +57,7 @@ TransportRequest comTransport(HttpRequestCom& request, const AddressParts& addre
                                                     request.proxy, request.proxyUser, request.proxyPassword);
     transport.followRedirects = !request.noRedirect;
     transport.maxBodyBytes = request.maxBodyBytes;
+    transport.fromPage = request.fromPage;
     if (request.timeoutSeconds != 1) {
         setPhaseTimeouts(transport, (request.timeoutSeconds >= 2 ? request.timeoutSeconds : kComDefaultSeconds) * 1000);
     } else {
@@ -84,8 +86,8 @@ FetchResult fetchPageComResult(HttpRequestCom& request) {
         return unsentFetch(request.url);
     }
     request.method = request.method.empty() ? "GET" : upperVerb(request.method);
-    const std::string domain = siteDomain(request.url);
-    std::string merged = storedCookies(domain);
+    // the jar's plain reading for this address alone: its domain, host-only flag, path and secure flag decide
+    std::string merged = CookieJar::instance().cookiesFor(address->url, false);
     mergeCookies(merged, request.cookies);
     request.cookies = merged;
 
@@ -105,7 +107,10 @@ FetchResult fetchPageComResult(HttpRequestCom& request) {
         request.returnedCookies = responseCookies;
     }
     mergeCookies(request.cookies, responseCookies);
-    storeCookies(domain, request.cookies);
+    // the answer's cookies are kept as the host set them; no text of this request reaches another host
+    for (const std::string& cookie : setCookieValues(result->headerBlock)) {
+        CookieJar::instance().addSetCookieLine(address->host, cookie);
+    }
     if (request.location) {
         const std::string location = locationOf(headerText);
         request.location = location.empty() ? headerText : location;

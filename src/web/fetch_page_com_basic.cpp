@@ -30,6 +30,7 @@ TransportRequest comBasicTransport(const HttpRequestComBasic& request, const Add
     transport.headerLines = headerListLines(headers);
     setPhaseTimeouts(transport, (request.timeoutSeconds > 0 ? request.timeoutSeconds : kComBasicDefaultSeconds) * 1000);
     transport.maxBodyBytes = request.maxBodyBytes;
+    transport.fromPage = request.fromPage;
     return transport;
 }
 

@@ -43,6 +43,7 @@ TransportRequest pageExTransport(const HttpRequestEx& request, const AddressPart
     transport.password = trimBlanks(request.password).empty() ? std::string() : request.password;
     transport.useJar = !explicitCookies;
     transport.maxBodyBytes = request.maxBodyBytes;
+    transport.fromPage = request.fromPage;
     return transport;
 }
 

@@ -215,25 +215,46 @@ bool isRedirectStatus(long status) {
     return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
 }
 
-// A redirect that may not be followed: to a scheme other than http and https, or to a known address the
-// answering one may not lead to. Judged before anything connects.
-std::optional<TransportResult> refusedHop(const TransportRequest& request, long status, const std::string& location,
-                                          AddressClass answeredFrom) {
-    if (!request.followRedirects || !isRedirectStatus(status) || location.empty()) {
-        return std::nullopt;
+// An address that may not be reached from one of class `from`: a scheme other than http and https, or a known
+// address of a class it may not lead to. Judged before anything connects; the socket guard judges the rest.
+std::optional<TransportResult> refusedAddress(const std::string& address, AddressClass from) {
+    if (!startsWithNoCase(address, "http://") && !startsWithNoCase(address, "https://")) {
+        return refusedRedirect(address.substr(0, address.find(':')) + ":");
     }
-    if (!startsWithNoCase(location, "http://") && !startsWithNoCase(location, "https://")) {
-        return refusedRedirect(location.substr(0, location.find(':')) + ":");
-    }
-    const std::optional<AddressParts> next = splitAddress(location, false);
+    const std::optional<AddressParts> next = splitAddress(address, false);
     const std::optional<AddressClass> known = next ? knownHostClass(*next) : std::nullopt;
-    if (known && !redirectMayReach(answeredFrom, *known)) {
+    if (known && !redirectMayReach(from, *known)) {
         return refusedRedirect(next->host);
     }
     return std::nullopt;
 }
 
+// A redirect that may not be followed.
+std::optional<TransportResult> refusedHop(const TransportRequest& request, long status, const std::string& location,
+                                          AddressClass answeredFrom) {
+    if (!request.followRedirects || !isRedirectStatus(status) || location.empty()) {
+        return std::nullopt;
+    }
+    return refusedAddress(location, answeredFrom);
+}
+
+// The class of the address that answered this thread's last request for a page: what the addresses read from that
+// page are judged against. A worker reads an item's pages, then the pictures they name, on one thread.
+std::optional<AddressClass>& pageOrigin() {
+    thread_local std::optional<AddressClass> origin;
+    return origin;
+}
+
 TransportResult performExchange(ExchangeState& state, TransportRequest request) {
+    const bool fromPage = request.fromPage;
+    if (fromPage) {
+        // a thread that has read no page counts as on a public one, which allows the least
+        const AddressClass origin = pageOrigin().value_or(AddressClass::Public);
+        if (std::optional<TransportResult> refused = refusedAddress(request.url, origin)) {
+            return std::move(*refused);
+        }
+        request.redirectedFrom = origin;
+    }
     TransportResult result;
     const MultiLease lease;
     CURLM* multi = lease.get();
@@ -263,6 +284,9 @@ TransportResult performExchange(ExchangeState& state, TransportRequest request) 
     {
         std::lock_guard lock(state.mutex);
         state.multi = nullptr;
+    }
+    if (!fromPage && result.completed) {
+        pageOrigin() = answeredFrom;
     }
     return result;
 }

@@ -36,6 +36,9 @@ struct TransportRequest {
     // on a hop a redirect led to: the class of the address that answered with the redirect; only addresses it may
     // reach are connected to
     std::optional<AddressClass> redirectedFrom;
+    // the address was read from a page or an answer: it may reach only what a redirect from the address that served
+    // this thread's last page may reach
+    bool fromPage = false;
 };
 
 struct TransportResult {

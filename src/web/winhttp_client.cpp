@@ -8,6 +8,8 @@
 #include "web/transport_headers.h"
 #include "web/url_address.h"
 
+#include <algorithm>
+
 namespace fenwright::web {
 
 int WinHttpClient::open(std::string_view verb, std::string_view address) {
@@ -33,6 +35,14 @@ void WinHttpClient::setTimeouts(int milliseconds) {
     m_timeoutMs = milliseconds;
 }
 
+void WinHttpClient::setDeadline(int milliseconds) {
+    m_deadlineMs = milliseconds;
+}
+
+void WinHttpClient::setMaxAnswerBytes(std::size_t bytes) {
+    m_maxAnswerBytes = bytes;
+}
+
 bool WinHttpClient::send(std::string_view body) {
     if (!m_opened) {
         m_outcome = unsentFetch({});
@@ -47,8 +57,12 @@ bool WinHttpClient::send(std::string_view body) {
     transport.proxy = m_proxy;
     transport.proxyForHttps = true;
     setPhaseTimeouts(transport, m_timeoutMs);
+    transport.maxBodyBytes = m_maxAnswerBytes;
     const std::string host = splitAddress(m_address, false).value_or(AddressParts{}).host;
-    const std::chrono::milliseconds limit = overallLimit(transport);
+    std::chrono::milliseconds limit = overallLimit(transport);
+    if (m_deadlineMs > 0) {
+        limit = std::min(limit, std::chrono::milliseconds(m_deadlineMs));
+    }
     const std::optional<TransportResult> result = runExchange(std::move(transport), {limit, isUiThread()});
     m_outcome = fetchOutcome(result, host);
     m_outcome.body.clear(); // the body is kept once, in m_responseBody

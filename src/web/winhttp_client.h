@@ -25,6 +25,10 @@ public:
     void setRequestHeader(std::string_view name, std::string_view value);
     // The connect, send and receive time-outs, in milliseconds; the whole exchange ends after their sum.
     void setTimeouts(int milliseconds);
+    // An overall deadline for the whole exchange, when it is shorter than the time-outs' sum; 0: none.
+    void setDeadline(int milliseconds);
+    // A longer answer ends the exchange as TooLarge; 0: the transport's default bound.
+    void setMaxAnswerBytes(std::size_t bytes);
     // Sends the request with the body and receives the answer; false when nothing came back.
     bool send(std::string_view body);
     // The response body decoded from UTF-8 to GBK.
@@ -42,6 +46,8 @@ private:
     std::string m_address;
     std::vector<std::pair<std::string, std::string>> m_headers;
     int m_timeoutMs = 0;
+    int m_deadlineMs = 0;
+    std::size_t m_maxAnswerBytes = 0;
     bool m_opened = false;
     std::string m_responseHeaders;
     std::string m_responseBody;

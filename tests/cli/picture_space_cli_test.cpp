@@ -49,6 +49,10 @@ TEST_F(PictureSpaceCli, NoLoginStopsBeforeAnyItemWithOneLineAndStatusTwo) {
     };
     const std::string visitor = cookieFile(kVisitorFile);
     const std::string login = cookieFile(kLoginFile);
+    const std::string unusable = cookieFile("# Netscape HTTP Cookie File\njunk\n.com\tTRUE\t/\tFALSE\t0\ta\tb\n"
+                                            ".sim.test\tYES\t/\tFALSE\t0\tcookie2\tsimsession7\n");
+    const std::string elsewhere = cookieFile("other.test\tFALSE\t/\tFALSE\t0\tcookie2\tsimsession7\n");
+    const std::string large = folder.writeFile("large.txt", std::string((16 << 20) + 1, '#')).string();
     const Case cases[] = {
         {"folders, missing file",
          {"folders", "--cookies", missing},
@@ -60,6 +64,17 @@ TEST_F(PictureSpaceCli, NoLoginStopsBeforeAnyItemWithOneLineAndStatusTwo) {
          {"folders", "--cookies", visitor},
          "fenwright-cli: the picture space picture.sim.test:" + port() +
              " answers as logged out with the cookies of '" + visitor + "'\n"},
+        {"folders, no line that can be read",
+         {"folders", "--cookies", unusable},
+         "fenwright-cli: no cookie for the picture space in '" + unusable +
+             "' (3 lines skipped: 1 not six or seven TAB-separated fields, 1 a whole top-level domain, 1 a flag not "
+             "TRUE or FALSE)\n"},
+        {"folders, cookies of another site only",
+         {"folders", "--cookies", elsewhere},
+         "fenwright-cli: no cookie for the picture space in '" + elsewhere + "'\n"},
+        {"folders, file over 16 MB",
+         {"folders", "--cookies", large},
+         "fenwright-cli: the cookie file '" + large + "' is larger than 16 MB\n"},
         {"collect, logged out",
          {"collect", "--upload", "--folder-id", "1002", "--cookies", visitor},
          "fenwright-cli: the picture space picture.sim.test:" + port() +
@@ -86,6 +101,14 @@ TEST_F(PictureSpaceCli, NoLoginStopsBeforeAnyItemWithOneLineAndStatusTwo) {
         EXPECT_EQ(itemRequests(), 0u);
     }
     EXPECT_EQ(listRows().size(), 1u);
+}
+
+// Flags in any case and an expiry with a decimal fraction read as curl reads them.
+TEST_F(PictureSpaceCli, ACookieFileWrittenAsCurlReadsItLogsIn) {
+    const auto result = cli({"folders", "--cookies",
+                             cookieFile("#HttpOnly_.sim.test\ttrue\t/\tfalse\t1999999999.5\tcookie2\tsimsession7\n")});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.out, utf8(u8"1001\t宝贝图片\n1002\t描述图片\n1003\t活动&促销\n"));
 }
 
 TEST_F(PictureSpaceCli, APictureSpaceThatDoesNotAnswerStopsWithItsCause) {

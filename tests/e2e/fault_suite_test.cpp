@@ -14,6 +14,7 @@
 
 #include <condition_variable>
 #include <cstdlib>
+#include <fstream>
 #include <future>
 #include <gtest/gtest.h>
 #include <map>
@@ -38,14 +39,18 @@ constexpr const char* kLayout = "5";
 constexpr std::size_t kLayoutFields = 51;
 constexpr std::size_t kHeaderRecords = 3;
 
-enum class Command { AddSingle, AddShop, Collect };
+enum class Command { AddSingle, AddShop, Collect, CollectUpload, CollectUploadProtected };
 
 struct Stage {
     const char* name;
     Command command;
     const char* role;                              // the service the fault is put on
     int shop = marketsim::Catalogue::kShopOnePage; // the shop whose first item is listed
+    const char* path = nullptr;                    // only this path of the role's hosts is faulty; none: every path
 };
+
+// The upload endpoint of the picture space: its folder page must answer, or the job never starts.
+constexpr const char* kUploadPath = "/redaction/redaction/json.json";
 
 const Stage kStages[] = {
     {"intake", Command::AddSingle, "item"},
@@ -57,12 +62,34 @@ const Stage kStages[] = {
     // a mall item's description script comes from the mall host; a normal item's from the mobile detail host above
     {"description", Command::Collect, "mallItem", marketsim::Catalogue::kMallShop},
     {"pictures", Command::Collect, "imageCdn"},
+    {"upload", Command::CollectUpload, "pictureSpace", marketsim::Catalogue::kShopOnePage, kUploadPath},
+    {"protection", Command::CollectUploadProtected, "publish"},
 };
+
+// The seller's login as a cookie file brings it.
+constexpr const char* kLoginFile = "#HttpOnly_.sim.test\tTRUE\t/\tFALSE\t0\tcookie2\tsimsession7\n";
 
 struct Cell {
     Stage stage;
     FaultKind fault;
 };
+
+// The fault put on one path only, through a scripted answer made from a sound upload answer by the simulator's own
+// fault switch.
+void putFaultOnPath(testsupport::SimFixture& sim, const Cell& cell) {
+    const std::string port = std::to_string(sim.server().port());
+    marketsim::CannedResponse sound;
+    sound.headers = {{"Content-Type", "application/json;charset=UTF-8"}};
+    sound.body = "{\"success\":true,\"pictureId\":\"72000001\",\"pictureCategoryId\":\"1002\",\"sizes\":100,"
+                 "\"sellerId\":\"2200001\",\"fullUrl\":\"http://img.sim.test:" +
+                 port + "/imgextra/space/72000001.jpg\",\"picDomainOption\":\"img\"}";
+    marketsim::RecordedRequest request;
+    request.tls = true;
+    request.host = marketsim::hostOfRole(cell.stage.role);
+    request.target = cell.stage.path;
+    sim.server().setCanned(request.host, cell.stage.path,
+                           marketsim::applyFault(cell.fault, sound, request, sim.server().port()));
+}
 
 std::string cellName(const Cell& cell) {
     std::string name = std::string(cell.stage.name) + "_" + marketsim::faultKindName(cell.fault);
@@ -116,8 +143,13 @@ bool startsLikeAPicture(const std::string& bytes) {
 // is never an item, and the command of the stage.
 Outcome runCell(const Cell& cell) {
     marketsim::ServerOptions options;
-    options.faults = {{cell.stage.role, cell.fault}};
+    if (cell.stage.path == nullptr) {
+        options.faults = {{cell.stage.role, cell.fault}};
+    }
     testsupport::SimFixture sim(options, app::freshSettingsText());
+    if (cell.stage.path != nullptr) {
+        putFaultOnPath(sim, cell);
+    }
     const marketsim::Catalogue& catalogue = sim.server().catalogue();
     const marketsim::Item item = catalogue.itemsOfShop(cell.stage.shop).at(0);
     collect::saveSourceSettings(sim.dataDir() / "options" / collect::kCredentialsFileName,
@@ -141,15 +173,26 @@ Outcome runCell(const Cell& cell) {
                           "http://" + marketsim::shopHostName(marketsim::Catalogue::kShopOnePage) + ":" + port + "/"});
         break;
     case Command::Collect:
+    case Command::CollectUpload:
+    case Command::CollectUploadProtected:
         arguments.insert(arguments.end(),
                          {"collect", "--list", list.string(), "--out", package.string(), "--layout", kLayout});
         break;
+    }
+    if (cell.stage.command == Command::CollectUpload || cell.stage.command == Command::CollectUploadProtected) {
+        const std::filesystem::path cookies = sim.dataDir() / "cookies.txt";
+        std::ofstream(cookies, std::ios::binary) << kLoginFile;
+        arguments.insert(arguments.end(), {"--upload", "--folder-id", "1002", "--cookies", cookies.string()});
+        if (cell.stage.command == Command::CollectUploadProtected) {
+            arguments.push_back("--delete-protected");
+        }
     }
     outcome.result = sim.run(FENWRIGHT_CLI_PATH, arguments, testsupport::ProcessOptions().withTimeout(kCommandLimit));
     outcome.after = itemlist::readListFile(list);
     for (const marketsim::RecordedRequest& request : sim.server().requests()) {
         const auto role = marketsim::roleOfHost(request.host);
-        outcome.faultedRequests += role && role->role == cell.stage.role ? 1 : 0;
+        const bool onPath = cell.stage.path == nullptr || request.target.starts_with(cell.stage.path);
+        outcome.faultedRequests += role && role->role == cell.stage.role && onPath ? 1 : 0;
     }
     outcome.packageWritten = std::filesystem::exists(package);
     if (outcome.packageWritten) {
@@ -279,7 +322,9 @@ TEST_P(FaultSuite, EndsOnItsOwnKeepsTheListAndWritesASoundPackage) {
         ASSERT_GE(after.size(), outcome.before.size()) << log;
         EXPECT_TRUE(std::equal(outcome.before.begin(), outcome.before.end(), after.begin())) << log;
         break;
-    case Command::Collect: {
+    case Command::Collect:
+    case Command::CollectUpload:
+    case Command::CollectUploadProtected: {
         // the row that is never an item stays; the item row stays unless it was collected into the package
         EXPECT_NE(std::find(after.begin(), after.end(), outcome.before[1]), after.end()) << log;
         const bool itemKept = std::find(after.begin(), after.end(), outcome.before[0]) != after.end();

@@ -3,6 +3,7 @@
 #include "media/picture_upload.h"
 #include "picture_space_sim.h"
 
+#include <algorithm>
 #include <thread>
 
 namespace {
@@ -78,17 +79,19 @@ TEST_F(PictureSpaceUpload, RefusedLoggedOutOrUnusableFolderGivesEmptyParts) {
     struct Case {
         const char* name;
         fenwright::model::PictureSpaceSession session;
+        bool loggedIn;
         bool refuse;
         std::size_t requests;
     };
     const Case cases[] = {
-        {"logged out", {"lgc=a", "1002", false, false}, false, 1},
-        {"refused", {"cookie2=simsession7", "1002", false, false}, true, 1},
-        {"folder id that is no token", {"cookie2=simsession7", "1002\r\n--x", false, false}, false, 0},
+        {"logged out", {"lgc=a", "1002", false, false}, false, false, 1},
+        {"refused", {"cookie2=simsession7", "1002", false, false}, true, true, 1},
+        {"folder id that is no token", {"cookie2=simsession7", "1002\r\n--x", false, false}, true, false, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         sim.server().clearRequests();
+        logIn(c.loggedIn);
         space().setRefuseUploads(c.refuse);
         PictureSpaceClient client(hosts(), nullptr);
         EXPECT_EQ(client.uploadPicture(c.session, "x", "0", 1).text(), ",,");
@@ -103,6 +106,7 @@ TEST_F(PictureSpaceUpload, AnUploadWithoutAnswerSaysWhyAndOneWithAnAnswerDoesNot
     EXPECT_EQ(unanswered.text(), ",,");
     EXPECT_EQ(unanswered.failure, "连接被拒绝：127.0.0.1");
     PictureSpaceClient client(hosts(), nullptr);
+    logIn(false);
     EXPECT_EQ(client.uploadPicture({"lgc=a", "1002", false, false}, "x", "0", 1).failure, "");
 }
 
@@ -184,6 +188,7 @@ TEST_F(PictureSpaceProtection, PublishItemIdIsFetchedOncePerRunAndPassDecides) {
 
 TEST_F(PictureSpaceProtection, AFailedItemIdCountsAsProtectedAndIsAskedForAgain) {
     PictureSpaceClient client(hosts(), nullptr);
+    logIn(false);
     const fenwright::model::PictureSpaceSession loggedOut{"lgc=a", "1002", false, false};
     EXPECT_TRUE(client.isProtectedPicture(loggedOut, "http://img.sim.test/a.jpg"));
     EXPECT_TRUE(client.isProtectedPicture(loggedOut, "http://img.sim.test/a.jpg"));
@@ -230,6 +235,7 @@ TEST_F(PictureSpaceDelete, SendsItsHeaderBlockAndRemovesThePicture) {
 using PictureSpaceFolders = PictureSpaceSim;
 
 TEST_F(PictureSpaceFolders, TheJarsLoginListsTheFoldersAndNoLoginListsNone) {
+    fenwright::web::CookieJar::instance().clear();
     const PictureFolders loggedOut = refreshFolders(sim.roleUrl("pictureSpace"));
     EXPECT_TRUE(loggedOut.reached);
     EXPECT_TRUE(loggedOut.ids.empty());
@@ -243,6 +249,116 @@ TEST_F(PictureSpaceFolders, TheJarsLoginListsTheFoldersAndNoLoginListsNone) {
     EXPECT_EQ(folders.names, (std::vector<std::string>{"宝贝图片", "描述图片", "活动&促销"}));
     EXPECT_EQ(pictureSpaceCookies(sim.roleUrl("pictureSpace")), "cookie2=simsession7");
     EXPECT_FALSE(refreshFolders("").reached);
+}
+
+} // namespace
+
+namespace {
+
+using PictureSpaceCookies = PictureSpaceSim;
+
+// Every request takes the jar's cookies for its own address: a host-only cookie of the picture space and one bound to
+// its /redaction path stay with the picture space, though the publish host is on the same site.
+TEST_F(PictureSpaceCookies, EachRequestCarriesOnlyTheJarsCookiesForItsOwnAddress) {
+    auto& jar = fenwright::web::CookieJar::instance();
+    jar.add("spaceOnly", "1", "picture.sim.test", "/", false, true);
+    jar.add("redactionOnly", "2", ".sim.test", "/redaction", false, true);
+    jar.add("publishOnly", "3", "publish.sim.test", "/", false, true);
+    const fenwright::model::PictureSpaceSession read{pictureSpaceCookies(sim.roleUrl("pictureSpace")), "1002", false,
+                                                     false};
+    ASSERT_NE(read.cookies.find("spaceOnly=1"), std::string::npos);
+    ASSERT_NE(read.cookies.find("redactionOnly=2"), std::string::npos);
+    PictureSpaceClient client(hosts(), nullptr);
+    const UploadAnswer answer = client.uploadPicture(read, "x", "0", 1);
+    EXPECT_FALSE(client.isProtectedPicture(read, answer.address));
+    client.deletePicture(read, answer.pictureId);
+    const auto pairs = [](const std::string& text) {
+        std::vector<std::string> found;
+        for (std::size_t start = 0; start < text.size();) {
+            const std::size_t end = std::min(text.find("; ", start), text.size());
+            found.push_back(text.substr(start, end - start));
+            start = end + 2;
+        }
+        std::sort(found.begin(), found.end());
+        return found;
+    };
+    const std::vector<std::string> space = {"cookie2=simsession7", "lgc=a", "redactionOnly=2", "spaceOnly=1"};
+    for (const auto& request : requestsTo(kUploadPath)) {
+        EXPECT_EQ(pairs(header(request, "Cookie")), space) << request.target;
+    }
+    for (const char* path : {"/auction/publish/publish.htm", "/auction/container/get_data.htm"}) {
+        const auto sent = requestsTo(path);
+        ASSERT_EQ(sent.size(), 1u) << path;
+        EXPECT_EQ(pairs(header(sent[0], "Cookie")),
+                  (std::vector<std::string>{"cookie2=simsession7", "lgc=a", "publishOnly=3"}))
+            << path;
+    }
+}
+
+using PictureSpaceAnswers = PictureSpaceSim;
+
+// An answer's address goes into the description as it is, so only an http or https address on the image CDN's
+// domain without quotes or markup is taken; an answer past 1 MB is no answer. Neither is tried again.
+TEST_F(PictureSpaceAnswers, OnlyAnAddressOnTheImageDomainIsTakenAndAHugeAnswerIsNone) {
+    const std::string port = std::to_string(sim.server().port());
+    const auto answerWith = [](const std::string& fullUrl) {
+        return "{\"success\":true,\"pictureId\":\"72000009\",\"pictureCategoryId\":\"1002\",\"sizes\":5,"
+               "\"sellerId\":\"2200001\",\"fullUrl\":\"" +
+               fullUrl + "\",\"picDomainOption\":\"img\"}";
+    };
+    struct Case {
+        const char* name;
+        std::string body;
+        bool taken;
+        const char* failure; // the failure's start; nullptr when there is none
+    };
+    const Case cases[] = {
+        {"the image host", answerWith("http://img.sim.test:" + port + "/imgextra/space/a.jpg"), true, nullptr},
+        {"a host beside it, over https", answerWith("https://img01.sim.test:" + port + "/i1/a.jpg"), true, nullptr},
+        {"a local file", answerWith("file:///etc/passwd"), false, "返回的图片地址不可用："},
+        {"a quote with an attribute", answerWith("http://img.sim.test:" + port + "/a.jpg\" onerror=\"alert(1)"), false,
+         "返回的图片地址不可用："},
+        {"markup", answerWith("http://img.sim.test:" + port + "/a.jpg><script>"), false, "返回的图片地址不可用："},
+        {"a script address", answerWith("javascript:alert(1)"), false, "返回的图片地址不可用："},
+        {"another site", answerWith("http://evil.test/a.jpg"), false, "返回的图片地址不可用："},
+        {"the site in a user name", answerWith("http://img.sim.test@evil.test/a.jpg"), false, "返回的图片地址不可用："},
+        {"30 MB", answerWith(std::string(30 << 20, 'a')), false, "返回内容过大："},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sim.server().clearRequests();
+        marketsim::CannedResponse canned;
+        canned.body = c.body;
+        sim.server().setCanned("picture.sim.test", kUploadPath, canned);
+        PictureSpaceClient client(hosts(), nullptr);
+        const UploadAnswer answer = client.uploadWithRetry(session, "x", "0", 1);
+        EXPECT_EQ(!answer.address.empty(), c.taken) << answer.address.substr(0, 200);
+        if (c.failure == nullptr) {
+            EXPECT_EQ(answer.failure, "");
+        } else {
+            EXPECT_TRUE(answer.failure.starts_with(c.failure)) << answer.failure;
+        }
+        EXPECT_EQ(requestsTo(kUploadPath).size(), 1u);
+    }
+}
+
+// Each upload ends at its deadline however slowly the answer trickles; after two in a row the job stops asking.
+TEST_F(PictureSpaceAnswers, ATricklingPictureSpaceCostsTwoDeadlinesAndThenNoMore) {
+    marketsim::CannedResponse trickle;
+    trickle.body = std::string(4096, ' ');
+    trickle.trickleBytesPerSecond = 4;
+    sim.server().setCanned("picture.sim.test", kUploadPath, trickle);
+    PictureSpaceClient client(hosts(), nullptr);
+    client.setUploadDeadline(500ms);
+    for (int upload = 1; upload <= 3; ++upload) {
+        SCOPED_TRACE(upload);
+        const auto before = std::chrono::steady_clock::now();
+        const UploadAnswer answer = client.uploadWithRetry(session, "x", "0", 1);
+        EXPECT_LT(std::chrono::steady_clock::now() - before, 5s);
+        EXPECT_EQ(answer.failure, "连接超时：picture.sim.test");
+        EXPECT_EQ(answer.address, "");
+        EXPECT_EQ(requestsTo(kUploadPath).size(), static_cast<std::size_t>(std::min(upload, 2)));
+    }
 }
 
 } // namespace

@@ -10,19 +10,28 @@
 #include <string>
 #include <vector>
 
-// A simulator reached through real host names, an empty cookie jar, a logged-in session for folder 1002 and a
-// client over the simulator's hosts.
+// A simulator reached through real host names, a cookie jar holding the seller's login as a cookie file brings it
+// (secure, for the whole site), a session for folder 1002 and a client over the simulator's hosts.
 class PictureSpaceSim : public ::testing::Test {
 protected:
     void SetUp() override {
         fenwright::web::setNetConfig({sim.server().caFile().string(), sim.server().resolveEntries()});
-        fenwright::web::CookieJar::instance().clear();
+        logIn(true);
     }
     void TearDown() override {
         fenwright::web::CookieJar::instance().clear();
         fenwright::web::setNetConfig({});
     }
 
+    // The jar holds lgc=a, and with `loggedIn` the session cookie too.
+    static void logIn(bool loggedIn) {
+        auto& jar = fenwright::web::CookieJar::instance();
+        jar.clear();
+        jar.add("lgc", "a", ".sim.test", "/", false, true);
+        if (loggedIn) {
+            jar.add("cookie2", "simsession7", ".sim.test", "/", true, true);
+        }
+    }
     fenwright::media::PictureSpaceHosts hosts() const {
         return {sim.roleUrl("pictureSpace"), sim.roleUrl("publish"), sim.roleUrl("imageCdn")};
     }

@@ -156,6 +156,19 @@ TEST_F(UploadEndToEnd, DescriptionsPointToThePictureSpaceAndUploadsAreRetriedSpa
                 << worker << result.out;
         }
     }
+    // the login from the cookie file (no Secure flag in it) went only over https: item pages and pictures over plain
+    // http carried none of it
+    std::size_t plain = 0;
+    for (const auto& request : sim.server().requests()) {
+        if (!request.tls) {
+            ++plain;
+            EXPECT_EQ(header(request, "Cookie").find("simsession7"), std::string::npos)
+                << request.host << request.target;
+        } else if (request.host == "picture.sim.test") {
+            EXPECT_NE(header(request, "Cookie").find("cookie2=simsession7"), std::string::npos) << request.target;
+        }
+    }
+    EXPECT_GT(plain, 0u);
     // five description pictures an item (three PC images, one of them shown twice but uploaded once, two mobile
     // images; the size chart's background is in a table the job removes), and the one answer without address made
     // once more

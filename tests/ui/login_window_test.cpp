@@ -35,11 +35,13 @@ TEST(LoginWindow, LoadsTheLoginPageOverHttpsAndSharesItsCookies) {
 
     ASSERT_TRUE(waitUntil([&] { return !loaded.isEmpty(); }, 30000));
     EXPECT_TRUE(loaded.front().front().toBool());
-    const std::string itemPage = sim.roleUrl("item") + "/item.htm";
+    // over https only: the login never goes over plain http
+    const std::string itemPage = sim.roleUrl("item", true) + "/item.htm";
     ASSERT_TRUE(waitUntil([&] {
         return web::CookieJar::instance().cookiesFor(itemPage).find("cookie2=simsession7") != std::string::npos;
     }));
     EXPECT_NE(web::CookieJar::instance().cookiesFor(itemPage).find("_tb_token_=simtoken42"), std::string::npos);
+    EXPECT_EQ(web::CookieJar::instance().cookiesFor(sim.roleUrl("item") + "/item.htm"), "");
     web::CookieJar::instance().clear();
 }
 

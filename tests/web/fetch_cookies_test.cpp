@@ -1,6 +1,8 @@
 #include "fetch_sim.h"
 #include "web/cookies.h"
 
+#include <functional>
+
 // Cookies between the operations, the jar and the wire.
 namespace {
 
@@ -92,18 +94,55 @@ TEST_F(FetchCookies, FetchPageExStoresExplicitCookieAnswersOnlyWithKeepCookies) 
     EXPECT_EQ(CookieJar::instance().cookiesFor(url("item.sim.test", "/")), "kept=1");
 }
 
-TEST_F(FetchCookies, FetchPageComMergesWithTheSiteDomain) {
+// fetchPageCom merges the jar's cookies for its own address into the caller's text, and keeps the answer's cookies
+// as the host set them: no text of one host's request reaches another host.
+TEST_F(FetchCookies, FetchPageComMergesTheJarsCookiesForItsAddressAndKeepsTheAnswersAsSet) {
     CookieJar::instance().add("site", "1", ".sim.test");
     CookieJar::instance().add("hostOnly", "1", "item.sim.test");
+    CookieJar::instance().add("elsewhere", "1", "mall.sim.test");
+    CookieJar::instance().add("pathBound", "1", ".sim.test", "/other");
+    CookieJar::instance().add("secure", "1", ".sim.test", "/", false, true);
     setCookies("item.sim.test", "/com", {"answer=3; path=/", "site=4; path=/"});
     canned("mall.sim.test", "/next", body("next"));
+    canned("item.sim.test", "/again", body("again"));
     HttpRequestCom com{.url = url("item.sim.test", "/com"), .cookies = "mine=2"};
     EXPECT_EQ(fetchPageCom(com), "set");
-    EXPECT_EQ(headerValue(requestsTo("/com").at(0), "Cookie"), "site=1; mine=2;");
-    EXPECT_EQ(com.cookies, "site=4; mine=2; answer=3;");
+    EXPECT_EQ(headerValue(requestsTo("/com").at(0), "Cookie"), "site=1; hostOnly=1; mine=2;");
+    EXPECT_EQ(com.cookies, "site=4; hostOnly=1; mine=2; answer=3;");
     fetchPageEx({.url = url("mall.sim.test", "/next")});
     EXPECT_EQ(cookiePairs(headerValue(requestsTo("/next").at(0), "Cookie")),
-              (std::vector<std::string>{"answer=3", "mine=2", "site=4"}));
+              (std::vector<std::string>{"elsewhere=1", "site=1"}));
+    fetchPageEx({.url = url("item.sim.test", "/again")});
+    EXPECT_EQ(cookiePairs(headerValue(requestsTo("/again").at(0), "Cookie")),
+              (std::vector<std::string>{"answer=3", "hostOnly=1", "site=1", "site=4"}));
+}
+
+// A secure cookie (every cookie of the seller's login is one) goes out over https only, whichever operation sends it.
+TEST_F(FetchCookies, ASecureCookieGoesOnlyOverHttps) {
+    CookieJar::instance().add("login", "7", ".sim.test", "/", false, true);
+    CookieJar::instance().add("visit", "1", ".sim.test");
+    canned("item.sim.test", "/page", body("page"));
+    struct Case {
+        const char* name;
+        std::function<void(const std::string&)> fetch;
+    };
+    const Case cases[] = {
+        {"fetchPage", [](const std::string& address) { fetchPage({.url = address}); }},
+        {"fetchPageEx", [](const std::string& address) { fetchPageEx({.url = address}); }},
+        {"fetchPageCom", [](const std::string& address) { fetchPageCom({.url = address}); }},
+    };
+    for (const Case& c : cases) {
+        for (const bool https : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (https ? " https" : " http"));
+            server().clearRequests();
+            c.fetch(url("item.sim.test", "/page", https));
+            const auto sent = requestsTo("/page");
+            ASSERT_EQ(sent.size(), 1u);
+            const std::string cookies = headerValue(sent[0], "Cookie");
+            EXPECT_EQ(cookies.find("login=7") != std::string::npos, https) << cookies;
+            EXPECT_NE(cookies.find("visit=1"), std::string::npos) << cookies;
+        }
+    }
 }
 
 TEST_F(FetchCookies, ALongHeaderBlockIsReadWhole) {

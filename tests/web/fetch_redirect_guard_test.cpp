@@ -1,17 +1,8 @@
 #include "fetch_sim.h"
-#include "support/process_runner.h"
+#include "support/loopback_namespace.h"
 #include "web/address_class.h"
 
-#include <arpa/inet.h>
-#include <atomic>
-#include <cstdlib>
-#include <filesystem>
-#include <net/if.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/ioctl.h>
-#include <sys/socket.h>
-#include <unistd.h>
+#include <thread>
 
 // Where a redirect may lead: never from the answering address to the local machine or network, never to a scheme
 // but http and https. Tests that would connect outside loopback if the rule failed run only in a network namespace
@@ -90,84 +81,16 @@ TEST_F(RedirectGuard, ARedirectToAnotherSchemeIsAFailedRequestForEveryOperation)
 
 // ---- inside a network namespace of its own ----
 
-constexpr const char* kInNamespace = "FENWRIGHT_IN_NETNS";
-
-// Brings the namespace's loopback up and gives it extra addresses, as a machine's own network would have.
-bool prepareLoopback(const std::vector<std::string>& extraAddresses) {
-    const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
-    ifreq request{};
-    std::string("lo").copy(request.ifr_name, IFNAMSIZ - 1);
-    bool ok = ::ioctl(fd, SIOCGIFFLAGS, &request) == 0;
-    request.ifr_flags = static_cast<short>(request.ifr_flags | IFF_UP);
-    ok = ok && ::ioctl(fd, SIOCSIFFLAGS, &request) == 0;
-    for (std::size_t index = 0; index < extraAddresses.size(); ++index) {
-        ifreq alias{};
-        const std::string label = "lo:" + std::to_string(index + 1);
-        label.copy(alias.ifr_name, IFNAMSIZ - 1);
-        auto* address = reinterpret_cast<sockaddr_in*>(&alias.ifr_addr);
-        address->sin_family = AF_INET;
-        ::inet_pton(AF_INET, extraAddresses[index].c_str(), &address->sin_addr);
-        ok = ok && ::ioctl(fd, SIOCSIFADDR, &alias) == 0;
-    }
-    ::close(fd);
-    return ok;
-}
-
-// A listener that counts the connections made to it and answers each with `answer` (nothing when empty).
-class CountingListener {
-public:
-    CountingListener(const std::string& address, std::string answer) : m_answer(std::move(answer)) {
-        m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in bound{};
-        bound.sin_family = AF_INET;
-        ::inet_pton(AF_INET, address.c_str(), &bound.sin_addr);
-        socklen_t length = sizeof(bound);
-        ::bind(m_fd, reinterpret_cast<sockaddr*>(&bound), sizeof(bound));
-        ::listen(m_fd, 8);
-        ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&bound), &length);
-        m_url = "http://" + address + ":" + std::to_string(ntohs(bound.sin_port));
-        m_thread = std::thread([this] { serve(); });
-    }
-    ~CountingListener() {
-        m_stop = true;
-        m_thread.join();
-        ::close(m_fd);
-    }
-    const std::string& url() const { return m_url; }
-    int connections() const { return m_connections.load(); }
-
-private:
-    void serve() {
-        while (!m_stop) {
-            pollfd waiting{m_fd, POLLIN, 0};
-            if (::poll(&waiting, 1, 20) != 1) {
-                continue;
-            }
-            const int client = ::accept(m_fd, nullptr, nullptr);
-            ++m_connections;
-            if (!m_answer.empty()) {
-                char buffer[4096];
-                ::recv(client, buffer, sizeof(buffer), 0);
-                ::send(client, m_answer.data(), m_answer.size(), MSG_NOSIGNAL);
-            }
-            ::close(client);
-        }
-    }
-
-    int m_fd = -1;
-    std::string m_answer;
-    std::string m_url;
-    std::atomic<int> m_connections{0};
-    std::atomic<bool> m_stop{false};
-    std::thread m_thread;
-};
+using fenwright::testsupport::CountingListener;
+using fenwright::testsupport::inOwnNetworkNamespace;
+using fenwright::testsupport::prepareLoopback;
 
 std::string redirectAnswer(const std::string& location) {
     return "HTTP/1.1 302 Found\r\nLocation: " + location + "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
 }
 
 TEST(RedirectGuardInNamespace, NoConnectionIsMadeToAnAddressARedirectMayNotReach) {
-    if (std::getenv(kInNamespace) == nullptr) {
+    if (!inOwnNetworkNamespace()) {
         GTEST_SKIP() << "runs inside its own network namespace, started by RedirectGuardNamespace";
     }
     ASSERT_TRUE(prepareLoopback({"10.9.8.7", "169.254.169.254", "10.9.8.8"}));
@@ -202,20 +125,88 @@ TEST(RedirectGuardInNamespace, NoConnectionIsMadeToAnAddressARedirectMayNotReach
     setNetConfig({});
 }
 
+// Addresses a page names are judged as a redirect from the page's own address would be, in every spelling, before
+// anything connects: a page can no longer make the program probe the seller's own network.
+TEST(PageAddressGuardInNamespace, NoSpellingOfALocalAddressThatAPageNamesIsConnectedTo) {
+    if (!inOwnNetworkNamespace()) {
+        GTEST_SKIP() << "runs inside its own network namespace, started by RedirectGuardNamespace";
+    }
+    ASSERT_TRUE(prepareLoopback({"10.9.8.7", "192.168.77.1", "100.64.0.1", "169.254.169.254", "fd00::7"}));
+    fenwright::testsupport::SimFixture sim;
+    setNetConfig({sim.server().caFile().string(), sim.server().resolveEntries()});
+    const std::string ok = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\nConnection: close\r\n\r\nok";
+    const CountingListener privateHost("10.9.8.7", ok);
+    const unsigned short port = privateHost.port();
+    const CountingListener home("192.168.77.1", ok, port);
+    const CountingListener carrier("100.64.0.1", ok, port);
+    const CountingListener metadata("169.254.169.254", ok, port);
+    const CountingListener uniqueLocal("fd00::7", ok, port);
+    const CountingListener loopback("127.0.0.1", ok, port);
+    const std::vector<const CountingListener*> local = {&privateHost, &home, &carrier, &metadata, &uniqueLocal};
+    const auto connections = [](const std::vector<const CountingListener*>& listeners) {
+        int count = 0;
+        for (const CountingListener* listener : listeners) {
+            count += listener->connections();
+        }
+        return count;
+    };
+    const std::string p = ":" + std::to_string(port);
+    const std::string spellings[] = {
+        "10.9.8.7" + p,       "192.168.77.1" + p,      "100.64.0.1" + p, "169.254.169.254" + p,
+        "[fd00::7]" + p,      "[::ffff:10.9.8.7]" + p, "0x0a090807" + p, "x@10.9.8.7" + p,
+        "012.011.010.07" + p, "168364039" + p,         "10.9.2055" + p,  "[::ffff:a09:807]" + p,
+    };
+    // the thread has just read a page of the simulator, a loopback address
+    marketsim::CannedResponse answer;
+    answer.body = "page";
+    sim.server().setCanned("item.sim.test", "/page", answer);
+    ASSERT_EQ(fetchPage({.url = sim.server().baseUrl("item.sim.test") + "/page"}), "page");
+    for (const std::string& spelling : spellings) {
+        SCOPED_TRACE(spelling);
+        const std::string address = "http://" + spelling + "/a.jpg";
+        const FetchResult page = fetchPageResult({.url = address, .timeoutSeconds = 5, .fromPage = true});
+        EXPECT_EQ(page.failure, FetchFailure::Refused);
+        EXPECT_FALSE(describeFailure(page).empty());
+        EXPECT_EQ(fetchPageExResult({.url = address, .timeoutSeconds = 5, .fromPage = true}).failure,
+                  FetchFailure::Refused);
+        EXPECT_EQ(fetchPageComResult({.url = address, .timeoutSeconds = 5, .fromPage = true}).failure,
+                  FetchFailure::Refused);
+        EXPECT_EQ(fetchPageComBasicResult({.url = address, .timeoutSeconds = 5, .fromPage = true}).failure,
+                  FetchFailure::Refused);
+        EXPECT_EQ(connections(local), 0);
+    }
+    // a loopback page may name loopback pictures, by address and by name, as the simulator's pages do
+    EXPECT_EQ(fetchPage({.url = loopback.url() + "/a.jpg", .fromPage = true}), "ok");
+    answer.body = "jpeg";
+    sim.server().setCanned("img.sim.test", "/b.jpg", answer);
+    EXPECT_EQ(fetchPageEx({.url = sim.server().baseUrl("img.sim.test") + "/b.jpg", .fromPage = true}), "jpeg");
+    // a thread that has read no page counts as on a public one: not even the machine itself, by address or by a
+    // name found by lookup
+    std::thread fresh([&] {
+        for (const std::string& address : {loopback.url() + "/a.jpg", "http://localhost" + p + "/a.jpg",
+                                           sim.server().baseUrl("img.sim.test") + "/b.jpg"}) {
+            SCOPED_TRACE(address);
+            EXPECT_EQ(fetchPageResult({.url = address, .timeoutSeconds = 5, .fromPage = true}).failure,
+                      FetchFailure::Refused);
+        }
+    });
+    fresh.join();
+    EXPECT_EQ(loopback.connections(), 1);
+    // addresses the program itself was asked for are not judged
+    EXPECT_EQ(fetchPage({.url = privateHost.url() + "/"}), "ok");
+    setNetConfig({});
+}
+
 TEST(RedirectGuardNamespace, TheNamespaceTestsPassWithLoopbackAlone) {
-    if (std::getenv(kInNamespace) != nullptr) {
+    if (inOwnNetworkNamespace()) {
         GTEST_SKIP() << "already inside the namespace";
     }
-    const auto probe = fenwright::testsupport::runProcess("/usr/bin/unshare", {"-rn", "/bin/true"});
-    if (probe.exitCode != 0) {
-        GTEST_SKIP() << "unshare -rn is not permitted here: " << probe.err;
+    const auto run = fenwright::testsupport::runInOwnNetworkNamespace("*InNamespace.*");
+    if (!run) {
+        GTEST_SKIP() << "unshare -rn is not permitted here";
     }
-    const auto run = fenwright::testsupport::runProcess(
-        "/usr/bin/unshare",
-        {"-rn", std::filesystem::read_symlink("/proc/self/exe").string(), "--gtest_filter=RedirectGuardInNamespace.*"},
-        fenwright::testsupport::ProcessOptions().withVariable(kInNamespace, "1"));
-    EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
-    EXPECT_NE(run.out.find("[  PASSED  ] 1 test"), std::string::npos) << run.out;
+    EXPECT_EQ(run->exitCode, 0) << run->out << run->err;
+    EXPECT_NE(run->out.find("[  PASSED  ] 2 tests"), std::string::npos) << run->out;
 }
 
 } // namespace
