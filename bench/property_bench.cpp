@@ -5,8 +5,8 @@
 #include "collect/sale_values.h"
 #include "marketsim/category_document.h"
 #include "marketsim/showcase.h"
-#include "web/encoding.h"
-#include "web/regex.h"
+#include "text/encoding.h"
+#include "text/regex.h"
 
 #include <chrono>
 #include <cstdio>
@@ -30,7 +30,7 @@ double millisecondsPerRun(int runs, Work work) {
 std::string largeDocument() {
     for (const auto& model : marketsim::showcaseCategories()) {
         if (model.cid == marketsim::kLargeCategory) {
-            return web::utf8ToGbk(marketsim::categoryDocumentJson(model));
+            return text::utf8ToGbk(marketsim::categoryDocumentJson(model));
         }
     }
     return {};
@@ -61,7 +61,7 @@ int main() {
     const std::string document = largeDocument();
     std::printf("category document: %zu bytes GBK\n", document.size());
     collect::CategoryIndexCache cache;
-    std::shared_ptr<const web::PatternIndex> index;
+    std::shared_ptr<const text::PatternIndex> index;
     std::printf("index build, once per document: %8.2f ms\n",
                 millisecondsPerRun(1, [&] { index = cache.indexOf(document); }));
     const collect::CategoryLookup lookup(index);
@@ -76,7 +76,7 @@ int main() {
     std::printf("  %zu bytes of converted properties, %zu of sales pairs\n", converted.propsText.size(),
                 converted.salePidVids.size());
     std::printf("one plain pattern search over the document, for scale: %8.2f ms\n", millisecondsPerRun(3, [&] {
-                    web::RegexSearch search;
+                    text::RegexSearch search;
                     search.search(R"re(name_alias":"棉","pid":(\d*?),"prop_name":"材质")re", document);
                 }));
     return 0;

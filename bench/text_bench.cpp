@@ -1,10 +1,10 @@
 // Figures for the text helpers over a page-sized document: conversion, marker search, the pattern classes
 // (compiling a pattern afresh and taking one the thread has kept) and pattern replacement.
-#include "web/encoding.h"
-#include "web/markers.h"
-#include "web/pattern.h"
-#include "web/regex.h"
-#include "web/unescape.h"
+#include "text/encoding.h"
+#include "text/markers.h"
+#include "text/pattern.h"
+#include "text/regex.h"
+#include "text/unescape.h"
 
 #include <chrono>
 #include <cstdio>
@@ -12,8 +12,8 @@
 
 namespace {
 
-using fenwright::web::RegexMatcher;
-using fenwright::web::RegexSearch;
+using fenwright::text::RegexMatcher;
+using fenwright::text::RegexSearch;
 
 template <class Work>
 double millisecondsPerRun(int runs, Work work) {
@@ -39,7 +39,7 @@ std::string pageOfAbout2Mb() {
 } // namespace
 
 int main() {
-    using namespace fenwright::web;
+    using namespace fenwright::text;
     const std::string gbk = pageOfAbout2Mb();
     const std::string utf8 = gbkToUtf8(gbk);
     std::printf("page: %zu bytes UTF-8, %zu bytes GBK\n", utf8.size(), gbk.size());

@@ -1,6 +1,6 @@
 #include "app/file_io.h"
 
-#include "web/encoding.h"
+#include "text/encoding.h"
 
 #include <atomic>
 #include <cerrno>
@@ -186,7 +186,7 @@ std::error_code replaceFileAtomically(const fs::path& path, std::string_view con
 }
 
 std::string failureReason(const std::error_code& error) {
-    return web::utf8ToGbk(error.message());
+    return text::utf8ToGbk(error.message());
 }
 
 CreateResult createFileIfMissing(const fs::path& path, std::string_view content) {

@@ -1,6 +1,6 @@
 #include "app/stdout_log_sink.h"
 
-#include "web/edge_text.h"
+#include "text/edge_text.h"
 
 #include <string>
 
@@ -9,7 +9,7 @@ namespace fenwright::app {
 StdoutLogSink::StdoutLogSink(std::FILE* out) : m_out(out) {}
 
 void StdoutLogSink::onLogText(std::string_view gbkText) {
-    const std::string utf8 = web::terminalText(gbkText);
+    const std::string utf8 = text::terminalText(gbkText);
     std::string text;
     text.reserve(utf8.size());
     for (std::size_t i = 0; i < utf8.size(); ++i) {

@@ -5,7 +5,7 @@
 #include "itemlist/address_box.h"
 #include "itemlist/intake_runner.h"
 #include "itemlist/page_source.h"
-#include "web/edge_text.h"
+#include "text/edge_text.h"
 
 #include <unistd.h>
 
@@ -26,7 +26,7 @@ itemlist::CollectMode modeOf(const CliArgs& args) {
     if (*mode == "shop") {
         return itemlist::CollectMode::Shop;
     }
-    throw UsageError{"unknown mode '" + web::fromTerminal(*mode) + "' (single, list or shop)"};
+    throw UsageError{"unknown mode '" + text::fromTerminal(*mode) + "' (single, list or shop)"};
 }
 
 std::optional<itemlist::PageRange> pagesOf(const CliArgs& args) {
@@ -51,7 +51,7 @@ std::string boxText(const CliArgs& args, itemlist::CollectMode mode) {
     }
     std::string text;
     for (std::size_t i = 0; i < args.operands.size(); ++i) {
-        text += (i == 0 ? "" : "\r\n") + web::fromTerminal(args.operands[i]);
+        text += (i == 0 ? "" : "\r\n") + text::fromTerminal(args.operands[i]);
     }
     return text;
 }

@@ -1,6 +1,6 @@
 #include "cli/cli_args.h"
 
-#include "web/edge_text.h"
+#include "text/edge_text.h"
 
 #include <algorithm>
 #include <iterator>
@@ -50,16 +50,16 @@ CliArgs parseArgs(const std::vector<std::string>& arguments) {
         if (!value && isFlag(name)) {
             value = "1";
         } else if (!takesValue(name)) {
-            throw UsageError{"unknown option --" + web::fromTerminal(name)};
+            throw UsageError{"unknown option --" + text::fromTerminal(name)};
         }
         if (!value) {
             if (i + 1 >= arguments.size()) {
-                throw UsageError{"option --" + web::fromTerminal(name) + " needs a value"};
+                throw UsageError{"option --" + text::fromTerminal(name) + " needs a value"};
             }
             value = arguments[++i];
         }
         if (args.options.contains(name)) {
-            throw UsageError{"option --" + web::fromTerminal(name) + " given twice"};
+            throw UsageError{"option --" + text::fromTerminal(name) + " given twice"};
         }
         args.options[name] = *value;
     }

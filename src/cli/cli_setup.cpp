@@ -9,7 +9,7 @@
 #include "app/settings_warnings.h"
 #include "cli/cli_output.h"
 #include "itemlist/list_keeper.h"
-#include "web/edge_text.h"
+#include "text/edge_text.h"
 #include "web/net_config.h"
 
 #include <system_error>
@@ -37,7 +37,7 @@ CliSetup prepareSetup(const CliArgs& args) {
     app::removeStaleTemporaries(setup.dataFolder);
     app::removeStaleTemporaries(settingsFile.parent_path());
     if (!app::writeFreshSettingsFile(settingsFile)) {
-        throw UsageError{"cannot write the settings file " + web::gbkFileName(settingsFile)};
+        throw UsageError{"cannot write the settings file " + text::gbkFileName(settingsFile)};
     }
     app::ProfileFile profile(settingsFile);
     for (const std::string& warning : app::settingsWarnings(profile)) {

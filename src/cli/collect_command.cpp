@@ -1,6 +1,5 @@
 #include "cli/collect_command.h"
 
-#include "app/brand_word_download.h"
 #include "app/brand_words.h"
 #include "app/file_io.h"
 #include "app/settings_state.h"
@@ -12,7 +11,8 @@
 #include "collect/collection_job.h"
 #include "collect/job_factory.h"
 #include "collect/job_settings.h"
-#include "web/edge_text.h"
+#include "itemlist/brand_word_download.h"
+#include "text/edge_text.h"
 
 #include <algorithm>
 #include <charconv>
@@ -63,7 +63,7 @@ package::WizardOptions wizardOptionsOf(const CliArgs& args) {
         }
         return options;
     }
-    const std::string gbkOp = web::fromTerminal(*op);
+    const std::string gbkOp = text::fromTerminal(*op);
     if (gbkOp != "加" && gbkOp != "减" && gbkOp != "乘" && gbkOp != "除") {
         throw UsageError{"--price needs an operator: 加, 减, 乘 or 除"};
     }
@@ -74,7 +74,7 @@ package::WizardOptions wizardOptionsOf(const CliArgs& args) {
     double amount = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), amount);
     if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(amount)) {
-        throw UsageError{"the price amount '" + web::fromTerminal(text) + "' is not a number"};
+        throw UsageError{"the price amount '" + text::fromTerminal(text) + "' is not a number"};
     }
     options.priceRuleOn = true;
     options.priceOperator = gbkOp;
@@ -110,7 +110,7 @@ void addUploadOptions(const CliArgs& args, const app::Hosts& hosts, package::Wiz
     }
     const PictureSpaceLogin login = pictureSpaceLogin(args, hosts);
     if (std::find(login.folders.ids.begin(), login.folders.ids.end(), *folderId) == login.folders.ids.end()) {
-        throw UsageError{"the picture space has no folder '" + web::fromTerminal(*folderId) +
+        throw UsageError{"the picture space has no folder '" + text::fromTerminal(*folderId) +
                          "' (fenwright-cli folders --cookies FILE lists them)"};
     }
     options.uploadOn = true;
@@ -121,7 +121,7 @@ void addUploadOptions(const CliArgs& args, const app::Hosts& hosts, package::Wiz
 
 // What to do with the journal of an unfinished job; the refusal when the command line does not say.
 collect::JournalChoice journalChoiceOf(const CliArgs& args, const collect::JournalNotice& notice) {
-    const std::string journal = web::gbkFileName(web::filePath(notice.path));
+    const std::string journal = text::gbkFileName(text::filePath(notice.path));
     if (flag(args, "restart")) {
         return collect::JournalChoice::Restart;
     }
@@ -145,7 +145,7 @@ std::optional<int> paceOf(const CliArgs& args) {
     int value = -1;
     const auto [end, error] = std::from_chars(pace->data(), pace->data() + pace->size(), value);
     if (error != std::errc() || end != pace->data() + pace->size() || value < 0 || value > 3600000) {
-        throw UsageError{"--pace takes a pause in milliseconds from 0 to 3600000, not '" + web::fromTerminal(*pace) +
+        throw UsageError{"--pace takes a pause in milliseconds from 0 to 3600000, not '" + text::fromTerminal(*pace) +
                          "'"};
     }
     return value;
@@ -175,12 +175,13 @@ int runCollectCommand(const CliArgs& args) {
     // the desktop program downloads the brand words at start-up; the command line only when they are used
     app::BrandWordList brandWords;
     if (options.removeBrandWordsOn) {
-        brandWords.set(app::downloadBrandWords(setup.hosts.vendor));
+        brandWords.set(itemlist::downloadBrandWords(setup.hosts.vendor));
     }
     SummaryKeeper keeper(session);
     collect::JobConfig config = collect::makeJobConfig(session.list(), setup.hosts, setup.dataFolder, &brandWords);
     config.logLine = [&session](std::string_view message) { session.log().logLine(message); };
-    config.listKey = web::gbkFileName(std::filesystem::weakly_canonical(std::filesystem::absolute(session.listFile())));
+    config.listKey =
+        text::gbkFileName(std::filesystem::weakly_canonical(std::filesystem::absolute(session.listFile())));
     // the progress line goes to a terminal only; a pipe or file gets the log lines alone
     std::optional<TerminalProgress> progress;
     if (TerminalProgress::wanted()) {
@@ -191,12 +192,12 @@ int runCollectCommand(const CliArgs& args) {
 
     collect::PackageRequest request{std::nullopt, settings.savePath(), flag(args, "split")};
     if (const std::optional<std::string> out = args.option("out")) {
-        const collect::PathChoice choice = collect::choosePackagePath(web::fromTerminal(*out));
+        const collect::PathChoice choice = collect::choosePackagePath(text::fromTerminal(*out));
         if (!choice.accepted) {
             printError(choice.message);
             return kExitUsage;
         }
-        const std::filesystem::path target = web::filePath(choice.location.packagePath);
+        const std::filesystem::path target = text::filePath(choice.location.packagePath);
         if (const auto refusal =
                 packageTargetRefusal(target, session.listFile(), setup.dataFolder, flag(args, "force"))) {
             throw UsageError{*refusal};
@@ -211,7 +212,7 @@ int runCollectCommand(const CliArgs& args) {
     const collect::JournalChoice choice =
         prepared.journal ? journalChoiceOf(args, *prepared.journal) : collect::JournalChoice::Resume;
     // package files of a run killed before its rename
-    app::removeStaleTemporaries(web::filePath(prepared.location.packageFolder));
+    app::removeStaleTemporaries(text::filePath(prepared.location.packageFolder));
     collect::JobSettings jobSettings = collect::takeJobSettings(settings, setup.hosts, setup.dataFolder, options);
     jobSettings.layout = layout;
     if (pace) {

@@ -3,7 +3,7 @@
 #include "cli/collect_command.h"
 #include "cli/commands.h"
 #include "cli/picture_space_login.h"
-#include "web/edge_text.h"
+#include "text/edge_text.h"
 
 #include <algorithm>
 #include <array>
@@ -135,7 +135,7 @@ const Command* findCommand(std::string_view name) {
 void refuseForeignOptions(const Command& command, const CliArgs& args) {
     for (const auto& [name, value] : args.options) {
         if (!takes(command, name)) {
-            throw UsageError{std::string(command.name) + " does not take --" + web::fromTerminal(name)};
+            throw UsageError{std::string(command.name) + " does not take --" + text::fromTerminal(name)};
         }
     }
 }

@@ -4,7 +4,7 @@
 #include "itemlist/list_commands.h"
 #include "itemlist/list_file.h"
 #include "itemlist/list_sheet.h"
-#include "web/edge_text.h"
+#include "text/edge_text.h"
 
 namespace fenwright::cli {
 
@@ -42,9 +42,9 @@ int runListCommand(const CliArgs& args) {
     }
     if (action == "min-commission") {
         expectOperands(args, 2, "min-commission N [--list FILE]");
-        const std::optional<int> minimum = itemlist::parseMinimumCommission(web::fromTerminal(args.operands[1]));
+        const std::optional<int> minimum = itemlist::parseMinimumCommission(text::fromTerminal(args.operands[1]));
         if (!minimum) {
-            throw UsageError{"the minimum commission '" + web::fromTerminal(args.operands[1]) +
+            throw UsageError{"the minimum commission '" + text::fromTerminal(args.operands[1]) +
                              "' is not an amount of yuan (digits, optionally a decimal point and more digits)"};
         }
         ListSession session(args, ListUse::Change);
@@ -55,12 +55,12 @@ int runListCommand(const CliArgs& args) {
         expectOperands(args, 2, "export-xlsx OUT [--list FILE]");
         ListSession session(args, ListUse::Read);
         if (!itemlist::writeListSheet(args.operands[1], session.list().rows())) {
-            printError("cannot write " + web::fromTerminal(args.operands[1]));
+            printError("cannot write " + text::fromTerminal(args.operands[1]));
             return kExitFailed;
         }
         return kExitRan;
     }
-    throw UsageError{"unknown list command '" + web::fromTerminal(action) + "'"};
+    throw UsageError{"unknown list command '" + text::fromTerminal(action) + "'"};
 }
 
 } // namespace fenwright::cli

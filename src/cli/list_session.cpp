@@ -2,7 +2,7 @@
 
 #include "cli/cli_output.h"
 #include "itemlist/list_file.h"
-#include "web/edge_text.h"
+#include "text/edge_text.h"
 #include "web/net_config.h"
 
 #include <algorithm>
@@ -15,7 +15,7 @@ constexpr std::size_t kShownLineBytes = 80;
 
 std::string badLineMessage(const std::filesystem::path& file, std::size_t number, const std::string& gbkLine) {
     const std::string shown = gbkLine.substr(0, kShownLineBytes);
-    return "list file " + web::gbkFileName(file) + ": line " + std::to_string(number) +
+    return "list file " + text::gbkFileName(file) + ": line " + std::to_string(number) +
            " is not a row (name||id||price||address): " + shown;
 }
 
@@ -30,7 +30,7 @@ ListSession::ListSession(const CliArgs& args, ListUse use)
     if (use == ListUse::Collect) {
         m_claim = std::make_unique<itemlist::ListJobClaim>(m_listFile);
         if (!m_claim->claimed()) {
-            throw UsageError{"another collect is running on list file " + web::gbkFileName(m_listFile) +
+            throw UsageError{"another collect is running on list file " + text::gbkFileName(m_listFile) +
                              "; wait for it to end"};
         }
     }
@@ -48,11 +48,11 @@ ListSession::ListSession(const CliArgs& args, ListUse use)
         break;
     case itemlist::ListReadState::Missing:
         if (use != ListUse::Append) {
-            throw UsageError{"cannot read list file " + web::gbkFileName(m_listFile)};
+            throw UsageError{"cannot read list file " + text::gbkFileName(m_listFile)};
         }
         break;
     case itemlist::ListReadState::Unreadable:
-        throw UsageError{"cannot read list file " + web::gbkFileName(m_listFile)};
+        throw UsageError{"cannot read list file " + text::gbkFileName(m_listFile)};
     case itemlist::ListReadState::BadLine:
         throw UsageError{badLineMessage(m_listFile, content.badLineNumber, content.badLine)};
     }
@@ -75,12 +75,12 @@ bool ListSession::report(const itemlist::ListUpdate& update) {
         return false;
     case itemlist::ListUpdateState::Missing:
     case itemlist::ListUpdateState::Unreadable:
-        printError("cannot read list file " + web::gbkFileName(m_listFile) + "; the list was not changed");
+        printError("cannot read list file " + text::gbkFileName(m_listFile) + "; the list was not changed");
         return false;
     case itemlist::ListUpdateState::WriteFailed:
         break;
     }
-    printError("cannot write list file " + web::gbkFileName(m_listFile));
+    printError("cannot write list file " + text::gbkFileName(m_listFile));
     return false;
 }
 
@@ -93,7 +93,7 @@ bool ListSession::save() {
         if (itemlist::writeListFile(m_listFile, rows)) {
             return true;
         }
-        printError("cannot write list file " + web::gbkFileName(m_listFile));
+        printError("cannot write list file " + text::gbkFileName(m_listFile));
         return false;
     case ListUse::Append: {
         const std::size_t kept = std::min(m_loaded.size(), rows.size());

@@ -1,7 +1,7 @@
 #include "cli/cli_args.h"
 #include "cli/cli_output.h"
 #include "cli/command_table.h"
-#include "web/edge_text.h"
+#include "text/edge_text.h"
 #include "web/transport_exchange.h"
 
 #include <exception>
@@ -25,7 +25,7 @@ int runCommand(const fenwright::cli::CliArgs& args) {
     }
     const Command* command = findCommand(args.command);
     if (command == nullptr) {
-        throw UsageError{"unknown command '" + fenwright::web::fromTerminal(args.command) + "'; see --help"};
+        throw UsageError{"unknown command '" + fenwright::text::fromTerminal(args.command) + "'; see --help"};
     }
     if (args.option("help")) {
         printText(command->help);
@@ -47,7 +47,7 @@ int main(int argc, char** argv) {
         status = fenwright::cli::kExitUsage;
     } catch (const std::exception& error) {
         // library messages are UTF-8 like the terminal's
-        fenwright::cli::printError(fenwright::web::fromTerminal(error.what()));
+        fenwright::cli::printError(fenwright::text::fromTerminal(error.what()));
         status = fenwright::cli::kExitFailed;
     }
     // request threads still winding down must end before the process does

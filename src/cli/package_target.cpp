@@ -1,7 +1,7 @@
 #include "cli/package_target.h"
 
 #include "package/package_header.h"
-#include "web/edge_text.h"
+#include "text/edge_text.h"
 
 #include <fstream>
 #include <system_error>
@@ -55,10 +55,10 @@ std::optional<std::string> packageTargetRefusal(const fs::path& target, const fs
     const fs::path full = resolved(target);
     const fs::path options = resolved(dataFolder / "options");
     if (full == resolved(listFile)) {
-        return "--out " + web::gbkFileName(target) + " is the list file";
+        return "--out " + text::gbkFileName(target) + " is the list file";
     }
     if (full == options || isInside(full, options)) {
-        return "--out " + web::gbkFileName(target) + " is inside the settings folder " + web::gbkFileName(options);
+        return "--out " + text::gbkFileName(target) + " is inside the settings folder " + text::gbkFileName(options);
     }
     std::error_code error;
     const fs::file_status status = fs::status(full, error);
@@ -66,10 +66,10 @@ std::optional<std::string> packageTargetRefusal(const fs::path& target, const fs
         return std::nullopt;
     }
     if (!fs::is_regular_file(status)) {
-        return "--out " + web::gbkFileName(target) + " is not a regular file";
+        return "--out " + text::gbkFileName(target) + " is not a regular file";
     }
     if (!force && !beginsWithPackageHeader(full)) {
-        return "--out " + web::gbkFileName(target) + " exists and is not a data package; add --force to replace it";
+        return "--out " + text::gbkFileName(target) + " exists and is not a data package; add --force to replace it";
     }
     return std::nullopt;
 }

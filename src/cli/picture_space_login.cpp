@@ -4,8 +4,8 @@
 #include "cli/cli_setup.h"
 #include "media/picture_space_address.h"
 #include "media/picture_space_cookies.h"
+#include "text/edge_text.h"
 #include "web/cookie_file.h"
-#include "web/edge_text.h"
 #include "web/net_config.h"
 
 namespace fenwright::cli {
@@ -15,7 +15,7 @@ PictureSpaceLogin pictureSpaceLogin(const CliArgs& args, const app::Hosts& hosts
     if (!file || file->empty()) {
         throw UsageError{"the picture space needs --cookies FILE (a Netscape cookie file with the seller's login)"};
     }
-    const std::string named = "'" + web::fromTerminal(*file) + "'";
+    const std::string named = "'" + text::fromTerminal(*file) + "'";
     const web::CookieFileLoad load = web::loadCookieFile(*file);
     switch (load.status) {
     case web::CookieFileStatus::Loaded:
@@ -44,7 +44,7 @@ PictureSpaceLogin pictureSpaceLogin(const CliArgs& args, const app::Hosts& hosts
     }
     if (login.folders.ids.empty()) {
         throw UsageError{"the picture space " + host + " answers as logged out with the cookies of '" +
-                         web::fromTerminal(*file) + "'"};
+                         text::fromTerminal(*file) + "'"};
     }
     return login;
 }

@@ -1,6 +1,6 @@
 #include "collect/block_watch.h"
 
-#include "web/gbk_text.h"
+#include "text/gbk_text.h"
 
 #include <algorithm>
 
@@ -15,7 +15,7 @@ constexpr const char* kLoginMarkers[] = {"TPL_username", "login.jhtml"};
 
 bool containsAny(const std::string& text, const auto& markers) {
     return std::any_of(std::begin(markers), std::end(markers),
-                       [&text](const char* marker) { return web::containsText(text, marker); });
+                       [&text](const char* marker) { return text::containsText(text, marker); });
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 #include "collect/category_cache.h"
 
 #include "app/file_io.h"
-#include "web/gbk_text.h"
+#include "text/gbk_text.h"
 
 #include <algorithm>
 #include <minizip/unzip.h>
@@ -114,7 +114,7 @@ bool isUnusableCategoryText(std::string_view content) {
         return true;
     }
     for (const char* text : kUnusableTexts) {
-        if (web::containsText(content, text)) {
+        if (text::containsText(content, text)) {
             return true;
         }
     }

@@ -1,7 +1,7 @@
 #include "collect/category_data.h"
 
 #include "collect/category_sources.h"
-#include "web/encoding.h"
+#include "text/encoding.h"
 #include "web/fetch.h"
 
 #include <utility>
@@ -89,7 +89,7 @@ std::string CategoryDataSource::obtain(const std::string& cid, const std::string
             onLoss(web::describeFailure(failure));
         }
     }
-    return web::utf8ToGbk(bounded(std::move(content)));
+    return text::utf8ToGbk(bounded(std::move(content)));
 }
 
 } // namespace fenwright::collect

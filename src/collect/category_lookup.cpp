@@ -1,19 +1,19 @@
 #include "collect/category_lookup.h"
 
-#include "web/gbk_text.h"
+#include "text/gbk_text.h"
 
 #include <utility>
 
 namespace fenwright::collect {
 
-CategoryLookup::CategoryLookup(std::shared_ptr<const web::PatternIndex> index) : m_index(std::move(index)) {}
+CategoryLookup::CategoryLookup(std::shared_ptr<const text::PatternIndex> index) : m_index(std::move(index)) {}
 
-std::vector<web::PatternMatch> CategoryLookup::find(std::string_view head, std::string_view tail) const {
+std::vector<text::PatternMatch> CategoryLookup::find(std::string_view head, std::string_view tail) const {
     return m_index->findAll(jsonForm(head), tail);
 }
 
 std::string CategoryLookup::firstGroup(std::string_view head, std::string_view tail, int group) const {
-    const std::vector<web::PatternMatch> matches = find(head, tail);
+    const std::vector<text::PatternMatch> matches = find(head, tail);
     const auto index = static_cast<std::size_t>(group);
     return matches.empty() || index >= matches.front().size() ? std::string() : matches.front()[index];
 }
@@ -38,14 +38,14 @@ bool CategoryLookup::isSaleProperty(std::string_view name) const {
 }
 
 std::string CategoryLookup::jsonForm(std::string_view text) {
-    return web::replaceAll(text, "/", "\\/");
+    return text::replaceAll(text, "/", "\\/");
 }
 
 std::string CategoryLookup::literal(std::string_view text) {
-    return web::escapeForPattern(jsonForm(text));
+    return text::escapeForPattern(jsonForm(text));
 }
 
-std::shared_ptr<const web::PatternIndex> CategoryIndexCache::indexOf(const std::string& categoryData) {
+std::shared_ptr<const text::PatternIndex> CategoryIndexCache::indexOf(const std::string& categoryData) {
     {
         std::lock_guard lock(m_mutex);
         for (auto entry = m_entries.begin(); entry != m_entries.end(); ++entry) {
@@ -58,7 +58,7 @@ std::shared_ptr<const web::PatternIndex> CategoryIndexCache::indexOf(const std::
         }
     }
     // built outside the lock: the other worker need not wait for a document it does not use
-    auto index = std::make_shared<const web::PatternIndex>(categoryData);
+    auto index = std::make_shared<const text::PatternIndex>(categoryData);
     std::lock_guard lock(m_mutex);
     m_entries.push_back({categoryData, index});
     if (m_entries.size() > kKept) {

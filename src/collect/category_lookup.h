@@ -1,6 +1,6 @@
 #pragma once
 
-#include "web/pattern_index.h"
+#include "text/pattern_index.h"
 
 #include <memory>
 #include <mutex>
@@ -14,11 +14,11 @@ namespace fenwright::collect {
 
 class CategoryLookup {
 public:
-    explicit CategoryLookup(std::shared_ptr<const web::PatternIndex> index);
+    explicit CategoryLookup(std::shared_ptr<const text::PatternIndex> index);
 
     // Every match of a pattern that starts with the literal `head` (page text allowed) and goes on with `tail`
     // (a pattern; page text in it must pass through literal()).
-    std::vector<web::PatternMatch> find(std::string_view head, std::string_view tail) const;
+    std::vector<text::PatternMatch> find(std::string_view head, std::string_view tail) const;
     // Whether the data lists `name` as a sales property (enumerated, multi-valued, neither item nor key property).
     bool isSaleProperty(std::string_view name) const;
     // Group `group` of the first match; empty without one.
@@ -30,19 +30,19 @@ public:
     static std::string literal(std::string_view text);
 
 private:
-    std::shared_ptr<const web::PatternIndex> m_index;
+    std::shared_ptr<const text::PatternIndex> m_index;
 };
 
 // The index of the last few category documents, so that items of one category share it. Safe from any thread.
 class CategoryIndexCache {
 public:
-    std::shared_ptr<const web::PatternIndex> indexOf(const std::string& categoryData);
+    std::shared_ptr<const text::PatternIndex> indexOf(const std::string& categoryData);
 
 private:
     static constexpr std::size_t kKept = 4;
     struct Entry {
         std::string text;
-        std::shared_ptr<const web::PatternIndex> index;
+        std::shared_ptr<const text::PatternIndex> index;
     };
     std::mutex m_mutex;
     std::vector<Entry> m_entries; // most recently used last

@@ -1,8 +1,8 @@
 #include "collect/category_sources.h"
 
 #include "collect/category_cache.h"
+#include "text/encoding.h"
 #include "web/digest.h"
-#include "web/encoding.h"
 #include "web/gzip.h"
 
 #include <cstdio>
@@ -58,7 +58,7 @@ std::string categoryServiceText(std::string_view gzipBytes) {
     if (!text.whole) {
         return {};
     }
-    std::string utf8 = web::gbkToUtf8(text.bytes);
+    std::string utf8 = text::gbkToUtf8(text.bytes);
     return isWholeCategoryDocument(utf8) ? utf8 : std::string();
 }
 

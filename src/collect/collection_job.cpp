@@ -2,9 +2,9 @@
 
 #include "collect/job_run.h"
 #include "itemlist/item_list.h"
+#include "text/edge_text.h"
+#include "text/gbk_text.h"
 #include "web/digest.h"
-#include "web/edge_text.h"
-#include "web/gbk_text.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -87,7 +87,7 @@ PrepareResult CollectionJob::prepare(const PackageRequest& request) {
     if (list.rowCount() > kMaxItems && !request.split) {
         return {false, kTooManyItems, std::nullopt, location};
     }
-    list.removeRowsWhere([](const itemlist::ItemRow& row) { return web::trimBlanks(row.id).empty(); });
+    list.removeRowsWhere([](const itemlist::ItemRow& row) { return text::trimBlanks(row.id).empty(); });
     logLine("  准备开始采集宝贝……");
     if (!journal) {
         journal = readJournal(journalPathOf(location.packagePath));
@@ -139,7 +139,7 @@ bool CollectionJob::start(JobSettings settings, JournalChoice choice) {
     }
     const int partSize = prepared.split ? std::min(rows, static_cast<int>(kMaxItems)) : rows;
     std::error_code error;
-    std::filesystem::create_directories(web::filePath(run->location.imageFolder()), error);
+    std::filesystem::create_directories(text::filePath(run->location.imageFolder()), error);
     run->slots.resize(static_cast<std::size_t>(partSize));
     std::vector<bool> collectedBefore(static_cast<std::size_t>(partSize), false);
     run->queue = std::make_unique<ItemQueue>(partSize, collectedBefore);

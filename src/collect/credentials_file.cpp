@@ -1,7 +1,7 @@
 #include "collect/credentials_file.h"
 
 #include "app/file_io.h"
-#include "web/gbk_text.h"
+#include "text/gbk_text.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -69,28 +69,28 @@ SourceSettings loadSourceSettings(const std::filesystem::path& file) {
         return settings;
     }
     std::string section;
-    for (std::string line : web::splitText(web::replaceAll(content.bytes, "\r\n", "\n"), "\n")) {
-        line = web::trimBlanks(line);
+    for (std::string line : text::splitText(text::replaceAll(content.bytes, "\r\n", "\n"), "\n")) {
+        line = text::trimBlanks(line);
         if (line.empty() || line.front() == ';' || line.front() == '#') {
             continue;
         }
         if (line.front() == '[') {
-            section = web::asciiLower(line);
+            section = text::asciiLower(line);
             continue;
         }
         const std::size_t equals = line.find('=');
         if (equals == std::string::npos) {
             continue;
         }
-        const std::string key = web::asciiLower(web::trimBlanks(line.substr(0, equals)));
-        const std::string value = web::trimBlanks(line.substr(equals + 1));
+        const std::string key = text::asciiLower(text::trimBlanks(line.substr(0, equals)));
+        const std::string value = text::trimBlanks(line.substr(equals + 1));
         if (section == "[source]" && key == "itemsourceaddress") {
             settings.itemSourceAddress = value;
         } else if (section == "[credentials]" && key == "credential") {
             const std::size_t comma = value.find(',');
             if (comma != std::string::npos) {
                 settings.apiCredentials.push_back(
-                    {web::trimBlanks(value.substr(0, comma)), web::trimBlanks(value.substr(comma + 1))});
+                    {text::trimBlanks(value.substr(0, comma)), text::trimBlanks(value.substr(comma + 1))});
             }
         }
     }

@@ -1,7 +1,7 @@
 #include "collect/food_block.h"
 
-#include "web/gbk_text.h"
-#include "web/markers.h"
+#include "text/gbk_text.h"
+#include "text/markers.h"
 
 #include <chrono>
 #include <cstdio>
@@ -26,7 +26,7 @@ constexpr const char* kRemovedLabels[] = {"厂家联系方式:", "产品标准�
                                           "配料表:",       "保质期:",     "储藏方法:", "生产许可证编号:", "生产日期:"};
 
 std::string labelValue(const std::string& props, const char* label) {
-    return web::textBetween(props, label, ";");
+    return text::textBetween(props, label, ";");
 }
 
 // The numbers of a date text in order, whatever separates them.
@@ -53,7 +53,7 @@ std::vector<int> dateNumbers(std::string_view text) {
 } // namespace
 
 std::string shiftedDateText(std::string_view text, int days) {
-    const std::string trimmed = web::trimBlanks(text);
+    const std::string trimmed = text::trimBlanks(text);
     const std::vector<int> numbers = dateNumbers(trimmed);
     if (numbers.size() != 3 || numbers[0] < 1000) {
         return {};
@@ -75,7 +75,7 @@ void buildFoodBlock(model::ItemRecord& record) {
     std::string& props = record.propsText;
     bool food = false;
     for (const char* marker : kFoodMarkers) {
-        food = food || web::containsText(props, marker);
+        food = food || text::containsText(props, marker);
     }
     if (!food) {
         return;
@@ -84,20 +84,20 @@ void buildFoodBlock(model::ItemRecord& record) {
     for (const LabelKey& entry : kLabelsBeforeDates) {
         block += std::string(entry.key) + labelValue(props, entry.label);
     }
-    block += ";prd_license_no:" + web::replaceAll(labelValue(props, "生产许可证编号:"), " ", "");
+    block += ";prd_license_no:" + text::replaceAll(labelValue(props, "生产许可证编号:"), " ", "");
     block += ";product_date_end:";
-    const std::string endText = web::textBetween(props, " 至 ", ";");
+    const std::string endText = text::textBetween(props, " 至 ", ";");
     if (!endText.empty()) {
-        const std::string startText = web::textBetween(props, "生产日期:", " 至 ");
+        const std::string startText = text::textBetween(props, "生产日期:", " 至 ");
         block += shiftedDateText(endText) + ";product_date_start:" + shiftedDateText(startText) +
                  ";stock_date_end:" + shiftedDateText(endText, 8) + ";stock_date_start:" + shiftedDateText(endText, 1);
     } else {
         block += ";product_date_start:;stock_date_end:;stock_date_start:;";
     }
     block += ";supplier:" + labelValue(props, "厂名:") + ";";
-    record.foodparame = web::replaceAll(block, ",", "，");
+    record.foodparame = text::replaceAll(block, ",", "，");
     for (const char* label : kRemovedLabels) {
-        props = web::replaceAll(props, std::string(label) + labelValue(props, label) + ";", "");
+        props = text::replaceAll(props, std::string(label) + labelValue(props, label) + ";", "");
     }
 }
 

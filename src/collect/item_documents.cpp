@@ -1,8 +1,8 @@
 #include "collect/item_documents.h"
 
 #include "collect/host_address.h"
-#include "web/gbk_text.h"
-#include "web/markers.h"
+#include "text/gbk_text.h"
+#include "text/markers.h"
 
 namespace fenwright::collect {
 namespace {
@@ -14,13 +14,13 @@ std::string dynamicDataAddress(const model::ItemRecord& record, const app::Hosts
     const std::string detailSkip = withScheme(hosts.detailSkip, "https");
     if (record.isMall) {
         return detailSkip + "/service/getData/1/p1/item/detail/sib.htm?itemId=" + record.itemId +
-               "&sellerId=" + web::textBetween(record.pageText, "sellerId=", "&") + kMallModules;
+               "&sellerId=" + text::textBetween(record.pageText, "sellerId=", "&") + kMallModules;
     }
-    const std::string whole = web::textBetween(record.pageText, "wholeSibUrl      : '", "'");
+    const std::string whole = text::textBetween(record.pageText, "wholeSibUrl      : '", "'");
     if (!whole.empty()) {
         return "https:" + whole;
     }
-    const std::string path = web::textBetween(record.pageText, "//" + hostName(hosts.detailSkip) + "/", "'");
+    const std::string path = text::textBetween(record.pageText, "//" + hostName(hosts.detailSkip) + "/", "'");
     if (path.empty() || detailSkip.empty()) {
         return {};
     }

@@ -1,7 +1,7 @@
 #include "collect/item_price.h"
 
-#include "web/gbk_text.h"
-#include "web/markers.h"
+#include "text/gbk_text.h"
+#include "text/markers.h"
 
 namespace fenwright::collect {
 namespace {
@@ -21,9 +21,9 @@ void settlePrice(model::ItemRecord& record, bool discountOption, const package::
         }
         return ruled;
     };
-    const std::string mobilePrice = web::textBetween(record.mobileDetailText, kMobilePrice, "\\#引号");
-    const bool mobileRange = web::containsText(mobilePrice, "-");
-    const std::string rangeLow = web::textBetween(record.mobileDetailText, kMobilePrice, "-");
+    const std::string mobilePrice = text::textBetween(record.mobileDetailText, kMobilePrice, "\\#引号");
+    const bool mobileRange = text::containsText(mobilePrice, "-");
+    const std::string rangeLow = text::textBetween(record.mobileDetailText, kMobilePrice, "-");
     if (discountOption && record.isMall && !mobilePrice.empty()) {
         record.price = mobileRange ? rangeLow : mobilePrice;
     }
@@ -35,7 +35,7 @@ void settlePrice(model::ItemRecord& record, bool discountOption, const package::
         record.price = rule(rangeLow);
         return;
     }
-    const std::string firstSkuPrice = web::textBefore(record.skuProps, ":");
+    const std::string firstSkuPrice = text::textBefore(record.skuProps, ":");
     if (!firstSkuPrice.empty()) {
         record.price = firstSkuPrice;
     } else if (!mobilePrice.empty()) {

@@ -1,8 +1,8 @@
 #include "collect/item_properties.h"
 
-#include "web/gbk_text.h"
-#include "web/markers.h"
-#include "web/regex.h"
+#include "text/gbk_text.h"
+#include "text/markers.h"
+#include "text/regex.h"
 
 #include <algorithm>
 
@@ -22,7 +22,7 @@ std::string cascadeEntries(const std::string& cascade) {
     std::string entries;
     for (int level = 1; level <= kMaxCascadeLevels; ++level) {
         const std::string key = std::to_string(level - 1);
-        web::RegexSearch search;
+        text::RegexSearch search;
         search.search("\"(" + key + "|" + key + R"re(_[0123456789_]*?)":.*?}],"name":"([^"]*?)"})re", cascade);
         if (search.matchCount() == 0) {
             break;
@@ -52,38 +52,38 @@ std::string cascadeEntries(const std::string& cascade) {
 
 void readMobileProperties(model::ItemRecord& record) {
     const std::string props =
-        web::replaceAll(web::textBetween(record.mobileDetailText, "#引号props#引号:", ",#引号descInfo"), ";", "//");
-    web::RegexSearch search;
+        text::replaceAll(text::textBetween(record.mobileDetailText, "#引号props#引号:", ",#引号descInfo"), ";", "//");
+    text::RegexSearch search;
     search.search(kPropertyPair, props);
     for (int i = 1; i <= search.matchCount(); ++i) {
         const std::string name = search.subMatch(i, 1);
-        const std::string value = web::replaceAll(search.subMatch(i, 2), ",,", "AbCd,");
-        for (const std::string& piece : web::splitText(value, ",")) {
-            record.propsText += name + ":" + web::replaceAll(piece, "AbCd", ",") + ";";
+        const std::string value = text::replaceAll(search.subMatch(i, 2), ",,", "AbCd,");
+        for (const std::string& piece : text::splitText(value, ",")) {
+            record.propsText += name + ":" + text::replaceAll(piece, "AbCd", ",") + ";";
         }
     }
 }
 
 void applyCarCascade(model::ItemRecord& record) {
     std::string& props = record.propsText;
-    const std::size_t brand = web::findText(props, "汽车品牌");
-    const std::size_t lastYear = web::findLastText(props, "年款:");
-    if (brand == web::kNotFound || !web::containsText(props, "车系") || !web::containsText(props, "年款")) {
+    const std::size_t brand = text::findText(props, "汽车品牌");
+    const std::size_t lastYear = text::findLastText(props, "年款:");
+    if (brand == text::kNotFound || !text::containsText(props, "车系") || !text::containsText(props, "年款")) {
         return;
     }
-    if (lastYear != web::kNotFound && lastYear > brand) {
+    if (lastYear != text::kNotFound && lastYear > brand) {
         props.erase(brand, carEntriesEnd(props, lastYear) - brand);
     }
-    props += cascadeEntries(web::textBetween(record.pageText, "config.cascadeData = ", ";"));
+    props += cascadeEntries(text::textBetween(record.pageText, "config.cascadeData = ", ";"));
 }
 
 void unescapePropertyQuotes(model::ItemRecord& record) {
-    record.propsText = web::replaceAll(record.propsText, "\\\"", "\"");
+    record.propsText = text::replaceAll(record.propsText, "\\\"", "\"");
 }
 
 void brandToOther(model::ItemRecord& record) {
-    const std::string brand = web::textBetween(record.propsText, "品牌:", ";");
-    record.propsText = web::replaceAll(record.propsText, "品牌:" + brand + ";", "品牌:other/其他;");
+    const std::string brand = text::textBetween(record.propsText, "品牌:", ";");
+    record.propsText = text::replaceAll(record.propsText, "品牌:" + brand + ";", "品牌:other/其他;");
 }
 
 } // namespace fenwright::collect

@@ -1,9 +1,9 @@
 #include "collect/item_source.h"
 
 #include "collect/open_platform.h"
+#include "text/gbk_text.h"
 #include "web/digest.h"
 #include "web/fetch.h"
-#include "web/gbk_text.h"
 
 #include <utility>
 
@@ -61,7 +61,7 @@ web::FetchResult ItemSource::fetchItemPageResult(const std::string& itemId, cons
         }
         web::HttpRequestEx request;
         // a blank cannot travel in a request line; it goes as %20, which the gateway reads back as the blank
-        request.url = m_hosts.apiGateway + "/router/rest?" + web::replaceAll(query, " ", "%20");
+        request.url = m_hosts.apiGateway + "/router/rest?" + text::replaceAll(query, " ", "%20");
         return web::fetchPageExResult(request);
     }
     }

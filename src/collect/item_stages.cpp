@@ -4,8 +4,8 @@
 #include "collect/item_documents.h"
 #include "collect/item_price.h"
 #include "collect/page_fields.h"
-#include "web/encoding.h"
-#include "web/gbk_text.h"
+#include "text/encoding.h"
+#include "text/gbk_text.h"
 
 #include <utility>
 
@@ -30,7 +30,7 @@ void pageStage(ItemWork& record, const StageContext& context) {
     const web::FetchResult page = context.source.fetchItemPageResult(task.itemId, task.credential);
     record.pageText = pageTextFromBytes(page.body);
     const std::string mallHost = hostName(context.hosts.mallItem);
-    record.isMall = !mallHost.empty() && web::containsText(record.pageText, mallHost);
+    record.isMall = !mallHost.empty() && text::containsText(record.pageText, mallHost);
     task.logLine("线程：" + number(task.workerIndex) + "  开始获取 第：" + number(task.itemNumber) + "/" +
                  number(task.total) + " 个宝贝   基本信息！");
     record.title = extractTitle(record.pageText);
@@ -81,7 +81,7 @@ void mobileStage(ItemWork& record, const StageContext& context) {
     if (!request.url.empty()) {
         const web::FetchResult answer = web::fetchPageExResult(request);
         noteRefusal(answer, record);
-        record.mobileDetailText = web::utf8ToGbk(answer.body);
+        record.mobileDetailText = text::utf8ToGbk(answer.body);
     }
 }
 

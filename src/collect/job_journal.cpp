@@ -1,7 +1,7 @@
 #include "collect/job_journal.h"
 
 #include "app/file_io.h"
-#include "web/edge_text.h"
+#include "text/edge_text.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -47,7 +47,7 @@ std::string journalPathOf(const std::string& packagePath) {
 
 std::optional<FoundJournal> readJournal(const std::string& journalPath) {
     std::error_code error;
-    const fs::path file = web::filePath(journalPath);
+    const fs::path file = text::filePath(journalPath);
     if (!fs::is_regular_file(file, error)) {
         return std::nullopt;
     }
@@ -88,8 +88,8 @@ std::optional<FoundJournal> findJournalIn(const std::string& folder, const std::
 std::vector<std::string> folderEntries(const std::string& folder) {
     std::vector<std::string> names;
     std::error_code error;
-    for (fs::directory_iterator it(web::filePath(folder), error), end; !error && it != end; it.increment(error)) {
-        names.push_back(web::gbkFileName(it->path().filename()));
+    for (fs::directory_iterator it(text::filePath(folder), error), end; !error && it != end; it.increment(error)) {
+        names.push_back(text::gbkFileName(it->path().filename()));
     }
     return names;
 }
@@ -98,7 +98,7 @@ void removeEntriesExcept(const std::string& imageFolder, const std::set<std::str
     for (const std::string& name : folderEntries(imageFolder)) {
         if (keep.count(name) == 0) {
             std::error_code error;
-            fs::remove_all(web::filePath(imageFolder + "/" + name), error);
+            fs::remove_all(text::filePath(imageFolder + "/" + name), error);
         }
     }
 }
@@ -110,7 +110,7 @@ JobJournal::~JobJournal() {
 }
 
 std::unique_ptr<JobJournal> JobJournal::create(const std::string& path, const JournalHeader& header) {
-    const fs::path file = web::filePath(path);
+    const fs::path file = text::filePath(path);
     const int fd = ::open(file.c_str(), O_RDWR | O_APPEND | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) {
         return nullptr;
@@ -127,7 +127,7 @@ std::unique_ptr<JobJournal> JobJournal::create(const std::string& path, const Jo
 }
 
 std::unique_ptr<JobJournal> JobJournal::reopen(const FoundJournal& found) {
-    const fs::path file = web::filePath(found.path);
+    const fs::path file = text::filePath(found.path);
     const int fd = ::open(file.c_str(), O_RDWR | O_APPEND | O_CLOEXEC);
     if (fd < 0) {
         return nullptr;
@@ -197,7 +197,7 @@ void JobJournal::close() {
 void JobJournal::remove() {
     close();
     std::error_code error;
-    fs::remove(web::filePath(m_path), error);
+    fs::remove(text::filePath(m_path), error);
 }
 
 } // namespace fenwright::collect

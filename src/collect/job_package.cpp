@@ -3,7 +3,7 @@
 #include "itemlist/item_list.h"
 #include "package/package_header.h"
 #include "package/row_builder.h"
-#include "web/edge_text.h"
+#include "text/edge_text.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -103,7 +103,7 @@ bool CollectionJob::startNextPart(const std::shared_ptr<Run>& finished) {
     next->slots.resize(static_cast<std::size_t>(size));
     next->queue = std::make_unique<ItemQueue>(size, std::vector<bool>(static_cast<std::size_t>(size), false));
     std::error_code error;
-    std::filesystem::create_directories(web::filePath(next->location.imageFolder()), error);
+    std::filesystem::create_directories(text::filePath(next->location.imageFolder()), error);
     openJournal(*next, readJournal(journalPathOf(next->location.packagePath)), JournalChoice::Restart);
     {
         // a stop either came first and ends the job here, or finds the next part and stops that

@@ -1,7 +1,7 @@
 #include "collect/collection_job.h"
 #include "collect/job_run.h"
 #include "itemlist/item_list.h"
-#include "web/edge_text.h"
+#include "text/edge_text.h"
 
 #include <filesystem>
 #include <map>
@@ -22,7 +22,7 @@ void CollectionJob::openJournal(Run& run, std::optional<FoundJournal> found, Jou
         const auto& before = found->header.imageFolderBefore;
         removeEntriesExcept(imageFolder, std::set<std::string>(before.begin(), before.end()));
         std::error_code error;
-        std::filesystem::remove(web::filePath(found->path), error);
+        std::filesystem::remove(text::filePath(found->path), error);
         found.reset();
     }
     if (found) {

@@ -1,7 +1,7 @@
 #include "collect/package_path.h"
 
-#include "web/edge_text.h"
-#include "web/gbk_text.h"
+#include "text/edge_text.h"
+#include "text/gbk_text.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -19,7 +19,7 @@ constexpr const char* kBadFileName = "请检查文件名是否正确！";
 constexpr const char* kNoDesktopFolder = "无法创建数据包保存文件夹：";
 
 fs::path onDisk(const std::string& gbkPath) {
-    return web::filePath(gbkPath);
+    return text::filePath(gbkPath);
 }
 
 std::string withSlash(std::string folder) {
@@ -84,17 +84,17 @@ std::string reservePackagePath(const std::string& folder, std::string seconds) {
 PackageLocation locationOf(const std::string& packagePath) {
     PackageLocation location;
     location.packagePath = packagePath;
-    const std::size_t slash = web::findLastText(packagePath, "/");
-    const std::size_t nameStart = slash == web::kNotFound ? 0 : slash + 1;
+    const std::size_t slash = text::findLastText(packagePath, "/");
+    const std::size_t nameStart = slash == text::kNotFound ? 0 : slash + 1;
     location.packageFolder = packagePath.substr(0, nameStart);
     const std::string name = packagePath.substr(nameStart);
-    const std::size_t dot = web::findLastText(name, ".");
-    location.packageBaseName = dot == web::kNotFound ? name : name.substr(0, dot);
+    const std::size_t dot = text::findLastText(name, ".");
+    location.packageBaseName = dot == text::kNotFound ? name : name.substr(0, dot);
     return location;
 }
 
 PathChoice choosePackagePath(std::string chosen) {
-    if (!web::containsText(chosen, ".")) {
+    if (!text::containsText(chosen, ".")) {
         chosen += ".csv";
     }
     PathChoice choice = accept(std::move(chosen));
@@ -106,7 +106,7 @@ PathChoice choosePackagePath(std::string chosen) {
 
 PathChoice defaultPackagePath(const std::string& savePathSetting, const std::string& desktopFolder,
                               const std::string& unixSeconds) {
-    const std::string setting = web::trimBlanks(savePathSetting);
+    const std::string setting = text::trimBlanks(savePathSetting);
     std::error_code error;
     // on this platform an absolute path plays the part of a drive-letter path
     if (setting.empty() || setting.front() != '/') {
@@ -124,7 +124,7 @@ PathChoice defaultPackagePath(const std::string& savePathSetting, const std::str
 }
 
 std::string defaultPackageFolder(const std::string& savePathSetting, const std::string& desktopFolder) {
-    const std::string setting = web::trimBlanks(savePathSetting);
+    const std::string setting = text::trimBlanks(savePathSetting);
     const std::string folder =
         setting.empty() || setting.front() != '/' ? withSlash(desktopFolder) + kDefaultFolderName : setting;
     std::error_code error;
@@ -134,10 +134,10 @@ std::string defaultPackageFolder(const std::string& savePathSetting, const std::
 std::string desktopFolder() {
     const char* xdg = std::getenv("XDG_DESKTOP_DIR");
     if (xdg != nullptr && xdg[0] == '/') {
-        return web::gbkFileName(xdg);
+        return text::gbkFileName(xdg);
     }
     const char* home = std::getenv("HOME");
-    return web::gbkFileName(std::string(home != nullptr && home[0] != '\0' ? home : "/tmp") + "/Desktop");
+    return text::gbkFileName(std::string(home != nullptr && home[0] != '\0' ? home : "/tmp") + "/Desktop");
 }
 
 } // namespace fenwright::collect

@@ -1,10 +1,10 @@
 #include "collect/page_fields.h"
 
-#include "web/encoding.h"
-#include "web/gbk_text.h"
-#include "web/markers.h"
-#include "web/page_text.h"
-#include "web/unescape.h"
+#include "text/encoding.h"
+#include "text/gbk_text.h"
+#include "text/markers.h"
+#include "text/page_text.h"
+#include "text/unescape.h"
 
 #include <algorithm>
 #include <utility>
@@ -26,7 +26,7 @@ constexpr std::pair<std::string_view, std::string_view> kTitleEntities[] = {
 std::size_t characterBytes(std::string_view text, std::size_t characters) {
     std::size_t at = 0;
     for (std::size_t n = 0; n < characters && at < text.size(); ++n) {
-        at += web::gbkCharLength(text, at);
+        at += text::gbkCharLength(text, at);
     }
     return std::min(at, text.size());
 }
@@ -34,37 +34,37 @@ std::size_t characterBytes(std::string_view text, std::size_t characters) {
 } // namespace
 
 std::string pageTextFromBytes(std::string bytes) {
-    return web::pageTextFromBody(bytes);
+    return text::pageTextFromBody(bytes);
 }
 
 std::string decodeTitleEntities(std::string title) {
     for (const auto& [entity, replacement] : kTitleEntities) {
-        title = web::replaceAll(title, entity, replacement);
+        title = text::replaceAll(title, entity, replacement);
     }
     return title;
 }
 
 std::string extractTitle(std::string_view pageText) {
-    std::string title = web::textBetween(pageText, "<title>", "-淘宝网</title>");
+    std::string title = text::textBetween(pageText, "<title>", "-淘宝网</title>");
     if (title.empty() && pageText.size() > kTitleDataFrom) {
-        title = web::textBetween(pageText.substr(kTitleDataFrom), "title#引号:#引号", "#引号");
+        title = text::textBetween(pageText.substr(kTitleDataFrom), "title#引号:#引号", "#引号");
     }
     return decodeTitleEntities(std::move(title));
 }
 
 std::string extractCid(std::string_view pageText) {
-    std::string cid = web::textBetween(pageText, "item%5f", "&");
+    std::string cid = text::textBetween(pageText, "item%5f", "&");
     if (cid.empty()) {
-        cid = web::textBetween(pageText, "data-catid=#引号", "#引号");
+        cid = text::textBetween(pageText, "data-catid=#引号", "#引号");
     }
     return cid;
 }
 
 std::string extractQualification(std::string_view pageText) {
-    if (!web::containsText(pageText, "CCC证书编号:")) {
+    if (!text::containsText(pageText, "CCC证书编号:")) {
         return {};
     }
-    const std::string code = web::textBetween(pageText, "?wd=", "&ac=");
+    const std::string code = text::textBetween(pageText, "?wd=", "&ac=");
     return "%7B%20%22var_org_auth_tri_c_code%22%20%3A%20%22" + code + "%22%20%7D";
 }
 
@@ -80,7 +80,7 @@ void startRecord(model::ItemRecord& record, std::string_view itemId) {
 }
 
 Region splitRegion(std::string_view region) {
-    const bool threeCharacterProvince = web::containsText(region, "黑龙江") || web::containsText(region, "内蒙古");
+    const bool threeCharacterProvince = text::containsText(region, "黑龙江") || text::containsText(region, "内蒙古");
     const std::size_t stateBytes = characterBytes(region, threeCharacterProvince ? 3 : 2);
     Region result;
     result.state = std::string(region.substr(0, stateBytes));
@@ -93,28 +93,28 @@ Region splitRegion(std::string_view region) {
 }
 
 void readMallBasics(model::ItemRecord& record) {
-    const Region region = splitRegion(web::textBetween(record.pageText, "region#引号 value=#引号", "#引号"));
+    const Region region = splitRegion(text::textBetween(record.pageText, "region#引号 value=#引号", "#引号"));
     record.location_state = region.state;
     record.location_city = region.city;
-    record.price = web::textBetween(record.pageText, "reservePrice#引号:#引号", "#引号");
-    record.num = web::textBetween(record.pageText, "quantity#引号:", ",");
+    record.price = text::textBetween(record.pageText, "reservePrice#引号:#引号", "#引号");
+    record.num = text::textBetween(record.pageText, "quantity#引号:", ",");
 }
 
 void readOtherBasics(model::ItemRecord& record) {
-    std::string region = web::jsUnescape(web::textBetween(record.dynamicText, "sendCity#引号:#引号", "#引号"));
+    std::string region = text::jsUnescape(text::textBetween(record.dynamicText, "sendCity#引号:#引号", "#引号"));
     if (region.empty()) {
-        region = web::textBetween(record.dynamicText, "location:'", "'");
+        region = text::textBetween(record.dynamicText, "location:'", "'");
     }
     const Region cut = splitRegion(region);
     record.location_state = cut.state;
     record.location_city = cut.city;
-    record.price = web::textBetween(record.pageText, "current_price#引号 value= #引号", "#引号");
-    record.num = web::textBetween(record.dynamicText, "stock#引号:        #引号", "#引号");
+    record.price = text::textBetween(record.pageText, "current_price#引号 value= #引号", "#引号");
+    record.num = text::textBetween(record.dynamicText, "stock#引号:        #引号", "#引号");
     if (record.num.empty()) {
-        record.num = web::textBetween(record.dynamicText, "stock#引号:" + std::string(36, ' ') + "#引号", "#引号");
+        record.num = text::textBetween(record.dynamicText, "stock#引号:" + std::string(36, ' ') + "#引号", "#引号");
     }
     if (record.num.empty()) {
-        record.num = web::textBetween(record.dynamicText, "sellableQuantity#引号:", ",");
+        record.num = text::textBetween(record.dynamicText, "sellableQuantity#引号:", ",");
     }
 }
 

@@ -1,8 +1,8 @@
 #include "collect/property_assembly.h"
 
 #include "media/picture_entries.h"
-#include "web/gbk_text.h"
-#include "web/regex.h"
+#include "text/gbk_text.h"
+#include "text/regex.h"
 
 namespace fenwright::collect {
 namespace {
@@ -12,25 +12,25 @@ constexpr const char* kRetiredColourPids[] = {"1627975:", "1626984:"};
 
 void replaceEverywhere(model::ItemRecord& record, const std::string& from, const std::string& to, bool inSellerValues) {
     if (inSellerValues) {
-        record.input_custom_cpv = web::replaceAll(record.input_custom_cpv, from, to);
+        record.input_custom_cpv = text::replaceAll(record.input_custom_cpv, from, to);
     } else {
-        record.propAlias = web::replaceAll(record.propAlias, from, to);
+        record.propAlias = text::replaceAll(record.propAlias, from, to);
     }
-    record.cateProps = web::replaceAll(record.cateProps, from, to);
-    record.skuProps = web::replaceAll(record.skuProps, from, to);
+    record.cateProps = text::replaceAll(record.cateProps, from, to);
+    record.skuProps = text::replaceAll(record.skuProps, from, to);
     record.picture = media::rewritePropertyKey(record.picture, from, to);
 }
 
 bool inUse(const model::ItemRecord& record, const std::string& pair) {
-    return web::containsText(record.cateProps, pair) || web::containsText(record.input_custom_cpv, pair) ||
-           web::containsText(record.propAlias, pair);
+    return text::containsText(record.cateProps, pair) || text::containsText(record.input_custom_cpv, pair) ||
+           text::containsText(record.propAlias, pair);
 }
 
 } // namespace
 
 void assembleProperties(model::ItemRecord& record, const AssemblyOptions& options) {
     record.cateProps = record.salePidVids + record.propsText;
-    record.propAlias = web::replaceAll(record.propAlias, "&mdash;", "—");
+    record.propAlias = text::replaceAll(record.propAlias, "&mdash;", "—");
     if (options.dropSaleProperties) {
         record.skuProps.clear();
         record.propAlias.clear();
@@ -43,17 +43,17 @@ void assembleProperties(model::ItemRecord& record, const AssemblyOptions& option
 
 void sellerValuesToStandard(model::ItemRecord& record, const CategoryLookup& lookup) {
     for (const char* retired : kRetiredColourPids) {
-        if (web::containsText(record.propAlias, retired)) {
+        if (text::containsText(record.propAlias, retired)) {
             replaceEverywhere(record, retired, kColourPid, false);
         }
     }
     if (!record.input_custom_cpv.empty()) {
-        web::RegexSearch search;
+        text::RegexSearch search;
         search.search(R"re((\d*?)(:\d*?):)re", record.input_custom_cpv);
         for (int i = 1; i <= search.matchCount(); ++i) {
             const std::string pid = search.subMatch(i, 1);
             const std::string oldVid = search.subMatch(i, 2);
-            for (const web::PatternMatch& standard :
+            for (const text::PatternMatch& standard :
                  lookup.find("pid\":" + pid + ",\"prop_name\":\"",
                              R"re(.*?","sort_order":.*?,"status":".*?","vid"(:\d*?)})re")) {
                 if (!inUse(record, pid + standard[1])) {

@@ -1,7 +1,7 @@
 #include "collect/property_ids.h"
 
-#include "web/gbk_text.h"
-#include "web/markers.h"
+#include "text/gbk_text.h"
+#include "text/markers.h"
 
 #include <random>
 #include <vector>
@@ -20,8 +20,8 @@ struct PidVid {
 class Conversion {
 public:
     Conversion(model::ItemRecord& record, const CategoryLookup& lookup, const RandomPid& randomPid)
-        : m_record(record), m_lookup(lookup), m_randomPid(randomPid), m_entries(web::splitText(record.propsText, ";")) {
-    }
+        : m_record(record), m_lookup(lookup), m_randomPid(randomPid),
+          m_entries(text::splitText(record.propsText, ";")) {}
 
     void run() {
         for (m_current = 0; m_current < m_entries.size(); ++m_current) {
@@ -42,13 +42,13 @@ private:
         return props;
     }
 
-    std::vector<web::PatternMatch> valueMatches(const std::string& name, const std::string& value) const {
+    std::vector<text::PatternMatch> valueMatches(const std::string& name, const std::string& value) const {
         return m_lookup.find("name_alias\":\"" + value + "\",\"pid\":",
                              R"re((\d*?),"prop_name":")re" + CategoryLookup::literal(name) +
                                  R"re(","sort_order":.*?,"status":".*?","vid"(:\d*?)})re");
     }
 
-    std::vector<web::PatternMatch> propertiesNamed(const std::string& name) const {
+    std::vector<text::PatternMatch> propertiesNamed(const std::string& name) const {
         return m_lookup.find("name\":\"" + name + "\",\"parent_pid\":", R"re(\d*?,"parent_vid":\d*?,"pid":(\d*?),)re");
     }
 
@@ -59,7 +59,7 @@ private:
     }
 
     PidVid valueOfPid(const std::string& value, const std::string& pid) const {
-        const std::vector<web::PatternMatch> matches =
+        const std::vector<text::PatternMatch> matches =
             m_lookup.find("name_alias\":\"" + value + "\",\"pid\":",
                           "(" + CategoryLookup::literal(pid) +
                               R"re(),"prop_name":".*?","sort_order":.*?,"status":".*?","vid"(:\d*?)})re");
@@ -68,9 +68,9 @@ private:
 
     PidVid throughParents(const std::string& name, const std::string& value) const {
         std::string pid;
-        for (const web::PatternMatch& parent :
+        for (const text::PatternMatch& parent :
              m_lookup.find("name\":\"" + name + "\",\"parent_pid\":", R"re((\d*?),)re")) {
-            const std::string parentVid = web::textBetween(currentProps(), parent[1] + ":", ";");
+            const std::string parentVid = text::textBetween(currentProps(), parent[1] + ":", ";");
             pid = childPid(name, parent[1], ":" + parentVid);
             if (!pid.empty() && !parentVid.empty()) {
                 break;
@@ -80,12 +80,12 @@ private:
     }
 
     PidVid lookUp(const std::string& name, const std::string& value) const {
-        const std::vector<web::PatternMatch> byValue = valueMatches(name, value);
+        const std::vector<text::PatternMatch> byValue = valueMatches(name, value);
         PidVid found = byValue.empty() ? PidVid{} : PidVid{byValue.front()[1], byValue.front()[2]};
         if (!found.pid.empty() && byValue.size() == 1) {
             return found;
         }
-        std::vector<web::PatternMatch> byName = propertiesNamed(name);
+        std::vector<text::PatternMatch> byName = propertiesNamed(name);
         if ((byName.empty() || byName.front()[1].empty()) && name == "重量(g)") {
             byName = propertiesNamed("净含量");
         }
@@ -106,16 +106,16 @@ private:
 
     void joinBrand(const std::string& name, const std::string& value) {
         const std::string& brand = m_record.brandValue;
-        if (!web::containsText(m_record.inputPids, "20000")) {
+        if (!text::containsText(m_record.inputPids, "20000")) {
             m_record.inputPids.insert(0, "20000,");
             m_record.inputValues.insert(0, brand + ";" + name + ";" + value + ",");
         } else if (!brand.empty()) {
-            m_record.inputValues = web::replaceAll(m_record.inputValues, brand, brand + ";" + name + ";" + value);
+            m_record.inputValues = text::replaceAll(m_record.inputValues, brand, brand + ";" + name + ";" + value);
         }
     }
 
     void convertEntry(std::string& entry) {
-        const std::vector<std::string> parts = web::splitText(entry, ":");
+        const std::vector<std::string> parts = text::splitText(entry, ":");
         if (parts.size() < 2) {
             return;
         }
@@ -138,10 +138,10 @@ private:
             }
             return;
         }
-        std::string text = web::replaceAll(value, "&lt;", "<");
-        text = web::replaceAll(text, "&gt;", ">");
-        text = web::replaceAll(text, "&quot;", "\"");
-        if (web::containsText(name, "型号") || web::containsText(name, "单品") || web::containsText(name, "套装") ||
+        std::string text = text::replaceAll(value, "&lt;", "<");
+        text = text::replaceAll(text, "&gt;", ">");
+        text = text::replaceAll(text, "&quot;", "\"");
+        if (text::containsText(name, "型号") || text::containsText(name, "单品") || text::containsText(name, "套装") ||
             name == "系列" || name == "品名") {
             entry.clear();
             joinBrand(name, text);

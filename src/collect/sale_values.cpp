@@ -1,9 +1,9 @@
 #include "collect/sale_values.h"
 
-#include "web/encoding.h"
-#include "web/gbk_text.h"
-#include "web/markers.h"
-#include "web/regex.h"
+#include "text/encoding.h"
+#include "text/gbk_text.h"
+#include "text/markers.h"
+#include "text/regex.h"
 
 namespace fenwright::collect {
 namespace {
@@ -35,31 +35,31 @@ std::u16string toHalfWidth(std::u16string text) {
 }
 
 std::string shownAlias(const std::string& shown) {
-    std::string alias = web::replaceAll(shown, "&quot;", "''");
-    alias = web::replaceAll(alias, "&lt;", "<");
-    alias = web::replaceAll(alias, "&gt;", ">");
-    return web::replaceAll(alias, "&rarr;", "→");
+    std::string alias = text::replaceAll(shown, "&quot;", "''");
+    alias = text::replaceAll(alias, "&lt;", "<");
+    alias = text::replaceAll(alias, "&gt;", ">");
+    return text::replaceAll(alias, "&rarr;", "→");
 }
 
 } // namespace
 
 std::string cutAliasTo16Bytes(std::string_view text) {
-    const std::string wide = web::fromWide(toFullWidth(web::toWide(text, web::kCodePageGbk)), web::kCodePageGbk);
+    const std::string wide = text::fromWide(toFullWidth(text::toWide(text, text::kCodePageGbk)), text::kCodePageGbk);
     std::size_t end = 0;
-    while (end < wide.size() && end + web::gbkCharLength(wide, end) <= kAliasBytes) {
-        end += web::gbkCharLength(wide, end);
+    while (end < wide.size() && end + text::gbkCharLength(wide, end) <= kAliasBytes) {
+        end += text::gbkCharLength(wide, end);
     }
-    return web::fromWide(toHalfWidth(web::toWide(wide.substr(0, end), web::kCodePageGbk)), web::kCodePageGbk);
+    return text::fromWide(toHalfWidth(text::toWide(wide.substr(0, end), text::kCodePageGbk)), text::kCodePageGbk);
 }
 
 void readSaleValues(model::ItemRecord& record, const CategoryLookup& lookup, bool cutLongAliases) {
-    web::RegexSearch search;
+    text::RegexSearch search;
     search.search(record.isMall ? kMallValues : kNormalValues, record.pageText);
     for (int i = 1; i <= search.matchCount(); ++i) {
         const std::string pidVid = search.subMatch(i, 1);
         const std::string shown = search.subMatch(i, 3);
-        const std::string pid = web::textBefore(pidVid, ":");
-        const std::string vid = web::textAfterLast(pidVid, ":");
+        const std::string pid = text::textBefore(pidVid, ":");
+        const std::string vid = text::textAfterLast(pidVid, ":");
         const std::string valueTail =
             R"re((.[^"]*?)","sort_order":\d*?,"status":".[^"]*?","vid":)re" + CategoryLookup::literal(vid) + "}";
         const bool standard =

@@ -1,8 +1,8 @@
 #include "collect/sku_list.h"
 
-#include "web/pattern.h"
-#include "web/pattern_index.h"
-#include "web/regex.h"
+#include "text/pattern.h"
+#include "text/pattern_index.h"
+#include "text/regex.h"
 
 #include <cctype>
 
@@ -17,17 +17,17 @@ constexpr const char* kNegativePair = R"re(-\d*?:-\d*?;)re";
 
 // Group 1 of the first match of pattern in text; empty without one.
 std::string firstGroup(const std::string& pattern, const std::string& text) {
-    web::RegexSearch search;
+    text::RegexSearch search;
     search.search(pattern, text);
     return search.subMatch(1, 1);
 }
 
 std::string promotionalPrice(const std::string& path, const std::string& dynamicText) {
-    return firstGroup(web::escapeForPattern(path) + R"re(.[^}]*?"price":"(.[^}]*?)")re", dynamicText);
+    return firstGroup(text::escapeForPattern(path) + R"re(.[^}]*?"price":"(.[^}]*?)")re", dynamicText);
 }
 
 std::string normalQuantity(const std::string& path, const std::string& dynamicText) {
-    return firstGroup(web::escapeForPattern(path) + R"re(;":{[\s\S]*?"stock"\D*(\d*?)[}"])re", dynamicText);
+    return firstGroup(text::escapeForPattern(path) + R"re(;":{[\s\S]*?"stock"\D*(\d*?)[}"])re", dynamicText);
 }
 
 struct PageSku {
@@ -50,7 +50,7 @@ long long quantityValue(const std::string& text) {
 }
 
 void buildSkuList(model::ItemRecord& record, bool discountOption, const PriceRule& rule) {
-    web::RegexSearch search;
+    text::RegexSearch search;
     if (record.isMall) {
         search.search(kMallSku, record.pageText);
     } else if (search.search(kNormalSku, record.pageText); search.matchCount() == 0) {
@@ -72,7 +72,7 @@ void buildSkuList(model::ItemRecord& record, bool discountOption, const PriceRul
         }
         list.insert(0, price + ":" + sku.quantity + "::" + sku.path + ";");
     }
-    record.skuProps = web::replaceByPattern(list, kNegativePair, "");
+    record.skuProps = text::replaceByPattern(list, kNegativePair, "");
 }
 
 } // namespace fenwright::collect

@@ -1,7 +1,7 @@
 #include "itemlist/address_box.h"
 
-#include "web/gbk_text.h"
-#include "web/markers.h"
+#include "text/gbk_text.h"
+#include "text/markers.h"
 
 namespace fenwright::itemlist {
 
@@ -63,22 +63,22 @@ void AddressBox::onFocusLost() {
 }
 
 std::string AddressBox::multiAddressInitialText() const {
-    return web::trimBlanks(m_pastedAddresses);
+    return text::trimBlanks(m_pastedAddresses);
 }
 
 std::string AddressBox::multiAddressStatus(std::string_view boxText) {
-    return "当前共：[" + std::to_string(web::splitText(boxText, "\r\n").size()) + "]行";
+    return "当前共：[" + std::to_string(text::splitText(boxText, "\r\n").size()) + "]行";
 }
 
 void AddressBox::saveMultiAddressText(std::string_view boxText) {
-    m_pastedAddresses = web::removeBlankLines(web::trimBlanks(boxText));
+    m_pastedAddresses = text::removeBlankLines(text::trimBlanks(boxText));
     if (!m_pastedAddresses.empty()) {
         m_text = kPastedHint;
     }
 }
 
 std::optional<IntakeInput> AddressBox::takeIntakeInput() {
-    std::string address = web::trimBlanks(m_text);
+    std::string address = text::trimBlanks(m_text);
     if (address.empty()) {
         return std::nullopt;
     }

@@ -1,8 +1,8 @@
 #include "itemlist/affiliate_query.h"
 
-#include "web/encoding.h"
-#include "web/gbk_text.h"
-#include "web/markers.h"
+#include "text/encoding.h"
+#include "text/gbk_text.h"
+#include "text/markers.h"
 
 namespace fenwright::itemlist {
 
@@ -13,12 +13,12 @@ bool keptAsIs(unsigned char byte) {
 }
 // The value of "q=": up to the next "&", or to the end when q is the last parameter.
 std::string searchWords(std::string_view query) {
-    const std::size_t at = web::findText(query, "q=", 0, true);
-    if (at == web::kNotFound) {
+    const std::size_t at = text::findText(query, "q=", 0, true);
+    if (at == text::kNotFound) {
         return {};
     }
     const std::string_view rest = query.substr(at + 2);
-    return std::string(rest.substr(0, web::findText(rest, "&")));
+    return std::string(rest.substr(0, text::findText(rest, "&")));
 }
 
 } // namespace
@@ -26,7 +26,7 @@ std::string searchWords(std::string_view query) {
 std::string urlEncodeUtf8(std::string_view gbkText) {
     static const char kHex[] = "0123456789ABCDEF";
     std::string result;
-    for (char c : web::gbkToUtf8(gbkText)) {
+    for (char c : text::gbkToUtf8(gbkText)) {
         const auto byte = static_cast<unsigned char>(c);
         if (keptAsIs(byte)) {
             result += c;
@@ -41,20 +41,20 @@ std::string urlEncodeUtf8(std::string_view gbkText) {
 }
 
 std::string affiliateQuery(std::string_view pastedAddress) {
-    std::string query = web::replaceAll(web::trimBlanks(pastedAddress), "&perPageSize=40", "");
-    const std::string toPage = web::textBetween(query, "toPage=", "&");
-    query = web::replaceAll(query, "toPage=" + toPage + "&", "");
+    std::string query = text::replaceAll(text::trimBlanks(pastedAddress), "&perPageSize=40", "");
+    const std::string toPage = text::textBetween(query, "toPage=", "&");
+    query = text::replaceAll(query, "toPage=" + toPage + "&", "");
     if (query.find('%') == std::string::npos) {
         const std::string words = searchWords(query);
         if (!words.empty()) {
-            query = web::replaceAll(query, words, urlEncodeUtf8(words));
+            query = text::replaceAll(query, words, urlEncodeUtf8(words));
         }
     }
     return query;
 }
 
 std::string affiliatePageAddress(std::string_view affiliateHost, std::string_view query, int page) {
-    return std::string(affiliateHost) + "/items/search.json" + web::textAfterLast(query, "index.htm") +
+    return std::string(affiliateHost) + "/items/search.json" + text::textAfterLast(query, "index.htm") +
            "&perPageSize=40&toPage=" + std::to_string(page);
 }
 

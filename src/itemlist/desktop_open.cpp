@@ -1,6 +1,6 @@
 #include "itemlist/desktop_open.h"
 
-#include "web/gbk_text.h"
+#include "text/gbk_text.h"
 
 #include <initializer_list>
 #include <spawn.h>
@@ -30,7 +30,7 @@ bool openWithDesktop(const std::filesystem::path& target) {
 
 bool isWebAddress(std::string_view text) {
     for (std::string_view scheme : {std::string_view("http://"), std::string_view("https://")}) {
-        if (text.size() > scheme.size() && web::asciiLower(text.substr(0, scheme.size())) == scheme) {
+        if (text.size() > scheme.size() && text::asciiLower(text.substr(0, scheme.size())) == scheme) {
             return true;
         }
     }

@@ -1,7 +1,7 @@
 #include "itemlist/item_page.h"
 
-#include "web/gbk_text.h"
-#include "web/markers.h"
+#include "text/gbk_text.h"
+#include "text/markers.h"
 
 #include <array>
 #include <utility>
@@ -19,8 +19,8 @@ const std::array<std::pair<const char*, const char*>, 4> kItemIdMarkers{{
 
 std::string itemIdOf(std::string_view pageText) {
     for (const auto& [start, end] : kItemIdMarkers) {
-        std::string id = web::textBetween(pageText, start, end);
-        if (!web::trimBlanks(id).empty()) {
+        std::string id = text::textBetween(pageText, start, end);
+        if (!text::trimBlanks(id).empty()) {
             return id;
         }
     }
@@ -28,9 +28,9 @@ std::string itemIdOf(std::string_view pageText) {
 }
 
 std::string itemTitleOf(std::string_view pageText) {
-    std::string title = web::textBetween(pageText, "<title>", "</title>");
+    std::string title = text::textBetween(pageText, "<title>", "</title>");
     if (title.empty()) {
-        title = web::textBetween(pageText, "<title >", "</title>");
+        title = text::textBetween(pageText, "<title >", "</title>");
     }
     return title;
 }

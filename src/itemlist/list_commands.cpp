@@ -5,7 +5,7 @@
 #include "itemlist/item_list.h"
 #include "itemlist/list_file.h"
 #include "itemlist/number_text.h"
-#include "web/gbk_text.h"
+#include "text/gbk_text.h"
 
 #include <charconv>
 #include <limits>
@@ -39,7 +39,7 @@ int minimumCommissionFromText(std::string_view text) {
 }
 
 std::optional<int> parseMinimumCommission(std::string_view text) {
-    const std::string trimmed = web::trimBlanks(text);
+    const std::string trimmed = text::trimBlanks(text);
     const std::string_view whole = std::string_view(trimmed).substr(0, trimmed.find('.'));
     const std::string_view fraction =
         whole.size() < trimmed.size() ? std::string_view(trimmed).substr(whole.size() + 1) : std::string_view{};

@@ -1,8 +1,8 @@
 #include "itemlist/list_file.h"
 
 #include "app/file_io.h"
-#include "web/encoding.h"
-#include "web/gbk_text.h"
+#include "text/encoding.h"
+#include "text/gbk_text.h"
 
 namespace fenwright::itemlist {
 
@@ -55,10 +55,10 @@ bool looksLikeUtf8(std::string_view text) {
 
 std::string asGbk(std::string_view fileText) {
     if (fileText.starts_with(kUtf8Mark)) {
-        return web::utf8ToGbk(fileText.substr(kUtf8Mark.size()));
+        return text::utf8ToGbk(fileText.substr(kUtf8Mark.size()));
     }
     if (looksLikeUtf8(fileText)) {
-        return web::utf8ToGbk(fileText);
+        return text::utf8ToGbk(fileText);
     }
     return std::string(fileText);
 }
@@ -77,7 +77,7 @@ std::vector<ItemRow> parseListText(std::string_view fileText) {
         if (line.ends_with('\r')) {
             line.remove_suffix(1);
         }
-        std::vector<std::string> fields = web::splitText(line, kFieldSeparator);
+        std::vector<std::string> fields = text::splitText(line, kFieldSeparator);
         if (fields.size() == 4) {
             rows.push_back(
                 ItemRow{std::move(fields[0]), std::move(fields[2]), std::move(fields[3]), std::move(fields[1])});
@@ -101,10 +101,10 @@ StrictListText parseListTextStrictly(std::string_view fileText) {
             line.remove_suffix(1);
         }
         start = end + 1;
-        if (web::trimBlanks(line).empty()) {
+        if (text::trimBlanks(line).empty()) {
             continue;
         }
-        std::vector<std::string> fields = web::splitText(line, kFieldSeparator);
+        std::vector<std::string> fields = text::splitText(line, kFieldSeparator);
         if (fields.size() == 3 && line.ends_with(kFieldSeparator)) {
             fields.emplace_back();
         }
@@ -153,7 +153,7 @@ std::string listFileText(const std::vector<ItemRow>& rows) {
         text += cleanListField(row.address);
         text += "\r\n";
     }
-    return web::trimBlanks(text);
+    return text::trimBlanks(text);
 }
 
 std::optional<std::vector<ItemRow>> readListFile(const std::filesystem::path& path) {

@@ -1,7 +1,7 @@
 #include "itemlist/list_merge.h"
 
 #include "itemlist/list_file.h"
-#include "web/gbk_text.h"
+#include "text/gbk_text.h"
 
 #include <unordered_map>
 
@@ -34,7 +34,7 @@ bool takeOne(KeyCounts& counts, const std::string& key) {
 std::string rowKey(const ItemRow& row) {
     std::string key;
     for (const std::string* field : {&row.name, &row.id, &row.price, &row.address}) {
-        key += web::trimBlanks(cleanListField(*field));
+        key += text::trimBlanks(cleanListField(*field));
         key += '\0';
     }
     return key;

@@ -2,7 +2,7 @@
 
 #include "itemlist/desktop_open.h"
 #include "itemlist/item_list.h"
-#include "web/encoding.h"
+#include "text/encoding.h"
 
 #include <array>
 #include <string>
@@ -12,7 +12,7 @@ namespace fenwright::itemlist {
 
 namespace {
 bool writeText(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t column, const std::string& gbkText, lxw_format* text) {
-    const std::string utf8 = web::gbkToUtf8(gbkText);
+    const std::string utf8 = text::gbkToUtf8(gbkText);
     if (utf8.empty()) {
         return worksheet_write_blank(sheet, row, column, text) == LXW_NO_ERROR;
     }

@@ -11,8 +11,8 @@
 #include "itemlist/page_range.h"
 #include "itemlist/page_source.h"
 #include "itemlist/page_text.h"
-#include "web/gbk_text.h"
-#include "web/markers.h"
+#include "text/gbk_text.h"
+#include "text/markers.h"
 
 #include <optional>
 #include <utility>
@@ -26,7 +26,7 @@ const char* const kBadShopAddress = "  店铺地址不正确，未识别到宝�
 const char* const kBadListAddress = "  分类地址不正确，未识别到宝贝！";
 
 bool sameHost(const std::string& a, const std::string& b) {
-    return !b.empty() && web::asciiLower(a) == web::asciiLower(b);
+    return !b.empty() && text::asciiLower(a) == text::asciiLower(b);
 }
 } // namespace
 
@@ -68,7 +68,7 @@ const std::string& ListingCrawl::analyseFirstPage(const std::string& address) {
 }
 
 bool ListingCrawl::takePageCount(const std::string& text, int count, const char* failure) {
-    log("  共搜索到：" + web::trimBlanks(web::textBetween(text, "共搜索到<span>", "</span>个符合条件的商品。")) +
+    log("  共搜索到：" + text::trimBlanks(text::textBetween(text, "共搜索到<span>", "</span>个符合条件的商品。")) +
         " 个商品");
     if (count == 0) {
         log(failure);

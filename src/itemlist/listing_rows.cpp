@@ -1,7 +1,7 @@
 #include "itemlist/listing_rows.h"
 
-#include "web/gbk_text.h"
-#include "web/regex_matcher.h"
+#include "text/gbk_text.h"
+#include "text/regex_matcher.h"
 
 #include <array>
 
@@ -28,26 +28,26 @@ const std::array<LinkVariant, 4> kVariants{{
 
 constexpr const char* kAffiliateTitles = R"re("title":"(.*?)",)re";
 
-web::RegexMatcher compiled(const char* pattern) {
-    web::RegexMatcher matcher;
+text::RegexMatcher compiled(const char* pattern) {
+    text::RegexMatcher matcher;
     matcher.compile(pattern, false, true, true);
     return matcher;
 }
 
-std::string group(const web::RegexMatcher& matcher, int match, int groupNumber) {
+std::string group(const text::RegexMatcher& matcher, int match, int groupNumber) {
     return match <= matcher.matchCount() ? matcher.subMatch(match, groupNumber) : std::string();
 }
 
 std::string withoutHighlight(std::string title) {
-    title = web::replaceAll(title, "<span class=H>", "");
-    return web::replaceAll(title, "</span>", "");
+    title = text::replaceAll(title, "<span class=H>", "");
+    return text::replaceAll(title, "</span>", "");
 }
 
-std::vector<ItemRow> rowsOf(const LinkVariant& variant, web::RegexMatcher& items, std::string_view text,
+std::vector<ItemRow> rowsOf(const LinkVariant& variant, text::RegexMatcher& items, std::string_view text,
                             std::string_view itemHost) {
-    web::RegexMatcher prices = compiled(variant.prices);
+    text::RegexMatcher prices = compiled(variant.prices);
     prices.execute(text);
-    web::RegexMatcher titles;
+    text::RegexMatcher titles;
     if (variant.affiliate) {
         titles = compiled(kAffiliateTitles);
         titles.execute(text);
@@ -74,12 +74,12 @@ std::vector<ItemRow> rowsOf(const LinkVariant& variant, web::RegexMatcher& items
 
 std::string listingPart(std::string_view pageText) {
     std::string_view text = pageText;
-    const std::size_t jumpBox = web::findText(text, "到第");
-    if (jumpBox != web::kNotFound) {
+    const std::size_t jumpBox = text::findText(text, "到第");
+    if (jumpBox != text::kNotFound) {
         text = text.substr(0, jumpBox);
     }
-    const std::size_t sortBar = web::findText(text, "排序");
-    if (sortBar != web::kNotFound) {
+    const std::size_t sortBar = text::findText(text, "排序");
+    if (sortBar != text::kNotFound) {
         text = text.substr(sortBar);
     }
     return std::string(text);
@@ -87,7 +87,7 @@ std::string listingPart(std::string_view pageText) {
 
 std::vector<ItemRow> listingRows(std::string_view listingText, std::string_view itemHost) {
     for (const LinkVariant& variant : kVariants) {
-        web::RegexMatcher items = compiled(variant.items);
+        text::RegexMatcher items = compiled(variant.items);
         if (items.execute(listingText) > 0) {
             return rowsOf(variant, items, listingText, itemHost);
         }

@@ -1,6 +1,6 @@
 #include "itemlist/number_text.h"
 
-#include "web/gbk_text.h"
+#include "text/gbk_text.h"
 
 #include <cctype>
 #include <charconv>
@@ -9,7 +9,7 @@
 namespace fenwright::itemlist {
 
 double numberFromText(std::string_view text) {
-    std::string trimmed = web::trimBlanks(text);
+    std::string trimmed = text::trimBlanks(text);
     std::string_view rest = trimmed;
     bool negative = false;
     if (!rest.empty() && (rest.front() == '+' || rest.front() == '-')) {

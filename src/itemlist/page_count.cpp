@@ -1,7 +1,7 @@
 #include "itemlist/page_count.h"
 
 #include "itemlist/number_text.h"
-#include "web/markers.h"
+#include "text/markers.h"
 
 #include <array>
 #include <utility>
@@ -24,7 +24,7 @@ const std::array<std::pair<const char*, const char*>, 6> kPagerMarkers{{
 
 std::string pagerText(std::string_view pageText) {
     for (const auto& [start, end] : kPagerMarkers) {
-        std::string found = web::textBetween(pageText, start, end);
+        std::string found = text::textBetween(pageText, start, end);
         if (!found.empty()) {
             return found;
         }
@@ -33,7 +33,7 @@ std::string pagerText(std::string_view pageText) {
 }
 
 int pageCount(std::string_view pageText) {
-    const double count = numberFromText(web::textAfterLast(pagerText(pageText), "/"));
+    const double count = numberFromText(text::textAfterLast(pagerText(pageText), "/"));
     // A count of 0 means no items; a fraction or a negative pager is no page count either.
     if (count < 1) {
         return 0;

@@ -1,9 +1,9 @@
 #include "itemlist/page_text.h"
 
 #include "itemlist/page_source.h"
-#include "web/gbk_text.h"
-#include "web/markers.h"
-#include "web/page_text.h"
+#include "text/gbk_text.h"
+#include "text/markers.h"
+#include "text/page_text.h"
 
 #include <algorithm>
 
@@ -16,7 +16,7 @@ std::string bodyText(std::string_view body) {
 }
 
 std::string pageText(std::string_view body) {
-    return web::pageTextFromBody(body);
+    return text::pageTextFromBody(body);
 }
 
 std::string listingPageText(std::string_view body, std::string_view shopHost, PageSource& pages) {
@@ -24,7 +24,7 @@ std::string listingPageText(std::string_view body, std::string_view shopHost, Pa
     if (text.find("/i/asynSearch") == std::string::npos) {
         return text;
     }
-    const std::string path = web::replaceAll(web::textBetween(text, "/i/asynSearch", "\""), "amp;", "");
+    const std::string path = text::replaceAll(text::textBetween(text, "/i/asynSearch", "\""), "amp;", "");
     return bodyText(pages.fetchPage("https://" + std::string(shopHost) + "/i/asynSearch" + path));
 }
 

@@ -7,7 +7,7 @@
 #include "itemlist/list_log.h"
 #include "itemlist/page_source.h"
 #include "itemlist/page_text.h"
-#include "web/gbk_text.h"
+#include "text/gbk_text.h"
 
 #include <string>
 
@@ -15,7 +15,7 @@ namespace fenwright::itemlist {
 
 namespace {
 void addOneItem(const std::string& line, IntakeContext& context) {
-    const std::string address = web::trimBlanks(line);
+    const std::string address = text::trimBlanks(line);
     std::string text = bodyText(context.pages.fetchPage(address));
     if (text.empty()) {
         text = bodyText(context.pages.fetchPageCom(address));
@@ -23,7 +23,7 @@ void addOneItem(const std::string& line, IntakeContext& context) {
     text = pageText(text);
     const std::string id = itemIdOf(text);
     const std::string title = id.empty() ? std::string() : itemTitleOf(text);
-    if (web::trimBlanks(id).empty() || web::trimBlanks(title).empty()) {
+    if (text::trimBlanks(id).empty() || text::trimBlanks(title).empty()) {
         context.log.logLine("  地址不正确，未识别到宝贝！");
         return;
     }
@@ -32,7 +32,7 @@ void addOneItem(const std::string& line, IntakeContext& context) {
 } // namespace
 
 void runSingleIntake(std::string_view pastedAddresses, IntakeContext& context) {
-    for (const std::string& line : web::splitText(pastedAddresses, "\r\n")) {
+    for (const std::string& line : text::splitText(pastedAddresses, "\r\n")) {
         addOneItem(line, context);
     }
     logListFinished(context);

@@ -1,11 +1,11 @@
 #include "media/description_fetch.h"
 
 #include "media/description_text.h"
-#include "web/encoding.h"
+#include "text/encoding.h"
+#include "text/gbk_text.h"
+#include "text/markers.h"
 #include "web/fetch.h"
 #include "web/fetch_result.h"
-#include "web/gbk_text.h"
-#include "web/markers.h"
 
 #include <utility>
 #include <vector>
@@ -25,7 +25,7 @@ std::string fetchText(const std::string& url, MediaPart part, std::string_view m
         failures.push_back(transferFailure(part, result));
         return {};
     }
-    if (!web::containsText(result.body, marker)) {
+    if (!text::containsText(result.body, marker)) {
         failures.push_back({part, "答复中没有所需内容", result.host});
         return {};
     }
@@ -35,19 +35,19 @@ std::string fetchText(const std::string& url, MediaPart part, std::string_view m
 std::string pcDescription(const DescriptionItem& item, const DescriptionServices& services, MediaFailures& failures) {
     if (item.isMall) {
         // the page gives the address without scheme ("//dsc.taobaocdn.com/...")
-        const std::string address = web::trimBlanks(web::textBetween(item.pageText, "descUrl#引号:#引号", "#引号"));
+        const std::string address = text::trimBlanks(text::textBetween(item.pageText, "descUrl#引号:#引号", "#引号"));
         if (address.empty()) {
             return {};
         }
-        return web::textBetween(fetchText("http:" + address, MediaPart::Description, "var desc='", failures, true),
-                                "var desc='", "';");
+        return text::textBetween(fetchText("http:" + address, MediaPart::Description, "var desc='", failures, true),
+                                 "var desc='", "';");
     }
     if (services.mobileDetail.empty()) {
         return {};
     }
-    return web::textBetween(fetchText(services.mobileDetail + "/cache/wdesc/5.0?id=" + item.itemId,
-                                      MediaPart::Description, "tfsContent : '", failures),
-                            "tfsContent : '", "',");
+    return text::textBetween(fetchText(services.mobileDetail + "/cache/wdesc/5.0?id=" + item.itemId,
+                                       MediaPart::Description, "tfsContent : '", failures),
+                             "tfsContent : '", "',");
 }
 
 // Both services answer a page list, empty for an item without a mobile description.
@@ -65,7 +65,7 @@ std::string mobilePages(const DescriptionItem& item, const MobileDescriptionOpti
             fetchText(services.mobileDesc + "/cache/mtop.wdetail.getItemDescx/4.1/?data=%7B%22item_num_id%22%3A%22" +
                           item.itemId + "%22%7D",
                       MediaPart::GeneratedMobile, kPageListKey, failures);
-        pages = mobilePageList(web::utf8ToGbk(answer));
+        pages = mobilePageList(text::utf8ToGbk(answer));
     }
     return pages;
 }

@@ -1,9 +1,9 @@
 #include "media/description_images.h"
 
+#include "text/gbk_text.h"
+#include "text/pattern.h"
+#include "text/regex_matcher.h"
 #include "web/awaiting_work.h"
-#include "web/gbk_text.h"
-#include "web/pattern.h"
-#include "web/regex_matcher.h"
 
 #include <functional>
 #include <map>
@@ -34,20 +34,20 @@ std::vector<PassRule> passRules() {
 
 // The text as the end of the job leaves it when it removes the promotional tables (the same pattern).
 std::string withoutTables(const std::string& text) {
-    return web::replaceByPattern(text, "<TABLE[\\s>][\\s\\S]*?</TABLE>", "");
+    return text::replaceByPattern(text, "<TABLE[\\s>][\\s\\S]*?</TABLE>", "");
 }
 
 // The addresses the pattern captures, each once, in the order first met; the PC passes replace an address in any
 // letter case, so there the case does not tell two addresses apart.
 std::vector<std::string> capturedAddresses(const std::string& pattern, const std::string& text, bool ignoreCase) {
-    web::RegexMatcher matcher;
+    text::RegexMatcher matcher;
     matcher.compile(pattern);
     const int count = matcher.execute(text);
     std::vector<std::string> captured;
     std::set<std::string> met;
     for (int i = 1; i <= count; ++i) {
         std::string address = matcher.subMatch(i, 1);
-        if (met.insert(ignoreCase ? web::asciiLower(address) : address).second) {
+        if (met.insert(ignoreCase ? text::asciiLower(address) : address).second) {
             captured.push_back(std::move(address));
         }
     }
@@ -122,7 +122,7 @@ private:
                     lose({part(), stored.cause, stored.place});
                     return;
                 }
-                m_text = web::replaceAll(m_text, "http://" + captured, *stored.address, !isMobile());
+                m_text = text::replaceAll(m_text, "http://" + captured, *stored.address, !isMobile());
                 m_tally.keptFiles[captured] = {image.name, image.bytes.size()};
             };
         }
@@ -139,7 +139,7 @@ private:
             removeFrom(captured, i);
             return false;
         }
-        m_text = web::replaceAll(m_text, "http://" + captured[i], *address, !isMobile());
+        m_text = text::replaceAll(m_text, "http://" + captured[i], *address, !isMobile());
         return true;
     }
 
@@ -188,7 +188,7 @@ private:
         }
         switch (uploaded.outcome) {
         case UploadOutcome::Stored:
-            m_text = web::replaceAll(m_text, "http://" + captured[i], uploaded.address, true);
+            m_text = text::replaceAll(m_text, "http://" + captured[i], uploaded.address, true);
             return true;
         case UploadOutcome::Failed:
             // the upload's own lines said so
@@ -243,7 +243,7 @@ private:
     }
 
     void removeElement(const std::string& captured) {
-        m_text = web::replaceAll(m_text, m_rule.elementBefore + captured + m_rule.elementAfter, "", true);
+        m_text = text::replaceAll(m_text, m_rule.elementBefore + captured + m_rule.elementAfter, "", true);
     }
 
     const PassRule& m_rule;

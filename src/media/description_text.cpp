@@ -1,8 +1,8 @@
 #include "media/description_text.h"
 
-#include "web/gbk_text.h"
-#include "web/markers.h"
-#include "web/pattern.h"
+#include "text/gbk_text.h"
+#include "text/markers.h"
+#include "text/pattern.h"
 
 #include <string>
 #include <utility>
@@ -14,7 +14,7 @@ namespace {
 // tag with the first. Every round shortens the text, so the rounds end.
 std::string replaceUntilStable(std::string text, std::string_view pattern, std::string_view replacement) {
     for (;;) {
-        std::string next = web::replaceByPattern(text, pattern, replacement);
+        std::string next = text::replaceByPattern(text, pattern, replacement);
         if (next.size() >= text.size()) {
             return text;
         }
@@ -32,7 +32,7 @@ std::string decodeSubtitleEntities(std::string text) {
         {"&mdash;", "—"}, {"&lsquo;", "‘"}, {"&quot;", "\""}, {"&ldquo;", "“"}, {"&rdquo;", "”"},  {"&deg;", "°"},
     };
     for (const auto& [entity, replacement] : entities) {
-        text = web::replaceAll(text, entity, replacement);
+        text = text::replaceAll(text, entity, replacement);
     }
     return text;
 }
@@ -41,52 +41,52 @@ std::string decodeSubtitleEntities(std::string text) {
 
 std::string subtitleOf(std::string_view pageText, bool isMall) {
     if (isMall) {
-        const std::string paragraph = web::trimBlanks(web::textBetween(pageText, "<p>", "</p>"));
-        return decodeSubtitleEntities(web::trimBlanks(web::replaceAll(paragraph, "\t", "")));
+        const std::string paragraph = text::trimBlanks(text::textBetween(pageText, "<p>", "</p>"));
+        return decodeSubtitleEntities(text::trimBlanks(text::replaceAll(paragraph, "\t", "")));
     }
-    return decodeSubtitleEntities(web::trimBlanks(web::textBetween(pageText, "subtitle#引号>", "</p>")));
+    return decodeSubtitleEntities(text::trimBlanks(text::textBetween(pageText, "subtitle#引号>", "</p>")));
 }
 
 std::string mobilePageList(std::string_view answer) {
-    return web::textBetween(answer, "pages#引号:[#引号", "#引号]");
+    return text::textBetween(answer, "pages#引号:[#引号", "#引号]");
 }
 
 std::string withoutImageSizes(std::string pageList) {
-    if (!web::containsText(pageList, "img size")) {
+    if (!text::containsText(pageList, "img size")) {
         return pageList;
     }
-    return web::replaceByPattern(pageList, "<img size=.*?>//", "<img>http://");
+    return text::replaceByPattern(pageList, "<img size=.*?>//", "<img>http://");
 }
 
 std::string wrapMobileDescription(std::string_view pageList) {
-    return "<wapDesc>" + web::replaceAll(pageList, "\",\"", "") + "</wapDesc>";
+    return "<wapDesc>" + text::replaceAll(pageList, "\",\"", "") + "</wapDesc>";
 }
 
 std::string normaliseDescriptionAddresses(std::string_view description) {
     const std::string quote = "\"";
-    std::string text = web::replaceAll(description, "=" + quote + "//", "=" + quote + "http://");
-    text = web::replaceAll(text, "https://", "http://");
-    text = web::replaceAll(text, "\\", "");
-    return withoutActiveContent(web::replaceAll(text, "_.webp", ""));
+    std::string text = text::replaceAll(description, "=" + quote + "//", "=" + quote + "http://");
+    text = text::replaceAll(text, "https://", "http://");
+    text = text::replaceAll(text, "\\", "");
+    return withoutActiveContent(text::replaceAll(text, "_.webp", ""));
 }
 
 std::string normaliseMobileAddresses(std::string_view mobileDescription) {
     const std::string text =
-        web::replaceAll(web::replaceAll(mobileDescription, "<img>//", "<img>http://"), "https://", "http://");
-    return web::replaceByPattern(withoutActiveContent(text), "<img\\b[^>]*>(?!http://)[\\s\\S]*?</img>", "");
+        text::replaceAll(text::replaceAll(mobileDescription, "<img>//", "<img>http://"), "https://", "http://");
+    return text::replaceByPattern(withoutActiveContent(text), "<img\\b[^>]*>(?!http://)[\\s\\S]*?</img>", "");
 }
 
 std::string withoutActiveContent(std::string_view html) {
-    std::string text = web::replaceByPattern(html, "<(script|iframe|object)\\b[\\s\\S]*?</\\1\\s*>", "");
+    std::string text = text::replaceByPattern(html, "<(script|iframe|object)\\b[\\s\\S]*?</\\1\\s*>", "");
     // what is left of them: a lone or unclosed tag, and embed, which has no content
-    text = web::replaceByPattern(text, "</?(script|iframe|object|embed)\\b[^>]*>?", "");
+    text = text::replaceByPattern(text, "</?(script|iframe|object|embed)\\b[^>]*>?", "");
     text = replaceUntilStable(std::move(text), "(<[^>]*?)[\\s/]on[a-z]+\\s*=\\s*(\"[^\"]*\"|'[^']*'|[^\\s>]*)", "$1");
     text = replaceUntilStable(std::move(text),
                               "(<[^>]*?)[\\s/]+(src|href|background|action|formaction|data|poster|lowsrc|dynsrc|"
                               "codebase|cite|longdesc|usemap|srcset|xlink:href)\\s*=\\s*" +
                                   std::string(kNonWebValue),
                               "$1");
-    return web::replaceByPattern(text, "url\\(\\s*[\"']?\\s*(?!http://|https://|//)[^)]*\\)", "url()");
+    return text::replaceByPattern(text, "url\\(\\s*[\"']?\\s*(?!http://|https://|//)[^)]*\\)", "url()");
 }
 
 } // namespace fenwright::media

@@ -1,8 +1,8 @@
 #include "media/finish_rows.h"
 
 #include "media/hidden_link.h"
-#include "web/gbk_text.h"
-#include "web/pattern.h"
+#include "text/gbk_text.h"
+#include "text/pattern.h"
 
 #include <algorithm>
 
@@ -11,12 +11,12 @@ namespace {
 
 bool anyContains(std::span<std::string> texts, std::string_view marker, bool ignoreCase) {
     return std::any_of(texts.begin(), texts.end(),
-                       [&](const std::string& text) { return web::containsText(text, marker, ignoreCase); });
+                       [&](const std::string& text) { return text::containsText(text, marker, ignoreCase); });
 }
 
 void replaceEach(std::span<std::string> texts, std::string_view pattern, std::string_view replacement) {
     for (std::string& text : texts) {
-        text = web::replaceByPattern(text, pattern, replacement);
+        text = text::replaceByPattern(text, pattern, replacement);
     }
 }
 
@@ -69,7 +69,7 @@ void finishRows(std::span<std::string> texts, CompletionKind kind, const FinishO
     handleLinks(texts, kind, options, logLine);
     if (options.hiddenLinkOn) {
         for (std::string& text : texts) {
-            text = web::replaceAll(web::replaceAll(text, kHiddenLinkOpen, "a href"), kHiddenLinkClose, "</a>");
+            text = text::replaceAll(text::replaceAll(text, kHiddenLinkOpen, "a href"), kHiddenLinkClose, "</a>");
         }
     }
 }

@@ -1,6 +1,6 @@
 #include "media/folder_names.h"
 
-#include "web/encoding.h"
+#include "text/encoding.h"
 
 #include <cctype>
 
@@ -49,13 +49,13 @@ std::string folderNameOf(std::string_view title) {
     return name.empty() ? "宝贝" : name;
 }
 std::filesystem::path nativePath(std::string_view gbkPath) {
-    return std::filesystem::u8path(web::gbkToUtf8(gbkPath));
+    return std::filesystem::u8path(text::gbkToUtf8(gbkPath));
 }
 
 std::string fileAddressOf(std::string_view gbkPath) {
     static constexpr char kHex[] = "0123456789ABCDEF";
     std::string address = "file://";
-    for (const char c : web::gbkToUtf8(gbkPath)) {
+    for (const char c : text::gbkToUtf8(gbkPath)) {
         const auto byte = static_cast<unsigned char>(c);
         if (std::isalnum(byte) || c == '-' || c == '.' || c == '_' || c == '~' || c == '/') {
             address += c;

@@ -1,10 +1,10 @@
 #include "media/image_download.h"
 
 #include "media/image_type.h"
+#include "text/gbk_text.h"
 #include "web/digest.h"
 #include "web/fetch.h"
 #include "web/fetch_result.h"
-#include "web/gbk_text.h"
 
 #include <algorithm>
 
@@ -121,7 +121,7 @@ std::string descriptionImageName(std::string_view capturedAddress, std::string_v
 }
 
 std::string imageAddressOf(std::string_view capturedAddress) {
-    return "http://" + web::replaceAll(capturedAddress, "amp;", "");
+    return "http://" + text::replaceAll(capturedAddress, "amp;", "");
 }
 
 std::string hostOfAddress(std::string_view address) {

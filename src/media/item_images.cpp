@@ -3,12 +3,12 @@
 #include "media/folder_names.h"
 #include "media/image_download.h"
 #include "media/image_store.h"
+#include "text/markers.h"
+#include "text/regex_matcher.h"
 #include "web/awaiting_work.h"
 #include "web/digest.h"
 #include "web/fetch.h"
 #include "web/fetch_result.h"
-#include "web/markers.h"
-#include "web/regex_matcher.h"
 
 #include <atomic>
 #include <functional>
@@ -134,9 +134,9 @@ StoredPictures storeMainImages(const ItemImageSource& item, const std::string& i
     logItemLine(progress, "  开始下载 第：" + progress.itemOfTotal() + "  个宝贝   宝贝主图数据！");
     std::vector<std::string> addresses;
     if (item.isMall) {
-        web::textBetweenAll(item.pageText, "<a href=\"#\"><img src=\"", "_60x60q90.jpg", addresses);
+        text::textBetweenAll(item.pageText, "<a href=\"#\"><img src=\"", "_60x60q90.jpg", addresses);
     } else {
-        web::textBetweenAll(item.pageText, "<img data-src=\"", "_50x50.jpg", addresses);
+        text::textBetweenAll(item.pageText, "<img data-src=\"", "_50x50.jpg", addresses);
     }
     StoredPictures stored;
     std::string& picture = stored.picture;
@@ -160,7 +160,7 @@ StoredPictures storePropertyImages(const ItemImageSource& item, const std::strin
                                    std::string picture, const ImageProgress& progress,
                                    const ProtectedPictureCheck& isProtected) {
     logItemLine(progress, "  开始下载 第：" + progress.itemOfTotal() + "  个宝贝   销售属性图片数据！");
-    web::RegexMatcher matcher;
+    text::RegexMatcher matcher;
     matcher.compile("<li data-value=\"(.*?)\".*?>\\s*?<a.*?style=\"background:url\\((.*?(jpg|gif|png))_.*? center "
                     "no-repeat;\">");
     const int count = matcher.execute(item.pageText);

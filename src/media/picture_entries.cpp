@@ -1,6 +1,6 @@
 #include "media/picture_entries.h"
 
-#include "web/gbk_text.h"
+#include "text/gbk_text.h"
 
 #include <vector>
 

@@ -1,9 +1,9 @@
 #include "media/picture_folders.h"
 
 #include "media/picture_space_address.h"
+#include "text/markers.h"
 #include "web/fetch.h"
 #include "web/fetch_result.h"
-#include "web/markers.h"
 
 #include <algorithm>
 
@@ -11,8 +11,8 @@ namespace fenwright::media {
 
 PictureFolders foldersOfPage(std::string_view pageText) {
     PictureFolders folders;
-    web::textBetweenAll(pageText, "name\":\"", "\",\"id", folders.names);
-    web::textBetweenAll(pageText, "id\":\"", "\",\"type", folders.ids);
+    text::textBetweenAll(pageText, "name\":\"", "\",\"id", folders.names);
+    text::textBetweenAll(pageText, "id\":\"", "\",\"type", folders.ids);
     const std::size_t paired = std::min(folders.names.size(), folders.ids.size());
     folders.names.resize(paired);
     folders.ids.resize(paired);

@@ -2,12 +2,12 @@
 
 #include "media/picture_space_address.h"
 #include "media/publish_form.h"
+#include "text/encoding.h"
+#include "text/gbk_text.h"
+#include "text/markers.h"
 #include "web/cookie_jar.h"
-#include "web/encoding.h"
 #include "web/fetch.h"
 #include "web/fetch_result.h"
-#include "web/gbk_text.h"
-#include "web/markers.h"
 #include "web/winhttp_client.h"
 
 #include <thread>
@@ -155,10 +155,10 @@ std::string PictureSpaceClient::fetchPublishItemId() {
     request.method = web::RequestMethod::Post;
     request.headers = publishHeaders(m_hosts.publish);
     request.cookies = jarCookiesFor(request.url);
-    request.postData = web::gbkToUtf8(publishFormText());
+    request.postData = text::gbkToUtf8(publishFormText());
     const web::FetchResult answer = web::fetchPageResult(request);
     noteOutcome(Service::Publish, answer);
-    return answer.ok() ? web::textBetween(answer.body, "itemId=", "&catId") : std::string();
+    return answer.ok() ? text::textBetween(answer.body, "itemId=", "&catId") : std::string();
 }
 
 bool PictureSpaceClient::isProtectedPicture(const model::PictureSpaceSession& session, std::string_view address) {
@@ -181,10 +181,10 @@ PictureSpaceClient::Protection PictureSpaceClient::protectionOf(const model::Pic
     request.headers = publishHeaders(m_hosts.publish);
     request.cookies = jarCookiesFor(request.url);
     request.postData = "catId=50010850&module=imgProtect&itemId=" + formEscaped(itemId) +
-                       "&pos=0&pic=" + formEscaped(web::textAfterLast(address, "/"));
+                       "&pos=0&pic=" + formEscaped(text::textAfterLast(address, "/"));
     const web::FetchResult answer = web::fetchPageResult(request);
     noteOutcome(Service::Publish, answer);
-    return {!answer.ok() || !web::containsText(answer.body, "pass"), web::describeFailure(answer)};
+    return {!answer.ok() || !text::containsText(answer.body, "pass"), web::describeFailure(answer)};
 }
 
 void PictureSpaceClient::deletePicture(const model::PictureSpaceSession&, std::string_view pictureId) {

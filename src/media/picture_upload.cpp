@@ -1,6 +1,6 @@
 #include "media/picture_upload.h"
 
-#include "web/markers.h"
+#include "text/markers.h"
 
 namespace fenwright::media {
 namespace {
@@ -48,9 +48,9 @@ std::string uploadBody(std::string_view imageBytes, const model::PictureSpaceSes
 }
 
 UploadAnswer uploadAnswerOf(std::string_view answer) {
-    return UploadAnswer{web::textBetween(answer, "pictureId\":\"", "\",\"pictureCategoryId"),
-                        web::textBetween(answer, "sizes\":", ",\"sellerId"),
-                        web::textBetween(answer, "fullUrl\":\"", "\",\"picDomainOption"),
+    return UploadAnswer{text::textBetween(answer, "pictureId\":\"", "\",\"pictureCategoryId"),
+                        text::textBetween(answer, "sizes\":", ",\"sellerId"),
+                        text::textBetween(answer, "fullUrl\":\"", "\",\"picDomainOption"),
                         {}};
 }
 

@@ -1,6 +1,6 @@
 #include "media/publish_form.h"
 
-#include "web/gbk_text.h"
+#include "text/gbk_text.h"
 
 namespace fenwright::media {
 
@@ -13,7 +13,7 @@ std::string publishFormText() {
         "&auction.hasInvoice=false&auction.hasWarranty=false&auction.hasShowcase=false&auction.autoRepost=true"
         "&subStock=0&mainPicIndex=0&picUrl=&desc=&wirelessDesc=&event_submit_do_publish=anything&_tb_token_={token}";
     // the page's anti-forgery token is not known here; the service accepts the form without one
-    return web::replaceAll(form, "{token}", "");
+    return text::replaceAll(form, "{token}", "");
 }
 
 } // namespace fenwright::media

@@ -1,6 +1,6 @@
 #include "package/brand_word_removal.h"
 
-#include "web/gbk_text.h"
+#include "text/gbk_text.h"
 
 namespace fenwright::package {
 namespace {
@@ -10,19 +10,19 @@ constexpr std::size_t kShortBrandBytes = 2; // one Chinese character
 } // namespace
 
 std::vector<std::string> brandWordsOf(const std::vector<std::string>& downloaded,
-                                      const web::PatternIndex& categoryData) {
+                                      const text::PatternIndex& categoryData) {
     std::vector<std::string> words = downloaded;
-    for (const web::PatternMatch& match : categoryData.findAll("name_alias\":\"", R"re(([^{]*?)","pid":20000,)re")) {
+    for (const text::PatternMatch& match : categoryData.findAll("name_alias\":\"", R"re(([^{]*?)","pid":20000,)re")) {
         const std::string& brand = match[1];
         if (brand.size() <= kShortBrandBytes) {
             continue;
         }
-        if (!web::containsText(brand, "\\/")) {
+        if (!text::containsText(brand, "\\/")) {
             words.push_back(brand);
             continue;
         }
-        words.push_back(web::replaceAll(brand, "\\/", "/"));
-        const std::vector<std::string> pieces = web::splitText(brand, "\\/");
+        words.push_back(text::replaceAll(brand, "\\/", "/"));
+        const std::vector<std::string> pieces = text::splitText(brand, "\\/");
         if (!pieces.empty() && pieces[0].size() > kShortBrandBytes) {
             words.push_back(pieces[0]);
         }
@@ -35,7 +35,7 @@ std::vector<std::string> brandWordsOf(const std::vector<std::string>& downloaded
 
 std::string removeBrandWords(std::string title, const std::vector<std::string>& words) {
     for (const std::string& word : words) {
-        title = web::replaceAll(title, word, "", true);
+        title = text::replaceAll(title, word, "", true);
     }
     return title;
 }

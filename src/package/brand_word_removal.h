@@ -1,6 +1,6 @@
 #pragma once
 
-#include "web/pattern_index.h"
+#include "text/pattern_index.h"
 
 #include <string>
 #include <vector>
@@ -11,7 +11,7 @@ namespace fenwright::package {
 // category (a value "Latin\/中文" also gives "Latin/中文", "Latin" and "中文"; values of one Chinese character or
 // less are left out).
 std::vector<std::string> brandWordsOf(const std::vector<std::string>& downloaded,
-                                      const web::PatternIndex& categoryData);
+                                      const text::PatternIndex& categoryData);
 
 // The title without any of the words, ignoring case.
 std::string removeBrandWords(std::string title, const std::vector<std::string>& words);

@@ -3,7 +3,7 @@
 #include "app/file_io.h"
 #include "package/package_header.h"
 #include "package/row_builder.h"
-#include "web/edge_text.h"
+#include "text/edge_text.h"
 
 namespace fenwright::package {
 
@@ -22,7 +22,7 @@ PackageWriteResult writePackage(const std::vector<model::ItemRecord>& records, m
 }
 
 PackageWriteResult writePackageBytes(std::string_view content, const std::string& packagePath) {
-    const std::filesystem::path target = web::filePath(packagePath);
+    const std::filesystem::path target = text::filePath(packagePath);
     if (target.empty()) {
         return {false, "数据包写入失败：保存路径为空"};
     }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "app/brand_word_download.h"
 #include "app/brand_words.h"
 #include "app/hosts.h"
 #include "app/operation_log.h"
@@ -8,6 +7,7 @@
 #include "app/profile_file.h"
 #include "app/settings_state.h"
 #include "itemlist/address_box.h"
+#include "itemlist/brand_word_download.h"
 #include "itemlist/intake_runner.h"
 #include "itemlist/item_list.h"
 #include "itemlist/page_source.h"
@@ -41,7 +41,7 @@ struct AppContext {
     // Declared last: they wait for their threads, which use the members above, when destroyed.
     itemlist::WebPageSource pageSource{&log};
     itemlist::IntakeRunner intake{items, log, pageSource};
-    app::BrandWordDownload brandWordDownload{brandWords};
+    itemlist::BrandWordDownload brandWordDownload{brandWords};
 };
 
 } // namespace fenwright::ui

@@ -1,11 +1,11 @@
 #include "ui/completion_window.h"
 
+#include "text/edge_text.h"
 #include "ui/app_context.h"
 #include "ui/desktop_opening.h"
 #include "ui/page_address.h"
 #include "ui/page_window.h"
 #include "ui/qt_text.h"
-#include "web/edge_text.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -40,7 +40,7 @@ CompletionWindow::CompletionWindow(AppContext& context, const collect::JobSummar
     m_failureHelp->setVisible(summary.failed != 0);
 
     connect(m_openFolder, &QPushButton::clicked, this,
-            [this] { openOrExplain(m_context, web::filePath(m_packageFolder), u8q(u8"数据包所在的文件夹")); });
+            [this] { openOrExplain(m_context, text::filePath(m_packageFolder), u8q(u8"数据包所在的文件夹")); });
     connect(m_failureHelp, &QPushButton::clicked, this, [this] {
         openPage(m_failureHelp->text(), pageAddress(m_context.pages.failureHelp, app::PageKey::failureHelp));
     });

@@ -1,6 +1,6 @@
 #include "ui/list_file_sync.h"
 
-#include "web/edge_text.h"
+#include "text/edge_text.h"
 
 #include <QCoreApplication>
 #include <QFileSystemWatcher>
@@ -155,7 +155,7 @@ void ListFileSync::report(itemlist::ListUpdateState state, std::size_t badLineNu
         return;
     }
     m_lastReported = state;
-    const std::string file = "  列表文件 " + web::gbkFileName(listFile());
+    const std::string file = "  列表文件 " + text::gbkFileName(listFile());
     switch (state) {
     case itemlist::ListUpdateState::BadLine:
         m_context.log.logLine(file + " 第 " + std::to_string(badLineNumber) + " 行不是宝贝（" +

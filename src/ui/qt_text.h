@@ -1,6 +1,6 @@
 #pragma once
 
-#include "web/encoding.h"
+#include "text/encoding.h"
 
 #include <QString>
 #include <filesystem>
@@ -14,12 +14,12 @@ namespace fenwright::ui {
 
 // GBK bytes from the core to a Qt string.
 inline QString toQString(std::string_view gbk) {
-    return QString::fromStdString(web::gbkToUtf8(gbk));
+    return QString::fromStdString(text::gbkToUtf8(gbk));
 }
 
 // A Qt string to GBK bytes for the core; characters GBK cannot hold become '?'.
 inline std::string toGbk(const QString& text) {
-    return web::utf8ToGbk(text.toStdString());
+    return text::utf8ToGbk(text.toStdString());
 }
 
 // A file name the user picked in a Qt dialog as a path of the file system.

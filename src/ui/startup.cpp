@@ -3,6 +3,7 @@
 #include "app/file_io.h"
 #include "app/settings_io.h"
 #include "app/settings_warnings.h"
+#include "text/markers.h"
 #include "ui/app_context.h"
 #include "ui/function_bar.h"
 #include "ui/icons.h"
@@ -12,7 +13,6 @@
 #include "ui/skin.h"
 #include "ui/splash_window.h"
 #include "ui/tray_controller.h"
-#include "web/markers.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -55,7 +55,7 @@ void startLogFromSidePanel(AppContext& context, MainWindow& window) {
             return;
         }
         page->toHtml([&context](const QString& html) {
-            context.log.setInitialText(web::textBetween(toGbk(html), "<!--", "-->"));
+            context.log.setInitialText(text::textBetween(toGbk(html), "<!--", "-->"));
         });
     };
     if (window.sidePanelLoaded()) {

@@ -1,8 +1,8 @@
 #include "web/cookie_file.h"
 
+#include "text/gbk_text.h"
 #include "web/cookie_jar.h"
 #include "web/cookie_jar_list.h"
-#include "web/gbk_text.h"
 
 #include <array>
 #include <fstream>
@@ -29,7 +29,7 @@ bool isHostName(std::string_view name) {
 
 // TRUE or FALSE in any case, as curl reads them.
 std::optional<bool> flagOf(std::string_view text) {
-    const std::string lowered = asciiLower(text);
+    const std::string lowered = text::asciiLower(text);
     if (lowered == "true") {
         return true;
     }
@@ -68,13 +68,13 @@ LineOutcome cookieOfLine(std::string_view line) {
     if (line.starts_with(kHttpOnlyPrefix)) {
         cookie.httpOnly = true;
         line.remove_prefix(kHttpOnlyPrefix.size());
-    } else if (line.starts_with("#") || trimBlanks(line).empty()) {
+    } else if (line.starts_with("#") || text::trimBlanks(line).empty()) {
         return std::monostate{};
     }
     if (line.size() > kMaxCookieLineBytes) {
         return SkippedLine::TooLong;
     }
-    const std::vector<std::string> fields = splitText(line, "\t");
+    const std::vector<std::string> fields = text::splitText(line, "\t");
     if (fields.size() < 6 || fields.size() > 7) {
         return SkippedLine::NotSevenFields;
     }
@@ -97,7 +97,7 @@ LineOutcome cookieOfLine(std::string_view line) {
     if (!expiry) {
         return SkippedLine::BadExpiry;
     }
-    cookie.domain = (*subdomains ? "." : "") + asciiLower(host);
+    cookie.domain = (*subdomains ? "." : "") + text::asciiLower(host);
     cookie.path = fields[2].empty() ? "/" : fields[2];
     cookie.secure = *secure;
     cookie.expiry = *expiry;

@@ -1,6 +1,6 @@
 #include "web/cookie_jar_list.h"
 
-#include "web/gbk_text.h"
+#include "text/gbk_text.h"
 
 #include <cstdlib>
 #include <ctime>
@@ -20,7 +20,7 @@ bool domainMatches(std::string_view cookieDomain, bool tailMatch, std::string_vi
     while (!cookieDomain.empty() && cookieDomain.front() == '.') {
         cookieDomain.remove_prefix(1);
     }
-    const std::string domain = asciiLower(cookieDomain);
+    const std::string domain = text::asciiLower(cookieDomain);
     if (host == domain) {
         return true;
     }
@@ -58,13 +58,13 @@ std::string setCookieCommand(std::string_view host, std::string_view line) {
     if (startsWithNoCase(line, kSetCookiePrefix)) {
         line.remove_prefix(kSetCookiePrefix.size());
     }
-    std::string cookie = trimBlanks(line);
+    std::string cookie = text::trimBlanks(line);
     if (cookie.empty() || cookie.find('=') == std::string::npos || cookie.find_first_of("\r\n") != std::string::npos) {
         return {};
     }
     bool hasDomain = false;
-    for (const std::string& piece : splitText(cookie, ";")) {
-        hasDomain = hasDomain || startsWithNoCase(trimBlanks(piece), "domain=");
+    for (const std::string& piece : text::splitText(cookie, ";")) {
+        hasDomain = hasDomain || startsWithNoCase(text::trimBlanks(piece), "domain=");
     }
     // libcurl sends a cookie stored without a domain to every host, so it always gets the answering host
     if (!hasDomain && !host.empty()) {
@@ -76,12 +76,12 @@ std::string setCookieCommand(std::string_view host, std::string_view line) {
 std::string matchingCookieText(std::string_view listedLines, const AddressParts& address, bool includeHttpOnly) {
     std::string text;
     const std::int64_t now = std::time(nullptr);
-    for (std::string_view line : splitText(listedLines, "\n")) {
+    for (std::string_view line : text::splitText(listedLines, "\n")) {
         const bool httpOnly = line.starts_with(kHttpOnlyPrefix);
         if (httpOnly) {
             line.remove_prefix(kHttpOnlyPrefix.size());
         }
-        std::vector<std::string> fields = splitText(line, "\t");
+        std::vector<std::string> fields = text::splitText(line, "\t");
         if (fields.size() == 6) {
             fields.emplace_back(); // a cookie with an empty value lists no last field
         }

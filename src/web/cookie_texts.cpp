@@ -1,6 +1,6 @@
 #include "web/cookie_texts.h"
 
-#include "web/gbk_text.h"
+#include "text/gbk_text.h"
 
 namespace fenwright::web {
 namespace {
@@ -25,11 +25,11 @@ bool cookieHasValue(std::string_view line) {
 
 // The cookie pair after "Set-Cookie:" in a line, blanks trimmed; empty when the line has no such marker.
 std::string colonCookiePair(std::string_view line, bool ignoreCase) {
-    const std::size_t at = findText(line, kSetCookieColon, 0, ignoreCase);
-    if (at == kNotFound) {
+    const std::size_t at = text::findText(line, kSetCookieColon, 0, ignoreCase);
+    if (at == text::kNotFound) {
         return {};
     }
-    return trimBlanks(cookiePairAfter(line, at + kSetCookieColon.size()));
+    return text::trimBlanks(cookiePairAfter(line, at + kSetCookieColon.size()));
 }
 
 } // namespace
@@ -37,9 +37,9 @@ std::string colonCookiePair(std::string_view line, bool ignoreCase) {
 std::string pageCookieText(std::string_view headerBlock) {
     constexpr std::string_view kMarker = "Set-Cookie: ";
     std::string text;
-    for (const std::string& line : splitText(headerBlock, "\r\n")) {
-        const std::size_t at = findText(line, kMarker, 0, true);
-        if (at != kNotFound) {
+    for (const std::string& line : text::splitText(headerBlock, "\r\n")) {
+        const std::size_t at = text::findText(line, kMarker, 0, true);
+        if (at != text::kNotFound) {
             text.append(cookiePairAfter(line, at + kMarker.size())).append(";");
         }
     }
@@ -48,8 +48,8 @@ std::string pageCookieText(std::string_view headerBlock) {
 
 std::string pageExCookieText(std::string_view headerBlock) {
     std::string text;
-    for (const std::string& line : splitText(headerBlock, "\r\n")) {
-        if (containsText(line, kSetCookie) && cookieHasValue(line)) {
+    for (const std::string& line : text::splitText(headerBlock, "\r\n")) {
+        if (text::containsText(line, kSetCookie) && cookieHasValue(line)) {
             text.append(text.empty() ? "" : "; ").append(colonCookiePair(line, false));
         }
     }
@@ -58,8 +58,8 @@ std::string pageExCookieText(std::string_view headerBlock) {
 
 std::string comCookieText(std::string_view headerText) {
     std::string text;
-    for (const std::string& line : splitText(headerText, "\r\n")) {
-        if (containsText(line, kSetCookie)) {
+    for (const std::string& line : text::splitText(headerText, "\r\n")) {
+        if (text::containsText(line, kSetCookie)) {
             text.append(colonCookiePair(line, true)).append("; ");
         }
     }
@@ -67,8 +67,8 @@ std::string comCookieText(std::string_view headerText) {
 }
 
 void appendBasicCookieText(std::string& text, std::string_view headerText) {
-    for (const std::string& line : splitText(headerText, "\r\n")) {
-        if (containsText(line, kSetCookie) && cookieHasValue(line)) {
+    for (const std::string& line : text::splitText(headerText, "\r\n")) {
+        if (text::containsText(line, kSetCookie) && cookieHasValue(line)) {
             text.append(text.empty() ? "" : "; ").append(colonCookiePair(line, true));
         }
     }
@@ -76,10 +76,10 @@ void appendBasicCookieText(std::string& text, std::string_view headerText) {
 
 std::vector<std::string> setCookieValues(std::string_view headerBlock) {
     std::vector<std::string> values;
-    for (const std::string& line : splitText(headerBlock, "\r\n")) {
-        const std::size_t at = findText(line, kSetCookieColon, 0, true);
-        if (at != kNotFound) {
-            values.push_back(trimBlanks(std::string_view(line).substr(at + kSetCookieColon.size())));
+    for (const std::string& line : text::splitText(headerBlock, "\r\n")) {
+        const std::size_t at = text::findText(line, kSetCookieColon, 0, true);
+        if (at != text::kNotFound) {
+            values.push_back(text::trimBlanks(std::string_view(line).substr(at + kSetCookieColon.size())));
         }
     }
     return values;

@@ -1,7 +1,7 @@
 #include "web/cookies.h"
 
+#include "text/gbk_text.h"
 #include "web/cookie_jar.h"
-#include "web/gbk_text.h"
 #include "web/url_address.h"
 
 #include <algorithm>
@@ -11,24 +11,24 @@ namespace fenwright::web {
 namespace {
 
 std::string cookieName(std::string_view pair) {
-    return trimBlanks(pair.substr(0, pair.find('=')));
+    return text::trimBlanks(pair.substr(0, pair.find('=')));
 }
 
 // The start of the pair called name in text (a whole name, ignoring case), or kNotFound.
 std::size_t findCookiePair(std::string_view text, std::string_view name) {
-    const std::string wanted = asciiLower(name) + "=";
-    const std::string lowered = asciiLower(text);
+    const std::string wanted = text::asciiLower(name) + "=";
+    const std::string lowered = text::asciiLower(text);
     for (std::size_t at = lowered.find(wanted); at != std::string::npos; at = lowered.find(wanted, at + 1)) {
         if (at == 0 || lowered[at - 1] == ';' || lowered[at - 1] == ' ') {
             return at;
         }
     }
-    return kNotFound;
+    return text::kNotFound;
 }
 
 // Trimmed, with a final ";" when not empty.
 std::string closedCookieText(std::string_view text) {
-    std::string closed = trimBlanks(text);
+    std::string closed = text::trimBlanks(text);
     if (!closed.empty() && closed.back() != ';') {
         closed += ';';
     }
@@ -50,9 +50,9 @@ std::string siteDomain(std::string_view address) {
     if (const std::optional<AddressParts> parts = splitAddress(address, true)) {
         host = parts->host;
     } else {
-        host = replaceAll(replaceAll(address, "https://", ""), "http://", "");
+        host = text::replaceAll(text::replaceAll(address, "https://", ""), "http://", "");
         host = host.substr(0, host.find('/'));
-        host = asciiLower(host.substr(0, host.find(':')));
+        host = text::asciiLower(host.substr(0, host.find(':')));
     }
     const std::size_t last = host.rfind('.');
     if (last == std::string::npos || last == 0) {
@@ -70,13 +70,13 @@ std::string storedCookies(std::string_view domain) {
 void mergeCookies(std::string& base, std::string& added) {
     base = closedCookieText(base);
     added = closedCookieText(added);
-    for (const std::string& piece : splitText(added, ";")) {
-        const std::string pair = trimBlanks(piece);
+    for (const std::string& piece : text::splitText(added, ";")) {
+        const std::string pair = text::trimBlanks(piece);
         if (pair.find('=') == std::string::npos) {
             continue;
         }
         const std::size_t at = findCookiePair(base, cookieName(pair));
-        if (at == kNotFound) {
+        if (at == text::kNotFound) {
             base.append(pair).append(";");
         } else {
             const std::size_t end = base.find(';', at);
@@ -84,8 +84,8 @@ void mergeCookies(std::string& base, std::string& added) {
         }
     }
     std::vector<std::string> kept;
-    for (const std::string& piece : splitText(base, ";")) {
-        const std::string pair = trimBlanks(piece);
+    for (const std::string& piece : text::splitText(base, ";")) {
+        const std::string pair = text::trimBlanks(piece);
         if (!pair.empty() && pair.back() != '=') {
             kept.push_back(pair);
         }
@@ -100,11 +100,11 @@ void storeCookies(std::string_view domain, std::string_view cookieText) {
     // stored for the domain and its subdomains, so every host of the site sends them
     std::string cookieDomain(1, '.');
     cookieDomain.append(domain);
-    for (const std::string& piece : splitText(cookieText, ";")) {
+    for (const std::string& piece : text::splitText(cookieText, ";")) {
         const std::size_t equals = piece.find('=');
         if (equals != std::string::npos) {
-            CookieJar::instance().add(trimBlanks(piece.substr(0, equals)), trimBlanks(piece.substr(equals + 1)),
-                                      cookieDomain);
+            CookieJar::instance().add(text::trimBlanks(piece.substr(0, equals)),
+                                      text::trimBlanks(piece.substr(equals + 1)), cookieDomain);
         }
     }
 }
@@ -117,8 +117,8 @@ std::string browserCookies(std::string_view address, std::string_view name) {
 }
 
 std::string combineCookieTexts(std::string_view first, std::string_view second) {
-    std::vector<std::string> pieces = splitText(replaceAll(second, " ", ""), ";");
-    for (const std::string& piece : splitText(replaceAll(first, " ", ""), ";")) {
+    std::vector<std::string> pieces = text::splitText(text::replaceAll(second, " ", ""), ";");
+    for (const std::string& piece : text::splitText(text::replaceAll(first, " ", ""), ";")) {
         const std::string name = cookieName(piece);
         if (std::none_of(pieces.begin(), pieces.end(),
                          [&](const std::string& kept) { return cookieName(kept) == name; })) {
@@ -127,7 +127,7 @@ std::string combineCookieTexts(std::string_view first, std::string_view second) 
     }
     std::erase_if(pieces, [](const std::string& piece) { return piece.ends_with("=deleted"); });
     std::vector<std::string> unique;
-    for (const std::string& piece : splitText(joinPieces(pieces, "; "), "; ")) {
+    for (const std::string& piece : text::splitText(joinPieces(pieces, "; "), "; ")) {
         if (std::find(unique.begin(), unique.end(), piece) == unique.end()) {
             unique.push_back(piece);
         }
@@ -141,7 +141,7 @@ std::string cookieValue(std::string_view cookieText, std::string_view name, bool
         text += ';';
     }
     const std::size_t at = findCookiePair(text, name);
-    if (name.empty() || at == kNotFound) {
+    if (name.empty() || at == text::kNotFound) {
         return {};
     }
     const std::size_t from = at + name.size() + 1;

@@ -1,6 +1,6 @@
 #include "web/fetch_com_common.h"
 
-#include "web/gbk_text.h"
+#include "text/gbk_text.h"
 
 #include <algorithm>
 
@@ -13,17 +13,17 @@ constexpr std::chrono::milliseconds kDefaultReceive{30000};
 } // namespace
 
 void setHeader(HeaderList& headers, std::string_view name, std::string_view value) {
-    std::string trimmedName = trimBlanks(name);
+    std::string trimmedName = text::trimBlanks(name);
     if (trimmedName.empty()) {
         return;
     }
-    const std::string lowered = asciiLower(trimmedName);
+    const std::string lowered = text::asciiLower(trimmedName);
     auto found = std::find_if(headers.begin(), headers.end(),
-                              [&](const auto& header) { return asciiLower(header.first) == lowered; });
+                              [&](const auto& header) { return text::asciiLower(header.first) == lowered; });
     if (found != headers.end()) {
-        found->second = trimBlanks(value);
+        found->second = text::trimBlanks(value);
     } else {
-        headers.emplace_back(std::move(trimmedName), trimBlanks(value));
+        headers.emplace_back(std::move(trimmedName), text::trimBlanks(value));
     }
 }
 
@@ -67,7 +67,7 @@ TransportRequest comObjectTransport(std::string url, std::string verb, std::stri
 
 std::string responseHeaderText(std::string_view headerBlock) {
     std::string text;
-    for (const std::string& line : splitText(headerBlock, "\r\n")) {
+    for (const std::string& line : text::splitText(headerBlock, "\r\n")) {
         if (!line.empty() && !line.starts_with("HTTP/")) {
             text.append(line).append("\r\n");
         }

@@ -1,9 +1,9 @@
+#include "text/encoding.h"
+#include "text/gbk_text.h"
 #include "web/cookie_jar.h"
 #include "web/cookie_texts.h"
-#include "web/encoding.h"
 #include "web/fetch.h"
 #include "web/fetch_outcome.h"
-#include "web/gbk_text.h"
 #include "web/transport_exchange.h"
 #include "web/transport_headers.h"
 #include "web/url_address.h"
@@ -28,7 +28,7 @@ TransportRequest pageTransport(const HttpRequest& request, const AddressParts& a
         transport.headerLines.emplace_back("Content-Length:");
     }
     transport.proxy = request.proxy;
-    transport.useJar = trimBlanks(request.cookies).empty();
+    transport.useJar = text::trimBlanks(request.cookies).empty();
     transport.followRedirects = request.allowRedirect;
     transport.maxBodyBytes = request.maxBodyBytes;
     transport.fromPage = request.fromPage;
@@ -41,10 +41,10 @@ std::string convertedBody(const std::string& body, BodyConversion conversion) {
     case BodyConversion::Raw:
         return body;
     case BodyConversion::Utf8ToGbk:
-        converted = utf8ToGbk(body);
+        converted = text::utf8ToGbk(body);
         break;
     case BodyConversion::Big5ToSimplifiedGbk:
-        converted = big5ToSimplifiedGbk(body);
+        converted = text::big5ToSimplifiedGbk(body);
         break;
     }
     return converted.substr(0, converted.find('\0'));
@@ -53,7 +53,7 @@ std::string convertedBody(const std::string& body, BodyConversion conversion) {
 } // namespace
 
 FetchResult fetchPageResult(HttpRequest& request) {
-    if (trimBlanks(request.url).empty()) {
+    if (text::trimBlanks(request.url).empty()) {
         return unsentFetch({});
     }
     if (!request.url.starts_with("http://") && !request.url.starts_with("https://")) {
@@ -73,7 +73,7 @@ FetchResult fetchPageResult(HttpRequest& request) {
     if (!result->completed) {
         *result = TransportResult{};
     }
-    if (address && !trimBlanks(request.cookies).empty()) {
+    if (address && !text::trimBlanks(request.cookies).empty()) {
         // with explicit cookies the jar is not attached, so the answer's cookies are stored here
         for (const std::string& cookie : setCookieValues(result->headerBlock)) {
             CookieJar::instance().addSetCookieLine(address->host, cookie);

@@ -1,10 +1,10 @@
+#include "text/gbk_text.h"
 #include "web/cookie_jar.h"
 #include "web/cookie_texts.h"
 #include "web/cookies.h"
 #include "web/fetch.h"
 #include "web/fetch_com_common.h"
 #include "web/fetch_outcome.h"
-#include "web/gbk_text.h"
 #include "web/transport_exchange.h"
 #include "web/transport_headers.h"
 #include "web/url_address.h"
@@ -27,7 +27,7 @@ std::string defaultComHeaders(std::string_view address) {
 // Each line holding ":" is one header, split at its first ":".
 void addHeaderText(HeaderList& headers, std::string_view text) {
     const std::vector<std::string> lines = text.find("\r\n") != std::string_view::npos
-                                               ? splitText(text, "\r\n")
+                                               ? text::splitText(text, "\r\n")
                                                : std::vector<std::string>{std::string(text)};
     for (const std::string& line : lines) {
         const std::size_t colon = line.find(':');
@@ -41,10 +41,10 @@ void addHeaderText(HeaderList& headers, std::string_view text) {
 std::string locationOf(std::string_view headerText) {
     constexpr std::string_view kMarker = "Location:";
     std::string location;
-    for (const std::string& line : splitText(headerText, "\r\n")) {
-        const std::size_t at = findText(line, kMarker, 0, true);
-        if (at != kNotFound) {
-            location = trimBlanks(std::string_view(line).substr(at + kMarker.size()));
+    for (const std::string& line : text::splitText(headerText, "\r\n")) {
+        const std::size_t at = text::findText(line, kMarker, 0, true);
+        if (at != text::kNotFound) {
+            location = text::trimBlanks(std::string_view(line).substr(at + kMarker.size()));
         }
     }
     return location;

@@ -1,8 +1,8 @@
+#include "text/gbk_text.h"
 #include "web/cookie_jar.h"
 #include "web/cookie_texts.h"
 #include "web/fetch.h"
 #include "web/fetch_outcome.h"
-#include "web/gbk_text.h"
 #include "web/transport_exchange.h"
 #include "web/transport_headers.h"
 #include "web/url_address.h"
@@ -23,7 +23,7 @@ std::string withoutBlanks(std::string_view text) {
 }
 
 TransportRequest pageExTransport(const HttpRequestEx& request, const AddressParts& address, bool post) {
-    const bool explicitCookies = !trimBlanks(request.cookies).empty();
+    const bool explicitCookies = !text::trimBlanks(request.cookies).empty();
     const bool postWithBody = post && !request.postData.empty();
     TransportRequest transport;
     transport.url = address.url;
@@ -39,8 +39,8 @@ TransportRequest pageExTransport(const HttpRequestEx& request, const AddressPart
         transport.headerLines.push_back(std::move(line));
     }
     transport.proxy = withoutBlanks(request.proxy).empty() ? std::string() : request.proxy;
-    transport.userName = trimBlanks(request.userName).empty() ? std::string() : request.userName;
-    transport.password = trimBlanks(request.password).empty() ? std::string() : request.password;
+    transport.userName = text::trimBlanks(request.userName).empty() ? std::string() : request.userName;
+    transport.password = text::trimBlanks(request.password).empty() ? std::string() : request.password;
     transport.useJar = !explicitCookies;
     transport.maxBodyBytes = request.maxBodyBytes;
     transport.fromPage = request.fromPage;
@@ -68,7 +68,7 @@ FetchResult fetchPageExResult(HttpRequestEx& request) {
     if (!result || !result->completed) {
         return fetched;
     }
-    if (request.keepCookies && !trimBlanks(request.cookies).empty()) {
+    if (request.keepCookies && !text::trimBlanks(request.cookies).empty()) {
         for (const std::string& cookie : setCookieValues(result->headerBlock)) {
             CookieJar::instance().addSetCookieLine(address->host, cookie);
         }

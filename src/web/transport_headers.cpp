@@ -1,6 +1,6 @@
 #include "web/transport_headers.h"
 
-#include "web/gbk_text.h"
+#include "text/gbk_text.h"
 
 namespace fenwright::web {
 namespace {
@@ -16,7 +16,7 @@ constexpr std::string_view kFormContentType = "Content-Type: application/x-www-f
 constexpr std::string_view kRefererNo = "RefererNo";
 
 void appendUnless(std::string& headers, std::string_view marker, std::string_view line) {
-    if (!containsText(headers, marker, true)) {
+    if (!text::containsText(headers, marker, true)) {
         headers.append(line);
     }
 }
@@ -25,13 +25,13 @@ void appendUnless(std::string& headers, std::string_view marker, std::string_vie
 
 std::string pageAgent(std::string_view headers) {
     constexpr std::string_view kMarker = "User-Agent:";
-    const std::size_t at = findText(headers, kMarker, 0, true);
-    if (at == kNotFound) {
+    const std::size_t at = text::findText(headers, kMarker, 0, true);
+    if (at == text::kNotFound) {
         return std::string(kPageAgent);
     }
     const std::size_t from = at + kMarker.size();
     const std::size_t end = headers.find("\r\n", from);
-    return trimBlanks(headers.substr(from, end == std::string_view::npos ? std::string_view::npos : end - from));
+    return text::trimBlanks(headers.substr(from, end == std::string_view::npos ? std::string_view::npos : end - from));
 }
 
 std::string completePageHeaders(std::string headers, std::string_view address, bool post, std::string_view body,
@@ -86,7 +86,7 @@ std::vector<std::string> headerTextLines(std::string_view headers) {
     while (start <= headers.size()) {
         const std::size_t end = headers.find_first_of("\r\n", start);
         const std::string_view line = headers.substr(start, end == std::string_view::npos ? end : end - start);
-        if (!trimBlanks(line).empty()) {
+        if (!text::trimBlanks(line).empty()) {
             lines.emplace_back(line);
         }
         if (end == std::string_view::npos) {

@@ -1,7 +1,7 @@
 #include "web/url_address.h"
 
+#include "text/gbk_text.h"
 #include "web/curl_global.h"
-#include "web/gbk_text.h"
 
 #include <cstdlib>
 #include <curl/curl.h>
@@ -28,7 +28,7 @@ std::optional<std::string> urlPart(CURLU* url, CURLUPart part, unsigned int flag
 } // namespace
 
 bool startsWithNoCase(std::string_view text, std::string_view prefix) {
-    return text.size() >= prefix.size() && asciiLower(text.substr(0, prefix.size())) == asciiLower(prefix);
+    return text.size() >= prefix.size() && text::asciiLower(text.substr(0, prefix.size())) == text::asciiLower(prefix);
 }
 
 std::optional<AddressParts> splitAddress(std::string_view address, bool guessScheme) {
@@ -47,7 +47,7 @@ std::optional<AddressParts> splitAddress(std::string_view address, bool guessSch
         return std::nullopt;
     }
     AddressParts parts;
-    parts.scheme = asciiLower(urlPart(url.get(), CURLUPART_SCHEME).value_or(""));
+    parts.scheme = text::asciiLower(urlPart(url.get(), CURLUPART_SCHEME).value_or(""));
     if (parts.scheme != "http" && parts.scheme != "https") {
         return std::nullopt;
     }
@@ -55,7 +55,7 @@ std::optional<AddressParts> splitAddress(std::string_view address, bool guessSch
     if (!host || host->empty()) {
         return std::nullopt;
     }
-    parts.host = asciiLower(*host);
+    parts.host = text::asciiLower(*host);
     curl_url_set(url.get(), CURLUPART_HOST, parts.host.c_str(), 0);
     const std::optional<std::string> port = urlPart(url.get(), CURLUPART_PORT, CURLU_DEFAULT_PORT);
     parts.port = port ? std::atoi(port->c_str()) : (parts.scheme == "https" ? 443 : 80);

@@ -1,6 +1,6 @@
 #include "web/winhttp_client.h"
 
-#include "web/encoding.h"
+#include "text/encoding.h"
 #include "web/fetch_com_common.h"
 #include "web/fetch_outcome.h"
 #include "web/fetch_wait.h"
@@ -28,7 +28,7 @@ int WinHttpClient::open(std::string_view verb, std::string_view address) {
 }
 
 void WinHttpClient::setRequestHeader(std::string_view name, std::string_view value) {
-    setHeader(m_headers, name, gbkToUtf8(value));
+    setHeader(m_headers, name, text::gbkToUtf8(value));
 }
 
 void WinHttpClient::setTimeouts(int milliseconds) {
@@ -75,7 +75,7 @@ bool WinHttpClient::send(std::string_view body) {
 }
 
 std::string WinHttpClient::responseText() const {
-    return utf8ToGbk(m_responseBody);
+    return text::utf8ToGbk(m_responseBody);
 }
 
 void WinHttpClient::close() {

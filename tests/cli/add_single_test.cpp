@@ -1,5 +1,5 @@
 #include "cli_fixture.h"
-#include "web/encoding.h"
+#include "text/encoding.h"
 
 namespace fenwright::cli::testing {
 namespace {

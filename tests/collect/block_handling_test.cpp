@@ -7,7 +7,7 @@
 #include "marketsim/catalogue.h"
 #include "marketsim/roles.h"
 #include "support/sim_fixture.h"
-#include "web/encoding.h"
+#include "text/encoding.h"
 #include "web/net_config.h"
 
 #include <condition_variable>
@@ -124,7 +124,7 @@ TEST(ConcurrentJobBlock, ABlockThatLastsEndsTheJobAfterTheLastWaitAndKeepsTheJou
     EXPECT_EQ(occurrences(f.log(), "采集已暂停"), 1u) << "one block, logged once";
     EXPECT_NE(f.log().find("  访问受限未解除，采集停止；已采集的宝贝保存在采集记录中，可继续采集"), std::string::npos);
     EXPECT_GE(visitsOf(*f.pipeline, "50001"), 2) << "tried again after a wait";
-    EXPECT_FALSE(std::filesystem::exists(std::filesystem::u8path(web::gbkToUtf8(f.expectedDefaultPath()))));
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::u8path(text::gbkToUtf8(f.expectedDefaultPath()))));
     const auto journal = readJournal(journalPathOf(f.expectedDefaultPath()));
     EXPECT_TRUE(journal) << "the journal stays for a resumed job";
     EXPECT_EQ(f.list.rowCount(), 2u);

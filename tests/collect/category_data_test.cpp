@@ -12,7 +12,7 @@
 #include "marketsim/zip_writer.h"
 #include "support/sim_fixture.h"
 #include "support/temp_dir.h"
-#include "web/encoding.h"
+#include "text/encoding.h"
 #include "web/net_config.h"
 
 #include <fstream>
@@ -107,7 +107,7 @@ TEST_F(CategoryData, FreshFileOfSevenHundredBytesIsUsedWithoutARequest) {
         writeCache(cidText(marketsim::kDressCategory), c.content);
         const std::string data = obtain(cidText(marketsim::kDressCategory), c.newest);
         EXPECT_EQ(askedPaths(), c.asked) << c.name;
-        EXPECT_EQ(data, web::utf8ToGbk(c.asked.empty() ? c.content : document)) << c.name;
+        EXPECT_EQ(data, text::utf8ToGbk(c.asked.empty() ? c.content : document)) << c.name;
     }
 }
 
@@ -120,7 +120,7 @@ TEST_F(CategoryData, FileOfThirtyDaysIsFetchedAgain) {
         std::filesystem::last_write_time(cacheFile(cid), std::filesystem::file_time_type::clock::now() - age);
         const std::string data = obtain(cid);
         EXPECT_EQ(askedPaths().size(), refetched ? 1u : 0u) << age.count();
-        EXPECT_EQ(data, refetched ? web::utf8ToGbk(servedDocument(marketsim::kDressCategory)) : stale);
+        EXPECT_EQ(data, refetched ? text::utf8ToGbk(servedDocument(marketsim::kDressCategory)) : stale);
         EXPECT_EQ(testsupport::TempDir::readFile(cacheFile(cid)),
                   refetched ? servedDocument(marketsim::kDressCategory) : stale);
     }
@@ -153,7 +153,7 @@ TEST_F(CategoryData, UnusableAnswersFallBackThroughArchiveAndService) {
         } else {
             EXPECT_EQ(cached, servedDocument(c.cid)) << "from " << (c.fromArchive ? "the archive" : "the service");
         }
-        EXPECT_EQ(data, web::utf8ToGbk(cached));
+        EXPECT_EQ(data, text::utf8ToGbk(cached));
         if (c.asked.size() == 4) {
             EXPECT_EQ(sim.server().requests().back().target, std::string(kNotice) + "?id=42&cid=99" + cid);
         }
@@ -183,7 +183,7 @@ TEST_F(CategoryData, EmptyVendorHostSkipsTheArchiveAndTheNotice) {
     hosts.vendor.clear();
     const std::string data = obtain(cidText(marketsim::kBadGatewayCategory));
     EXPECT_EQ(askedPaths(), (std::vector<std::string>{kApiTools, kService}));
-    EXPECT_EQ(data, web::utf8ToGbk(servedDocument(marketsim::kBadGatewayCategory)));
+    EXPECT_EQ(data, text::utf8ToGbk(servedDocument(marketsim::kBadGatewayCategory)));
 }
 
 TEST_F(CategoryData, LostDataIsNotedWithItsCause) {
@@ -198,7 +198,7 @@ TEST_F(CategoryData, LostDataIsNotedWithItsCause) {
         CategoryDataSource(hosts, optionsFolder()).obtain(cidText(marketsim::kCarCategory), "42", false, note);
     EXPECT_EQ(data, "");
     ASSERT_EQ(notes.size(), 1u);
-    EXPECT_NE(notes[0].find("127.0.0.1"), std::string::npos) << web::gbkToUtf8(notes[0]);
+    EXPECT_NE(notes[0].find("127.0.0.1"), std::string::npos) << text::gbkToUtf8(notes[0]);
 }
 
 // Both workers share the cache file: asked for the same stale category at once, each gets the whole document.
@@ -210,7 +210,7 @@ TEST_F(ConcurrentCategoryData, WorkersShareTheCacheFile) {
     std::thread other([&] { second = source.obtain(cid, "1", true); });
     first = source.obtain(cid, "2", true);
     other.join();
-    const std::string expected = web::utf8ToGbk(servedDocument(marketsim::kCarCategory));
+    const std::string expected = text::utf8ToGbk(servedDocument(marketsim::kCarCategory));
     EXPECT_EQ(first, expected);
     EXPECT_EQ(second, expected);
     EXPECT_EQ(testsupport::TempDir::readFile(cacheFile(cid)), servedDocument(marketsim::kCarCategory));
@@ -307,7 +307,7 @@ TEST_F(CategoryData, AnswersThatAreNotWholeAreNeverCached) {
         const std::string data = obtain(cid);
         EXPECT_EQ(askedPaths(), (std::vector<std::string>{kApiTools, kArchive, kService, kNotice}));
         EXPECT_EQ(std::filesystem::exists(cacheFile(cid)), c.cached);
-        EXPECT_EQ(data, c.cached ? web::utf8ToGbk(document) : "");
+        EXPECT_EQ(data, c.cached ? text::utf8ToGbk(document) : "");
     }
 }
 
@@ -321,10 +321,10 @@ TEST_F(CategoryData, ACutAnswerOfTheApiToolsPageGoesOnToTheArchive) {
     const std::string data = obtain(cid);
     EXPECT_EQ(askedPaths(), (std::vector<std::string>{kApiTools, kArchive}));
     EXPECT_EQ(testsupport::TempDir::readFile(cacheFile(cid)), document) << "the archive's whole document";
-    EXPECT_EQ(data, web::utf8ToGbk(document));
+    EXPECT_EQ(data, text::utf8ToGbk(document));
     // a poisoned file from before is not used either: it is replaced
     writeCache(cid, cut.body);
-    EXPECT_EQ(obtain(cid), web::utf8ToGbk(document));
+    EXPECT_EQ(obtain(cid), text::utf8ToGbk(document));
     EXPECT_EQ(testsupport::TempDir::readFile(cacheFile(cid)), document);
 }
 

@@ -12,7 +12,7 @@
 #include "package/csv_reader.h"
 #include "package/package_header.h"
 #include "support/sim_fixture.h"
-#include "web/encoding.h"
+#include "text/encoding.h"
 
 #include <atomic>
 #include <chrono>
@@ -182,8 +182,8 @@ TEST_F(CollectEndToEnd, MallAndNormalItemsFieldByFieldInBothLayouts) {
                 EXPECT_EQ(f[45], sim.roleUrl("mallItem") + "/item.htm?id=" + e.id + "&");
             }
         }
-        EXPECT_NE(result.out.find(web::gbkToUtf8("文件写成功！")), std::string::npos);
-        EXPECT_NE(result.out.find(web::gbkToUtf8("成功下载： 2")), std::string::npos);
+        EXPECT_NE(result.out.find(text::gbkToUtf8("文件写成功！")), std::string::npos);
+        EXPECT_NE(result.out.find(text::gbkToUtf8("成功下载： 2")), std::string::npos);
     }
 }
 
@@ -246,7 +246,7 @@ TEST_F(CollectEndToEnd, WrongSecretsFailTheItemsAndKeepThemInTheList) {
     const auto result = collect();
     EXPECT_EQ(result.exitCode, 1) << "the package (header only) was written, but no item was collected";
     EXPECT_NE(result.err.find("no item was collected"), std::string::npos) << result.err;
-    EXPECT_NE(result.out.find(web::gbkToUtf8("个宝贝 获取失败：服务器返回错误403：relay.sim.test")), std::string::npos)
+    EXPECT_NE(result.out.find(text::gbkToUtf8("个宝贝 获取失败：服务器返回错误403：relay.sim.test")), std::string::npos)
         << result.out;
     EXPECT_EQ(package().size(), 3u);
     EXPECT_NE(testsupport::TempDir::readFile(m_listFile).find(std::to_string(normalItem().id)), std::string::npos);
@@ -277,7 +277,7 @@ TEST_F(CollectEndToEnd, ListWithoutIdsWritesTheHeaderOnly) {
     const auto result = collect({"--layout", "4"});
     ASSERT_EQ(result.exitCode, 1) << "nothing was collected" << result.out << result.err;
     EXPECT_EQ(testsupport::TempDir::readFile(outPath()), package::packageHeader(model::PackageLayout::Assistant4));
-    EXPECT_NE(result.out.find(web::gbkToUtf8("下载总数： 0")), std::string::npos);
+    EXPECT_NE(result.out.find(text::gbkToUtf8("下载总数： 0")), std::string::npos);
 }
 
 TEST_F(CollectEndToEnd, PriceRuleFromTheCommandLine) {
@@ -297,7 +297,7 @@ TEST_F(CollectEndToEnd, PriceRuleFromTheCommandLine) {
     };
     for (const auto& c : cases) {
         writeList({item});
-        std::vector<std::string> args = {"--price", web::gbkToUtf8(c.op), c.amount};
+        std::vector<std::string> args = {"--price", text::gbkToUtf8(c.op), c.amount};
         if (c.round) {
             args.push_back("--round");
         }
@@ -352,8 +352,8 @@ TEST_F(CollectEndToEnd, RefusedItemHostIsLoggedOncePerItemWithItsHost) {
     const auto result = collect();
     EXPECT_EQ(result.exitCode, 1) << result.out << result.err;
     std::size_t causeLines = 0;
-    for (std::size_t at = result.out.find(web::gbkToUtf8("获取失败：连接被拒绝：127.0.0.1")); at != std::string::npos;
-         at = result.out.find(web::gbkToUtf8("获取失败：连接被拒绝：127.0.0.1"), at + 1)) {
+    for (std::size_t at = result.out.find(text::gbkToUtf8("获取失败：连接被拒绝：127.0.0.1")); at != std::string::npos;
+         at = result.out.find(text::gbkToUtf8("获取失败：连接被拒绝：127.0.0.1"), at + 1)) {
         ++causeLines;
     }
     EXPECT_EQ(causeLines, 2u) << result.out;
@@ -472,10 +472,10 @@ TEST_F(CollectEndToEnd, BadUsageIsRefused) {
         std::string message; // UTF-8
     } cases[] = {
         {{"--layout", "6"}, "--layout takes 4 or 5"},
-        {{"--price", "x", "3"}, web::gbkToUtf8("--price needs an operator: 加, 减, 乘 or 除")},
-        {{"--price", web::gbkToUtf8("加"), "abc"}, "the price amount 'abc' is not a number"},
-        {{"--price", web::gbkToUtf8("加"), web::gbkToUtf8("十")},
-         web::gbkToUtf8("the price amount '十' is not a number")},
+        {{"--price", "x", "3"}, text::gbkToUtf8("--price needs an operator: 加, 减, 乘 or 除")},
+        {{"--price", text::gbkToUtf8("加"), "abc"}, "the price amount 'abc' is not a number"},
+        {{"--price", text::gbkToUtf8("加"), text::gbkToUtf8("十")},
+         text::gbkToUtf8("the price amount '十' is not a number")},
         {{"--round"}, "--round and an amount go with --price OP AMOUNT"},
         {{"--resume", "--restart"}, "--resume and --restart exclude each other"},
         {{"--pace", "-1"}, "--pace takes a pause in milliseconds from 0 to 3600000, not '-1'"},

@@ -1,7 +1,7 @@
 #include "collect/job_fixture.h"
 #include "package/csv_reader.h"
 #include "package/package_header.h"
-#include "web/gbk_text.h"
+#include "text/gbk_text.h"
 
 #include <algorithm>
 #include <chrono>
@@ -75,7 +75,7 @@ TEST(ConcurrentCollectionJob, OneItemIsCollectedByOneWorkerWithTheExactLogLines)
     ASSERT_EQ(visits.size(), 1u) << "the other worker finds nothing to claim";
     const std::string w = std::to_string(visits[0].worker);
     const std::string other = visits[0].worker == 1 ? "2" : "1";
-    const std::vector<std::string> lines = web::splitText(f.log(), "\r\n");
+    const std::vector<std::string> lines = text::splitText(f.log(), "\r\n");
     ASSERT_EQ(lines.size(), 6u) << f.log();
     EXPECT_EQ(lines[0], "  准备开始采集宝贝……");
     EXPECT_EQ(lines[1], "线程：" + w + "  开始下载 第：1/1 个宝贝:宝贝1");
@@ -261,7 +261,7 @@ TEST(CollectionJob, AnItemThatThrowsIsLoggedOnceWithItsCause) {
     f.job().wait();
 
     std::vector<std::string> failures;
-    for (const std::string& line : web::splitText(f.log(), "\r\n")) {
+    for (const std::string& line : text::splitText(f.log(), "\r\n")) {
         if (line.find("采集出错") != std::string::npos) {
             // the worker that took the item is either one
             EXPECT_TRUE(line.starts_with("线程：1 ") || line.starts_with("线程：2 ")) << line;

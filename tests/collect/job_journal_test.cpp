@@ -1,7 +1,7 @@
 #include "collect/job_fixture.h"
 #include "collect/job_journal.h"
 #include "collect/journal_codec.h"
-#include "web/encoding.h"
+#include "text/encoding.h"
 
 #include <filesystem>
 #include <fstream>
@@ -101,7 +101,7 @@ TEST(JournalCodec, ATornOrDamagedLastEntryIsDropped) {
 }
 
 std::string onDisk(const std::string& gbkPath) {
-    return web::gbkToUtf8(gbkPath);
+    return text::gbkToUtf8(gbkPath);
 }
 
 std::string readFile(const std::string& gbkPath) {

@@ -5,7 +5,7 @@
 #include "collect/job_settings.h"
 #include "package/csv_reader.h"
 #include "package/package_header.h"
-#include "web/edge_text.h"
+#include "text/edge_text.h"
 
 #include <gtest/gtest.h>
 
@@ -47,7 +47,7 @@ struct PackageShape {
 
 // The package a finished job wrote, as its summary names it (a second job in the same second gets a new name).
 PackageShape shapeOf(const JobSummary& summary, model::PackageLayout layout) {
-    const std::string bytes = testsupport::TempDir::readFile(web::filePath(summary.packagePath));
+    const std::string bytes = testsupport::TempDir::readFile(text::filePath(summary.packagePath));
     const std::string header = package::packageHeader(layout);
     PackageShape shape{bytes.substr(0, header.size()), {}};
     const auto records = testing::readCsv(bytes.substr(header.size()));

@@ -10,7 +10,7 @@
 #include "marketsim/roles.h"
 #include "package/csv_reader.h"
 #include "support/sim_fixture.h"
-#include "web/encoding.h"
+#include "text/encoding.h"
 #include "web/net_config.h"
 
 #include <chrono>
@@ -63,7 +63,7 @@ public:
             std::lock_guard lock(m_logMutex);
             m_log += std::string(line) + "\n";
         };
-        config.desktopFolder = web::utf8ToGbk(desktop.path().string());
+        config.desktopFolder = text::utf8ToGbk(desktop.path().string());
         config.unixSeconds = [] { return std::string("1500000000"); };
         job = std::make_unique<CollectionJob>(std::move(config));
     }

@@ -6,7 +6,7 @@
 #include "marketsim/roles.h"
 #include "package/csv_reader.h"
 #include "support/sim_fixture.h"
-#include "web/encoding.h"
+#include "text/encoding.h"
 #include "web/net_config.h"
 #include "web/transport_exchange.h"
 
@@ -46,7 +46,7 @@ public:
         config.pipeline = std::make_shared<StagedPipeline>();
         config.observer = &observer;
         settings.hosts = hosts;
-        config.desktopFolder = web::utf8ToGbk(desktop.path().string());
+        config.desktopFolder = text::utf8ToGbk(desktop.path().string());
         config.unixSeconds = [] { return std::string("1500000000"); };
         job = std::make_unique<CollectionJob>(std::move(config));
     }

@@ -1,6 +1,6 @@
 #include "collect/item_price.h"
 #include "collect/page_fields.h"
-#include "web/encoding.h"
+#include "text/encoding.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 #include "marketsim/showcase.h"
 #include "package/csv_reader.h"
 #include "support/sim_fixture.h"
-#include "web/encoding.h"
+#include "text/encoding.h"
 #include "web/net_config.h"
 
 #include <fstream>
@@ -252,7 +252,7 @@ TEST_F(PropertyEndToEnd, TitleOfOnlyBrandWordsFailsTheItem) {
         sim.run(FENWRIGHT_CLI_PATH, {"--data-dir", sim.dataDir().string(), "collect", "--list", listFile().string(),
                                      "--out", outPath().string(), "--remove-brand-words"});
     EXPECT_EQ(result.exitCode, 1) << "no item was collected" << result.err;
-    EXPECT_NE(result.out.find(web::gbkToUtf8("下载失败： 1")), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find(text::gbkToUtf8("下载失败： 1")), std::string::npos) << result.out;
     EXPECT_EQ(testing::readCsv(testsupport::TempDir::readFile(outPath())).size(), 3u) << "the header only";
     EXPECT_NE(testsupport::TempDir::readFile(listFile()).find(idOf(ShowcaseItemId::dress)), std::string::npos)
         << "the failed item stays in the list";
@@ -275,11 +275,11 @@ TEST_F(PropertyEndToEnd, JobTurnsSellerValuesIntoFreeStandardValues) {
     RecordingObserver observer;
     config.observer = &observer;
     testsupport::TempDir desktop{"fenwright-desktop"};
-    config.desktopFolder = web::utf8ToGbk(desktop.path().string());
+    config.desktopFolder = text::utf8ToGbk(desktop.path().string());
     config.unixSeconds = [] { return std::string("1500000000"); };
     {
         CollectionJob job(std::move(config));
-        const PathChoice out = choosePackagePath(web::utf8ToGbk(outPath().string()));
+        const PathChoice out = choosePackagePath(text::utf8ToGbk(outPath().string()));
         ASSERT_TRUE(out.accepted);
         ASSERT_TRUE(job.prepare(packageAt(out.location)).ready);
         ASSERT_TRUE(job.start(takeJobSettings(settings, hosts, sim.dataDir(), {})));

@@ -9,7 +9,7 @@
 #include "marketsim/category_document.h"
 #include "marketsim/showcase.h"
 #include "support/temp_dir.h"
-#include "web/encoding.h"
+#include "text/encoding.h"
 
 #include <gtest/gtest.h>
 
@@ -20,14 +20,14 @@ namespace {
 std::string documentOf(std::uint64_t cid) {
     for (const auto& model : marketsim::showcaseCategories()) {
         if (model.cid == cid) {
-            return web::utf8ToGbk(marketsim::categoryDocumentJson(model));
+            return text::utf8ToGbk(marketsim::categoryDocumentJson(model));
         }
     }
     return {};
 }
 
 CategoryLookup lookupOf(const std::string& gbkDocument) {
-    return CategoryLookup(std::make_shared<const web::PatternIndex>(gbkDocument));
+    return CategoryLookup(std::make_shared<const text::PatternIndex>(gbkDocument));
 }
 
 std::string ruled(const std::string& price) {

@@ -6,8 +6,8 @@
 #include "marketsim/catalogue.h"
 #include "support/sim_fixture.h"
 #include "support/temp_dir.h"
-#include "web/edge_text.h"
-#include "web/encoding.h"
+#include "text/edge_text.h"
+#include "text/encoding.h"
 
 #include <algorithm>
 #include <atomic>
@@ -29,7 +29,7 @@ using namespace std::chrono_literals;
 constexpr std::size_t kItems = 8;
 
 std::string utf8(const char* gbk) {
-    return web::gbkToUtf8(gbk);
+    return text::gbkToUtf8(gbk);
 }
 
 std::size_t occurrences(const std::string& text, const std::string& part) {
@@ -65,7 +65,7 @@ protected:
     void writeList() { ASSERT_TRUE(itemlist::writeListFile(listFile(), m_rows)); }
     fs::path listFile() const { return sim.dataDir() / "list.txt"; }
     fs::path packageFile() const { return sim.dataDir() / "out" / "package.csv"; }
-    std::string journalFile() const { return collect::journalPathOf(web::gbkFileName(packageFile())); }
+    std::string journalFile() const { return collect::journalPathOf(text::gbkFileName(packageFile())); }
     std::vector<std::string> collectArguments(std::vector<std::string> extra = {}) const {
         std::vector<std::string> arguments{
             "--data-dir", sim.dataDir().string(), "collect", "--list", listFile().string(),
@@ -131,7 +131,7 @@ TEST_F(LongJob, AKilledJobResumedWritesTheUninterruptedPackageAndFetchesEachItem
     const auto whole = collect();
     ASSERT_EQ(whole.exitCode, 0) << whole.out << whole.err;
     const std::string expected = withoutClockNames(packageBytes());
-    ASSERT_FALSE(fs::exists(web::filePath(journalFile())));
+    ASSERT_FALSE(fs::exists(text::filePath(journalFile())));
 
     const struct {
         const char* name;
@@ -146,7 +146,7 @@ TEST_F(LongJob, AKilledJobResumedWritesTheUninterruptedPackageAndFetchesEachItem
         ASSERT_EQ(killed.signal, SIGKILL) << killed.out << killed.err;
         ASSERT_LT(journaled, kItems) << "the job was killed before its end";
         if (c.tearBytes != 0) {
-            fs::resize_file(web::filePath(journalFile()), fs::file_size(web::filePath(journalFile())) - c.tearBytes);
+            fs::resize_file(text::filePath(journalFile()), fs::file_size(text::filePath(journalFile())) - c.tearBytes);
         }
 
         const auto undecided = collect();
@@ -161,7 +161,7 @@ TEST_F(LongJob, AKilledJobResumedWritesTheUninterruptedPackageAndFetchesEachItem
         EXPECT_EQ(withoutClockNames(packageBytes()), expected);
         EXPECT_NE(resumed.out.find(utf8("  继续上次未完成的采集：已采集 ")), std::string::npos) << resumed.out;
         EXPECT_EQ(resumed.out.find(utf8("最后一条不完整的记录已丢弃")) != std::string::npos, c.tearBytes != 0);
-        EXPECT_FALSE(fs::exists(web::filePath(journalFile()))) << "the journal goes with the written package";
+        EXPECT_FALSE(fs::exists(text::filePath(journalFile()))) << "the journal goes with the written package";
         EXPECT_TRUE(itemlist::readListFile(listFile())->empty());
 
         const auto fetches = itemPageFetches();

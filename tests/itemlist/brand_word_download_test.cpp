@@ -1,5 +1,5 @@
-#include "app/brand_word_download.h"
 #include "app/brand_words.h"
+#include "itemlist/brand_word_download.h"
 #include "marketsim/catalogue.h"
 #include "support/sim_fixture.h"
 #include "web/net_config.h"
@@ -20,7 +20,7 @@ protected:
 TEST_F(ConcurrentBrandWordDownload, FillsTheListInTheBackgroundOnce) {
     BrandWordList list;
     {
-        BrandWordDownload download(list);
+        itemlist::BrandWordDownload download(list);
         download.start(sim.roleUrl("vendor"));
         download.start(sim.roleUrl("vendor"));
         download.wait();
@@ -34,12 +34,12 @@ TEST_F(ConcurrentBrandWordDownload, FillsTheListInTheBackgroundOnce) {
 }
 
 TEST_F(ConcurrentBrandWordDownload, NoVendorOrNoAnswerLeavesTheListEmpty) {
-    EXPECT_TRUE(downloadBrandWords("").empty());
+    EXPECT_TRUE(itemlist::downloadBrandWords("").empty());
     marketsim::CannedResponse closed;
     closed.closeWithoutAnswer = true;
     sim.server().setCanned("vendor.sim.test", "/move/pinpaici.php", closed);
     BrandWordList list;
-    BrandWordDownload download(list);
+    itemlist::BrandWordDownload download(list);
     download.start(sim.roleUrl("vendor"));
     download.wait();
     EXPECT_TRUE(list.words()->empty());

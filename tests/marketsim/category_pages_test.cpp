@@ -2,7 +2,7 @@
 #include "marketsim/server.h"
 #include "marketsim/showcase.h"
 #include "support/http_probe.h"
-#include "web/encoding.h"
+#include "text/encoding.h"
 #include "web/gzip.h"
 
 #include <gtest/gtest.h>
@@ -25,7 +25,7 @@ protected:
 TEST_F(CategoryPages, DocumentHoldsTheThreeObjectShapesWithSortedKeys) {
     const auto answer = fetch("apitools.sim.test", "/apitools/ajax_props.do?act=props&cid=7000001");
     ASSERT_EQ(answer.status, 200);
-    const std::string document = fenwright::web::utf8ToGbk(answer.body);
+    const std::string document = fenwright::text::utf8ToGbk(answer.body);
     for (const std::string fragment : {
              R"({"is_color_prop":true,"is_enum_prop":true,"is_input_prop":false,"is_item_prop":false,)"
              R"("is_key_prop":false,"is_sale_prop":true,"multi":true,"must":false,"name":"颜色分类",)",
@@ -42,7 +42,7 @@ TEST_F(CategoryPages, LargeDocumentAndTheGzipService) {
     const auto large = fetch("apitools.sim.test", "/apitools/ajax_props.do?act=props&cid=7000004");
     EXPECT_GE(large.body.size(), 2'000'000u);
     const auto service = fetch("catdata.sim.test", "/cat2.aspx?cid=7000004");
-    EXPECT_EQ(fenwright::web::gunzipBytes(service.body), fenwright::web::utf8ToGbk(large.body));
+    EXPECT_EQ(fenwright::web::gunzipBytes(service.body), fenwright::text::utf8ToGbk(large.body));
 }
 
 TEST_F(CategoryPages, ArchiveNeedsATokenOfTheseDays) {

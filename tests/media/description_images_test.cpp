@@ -4,7 +4,7 @@
 #include "media/folder_names.h"
 #include "support/sim_fixture.h"
 #include "support/temp_dir.h"
-#include "web/encoding.h"
+#include "text/encoding.h"
 #include "web/net_config.h"
 
 #include <algorithm>
@@ -64,7 +64,7 @@ TEST_F(DescriptionImages, AnAddressIsFetchedAndKeptOncePerItem) {
     description = "<IMG src=\"http://" + a + "\"><img src=\"http://" + a + "\" x><IMG src=\"HTTP://" + a +
                   "\"><td background=\"http://" + b + "\">";
     mobile = "<wapDesc><img>http://" + a + "</img></wapDesc>";
-    LocalImageStore store(web::utf8ToGbk(folder.path().string()), "杯");
+    LocalImageStore store(text::utf8ToGbk(folder.path().string()), "杯");
     EXPECT_TRUE(run(store).empty()) << log;
     EXPECT_EQ(asked("/imgextra/a.jpg"), 1u);
     EXPECT_EQ(asked("/imgextra/b.png"), 1u);
@@ -89,7 +89,7 @@ TEST_F(DescriptionImages, PicturesOfTablesTheJobRemovesAreLeftAlone) {
         testsupport::TempDir images("description-tables");
         description = html;
         mobile.clear();
-        LocalImageStore store(web::utf8ToGbk(images.path().string()), "表");
+        LocalImageStore store(text::utf8ToGbk(images.path().string()), "表");
         EXPECT_TRUE(run(store, {FailureMode::DownloadAgain, removed}).empty());
         EXPECT_EQ(asked("/imgextra/chart.gif"), removed ? 0u : 1u);
         EXPECT_EQ(asked("/imgextra/promo.jpg"), removed ? 0u : 1u);
@@ -105,7 +105,7 @@ TEST_F(DescriptionImages, WhatCouldNotBeKeptIsReportedAndLoggedOnce) {
     const std::string blank = captured("/blank/b.gif");
     description = "<IMG src=\"http://" + page + "\"><IMG src=\"http://" + good + "\">";
     mobile = "<wapDesc><img>http://" + blank + "</img></wapDesc>";
-    LocalImageStore store(web::utf8ToGbk(folder.path().string()), "好");
+    LocalImageStore store(text::utf8ToGbk(folder.path().string()), "好");
     const MediaFailures failures = run(store, {FailureMode::Keep, false});
     ASSERT_EQ(failures.size(), 2u) << log;
     EXPECT_EQ(failures[0].part, MediaPart::DescriptionImage);
@@ -120,14 +120,14 @@ TEST_F(DescriptionImages, WhatCouldNotBeKeptIsReportedAndLoggedOnce) {
     const fs::path notAFolder = folder.writeFile("file", "x");
     description = "<IMG src=\"http://" + good + "\">";
     mobile.clear();
-    LocalImageStore blocked(web::utf8ToGbk(notAFolder.string()), "好");
+    LocalImageStore blocked(text::utf8ToGbk(notAFolder.string()), "好");
     const MediaFailures unkept = run(blocked);
     ASSERT_EQ(unkept.size(), 1u) << log;
     EXPECT_EQ(unkept[0].cause, "文件夹无法创建");
     EXPECT_EQ(description, "<IMG src=\"http://" + good + "\">");
-    EXPECT_NE(log.find("描述图片未取到：文件夹无法创建：" + web::utf8ToGbk(notAFolder.string()) + "/好"),
+    EXPECT_NE(log.find("描述图片未取到：文件夹无法创建：" + text::utf8ToGbk(notAFolder.string()) + "/好"),
               std::string::npos)
-        << web::gbkToUtf8(log);
+        << text::gbkToUtf8(log);
 }
 
 } // namespace

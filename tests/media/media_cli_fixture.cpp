@@ -5,8 +5,8 @@
 #include "marketsim/pages_sku_text.h"
 #include "marketsim/roles.h"
 #include "media/folder_names.h"
+#include "text/encoding.h"
 #include "web/digest.h"
-#include "web/encoding.h"
 
 #include <fstream>
 #include <regex>
@@ -57,7 +57,7 @@ testsupport::ProcessResult MediaEndToEnd::collect(const std::vector<Item>& items
 }
 
 std::string MediaEndToEnd::imageFolderGbk() const {
-    return web::utf8ToGbk(imageFolder().string());
+    return text::utf8ToGbk(imageFolder().string());
 }
 
 std::vector<testing::CsvRecord> MediaEndToEnd::rows() const {
@@ -137,7 +137,7 @@ std::size_t MediaEndToEnd::occurrences(const std::string& text, const std::strin
 }
 
 bool MediaEndToEnd::logHas(const testsupport::ProcessResult& result, const std::string& gbkLine) {
-    return result.out.find(web::gbkToUtf8(gbkLine)) != std::string::npos;
+    return result.out.find(text::gbkToUtf8(gbkLine)) != std::string::npos;
 }
 
 } // namespace fenwright::media

@@ -9,9 +9,9 @@
 #include "package/csv_reader.h"
 #include "support/http_probe.h"
 #include "support/sim_fixture.h"
+#include "text/encoding.h"
+#include "text/gbk_text.h"
 #include "web/digest.h"
-#include "web/encoding.h"
-#include "web/gbk_text.h"
 
 #include <fstream>
 #include <gtest/gtest.h>
@@ -82,7 +82,8 @@ TEST_F(MediaEndToEnd, DefaultDescriptionsImagesAndPicturesOfANormalItem) {
                                             "/imgextra/prop/" + id + "_" +
                                             colours[c].pidVid.substr(colours[c].pidVid.find(':') + 1) + ".jpg")));
     }
-    const std::string w = result.out.find(web::gbkToUtf8("线程：2  开始获取 第：1/1")) != std::string::npos ? "2" : "1";
+    const std::string w =
+        result.out.find(text::gbkToUtf8("线程：2  开始获取 第：1/1")) != std::string::npos ? "2" : "1";
     for (const std::string& line : std::vector<std::string>{
              "线程：" + w + "  开始获取 第：1/1  个宝贝   描述信息！",
              "线程：" + w + "  成功获取 第：1/1  个宝贝   描述信息！",
@@ -95,7 +96,7 @@ TEST_F(MediaEndToEnd, DefaultDescriptionsImagesAndPicturesOfANormalItem) {
              " 线程：" + w + "  下载完毕 第：1/1  个宝贝   销售属性图片数据！",
              std::string("  根据设置，正在进行去除促销表格处理……"), std::string("  促销表格处理完毕"),
              std::string("  根据设置，正在进行描述超链接处理……"), std::string("  描述超链接处理完毕")}) {
-        EXPECT_TRUE(logHas(result, line)) << web::gbkToUtf8(line) << "\n" << result.out;
+        EXPECT_TRUE(logHas(result, line)) << text::gbkToUtf8(line) << "\n" << result.out;
     }
 }
 
@@ -134,11 +135,11 @@ TEST_F(MediaEndToEnd, FailedImagesInEachFailureMode) {
         for (int i = 1; i <= 5; ++i) {
             const std::string line =
                 "  第:1/1 个宝贝 描述图片 字节集为0 " + std::string(c.logWord) + std::to_string(i) + "/6";
-            EXPECT_EQ(logHas(result, line), std::string(c.logWord).size() > 0) << web::gbkToUtf8(line);
+            EXPECT_EQ(logHas(result, line), std::string(c.logWord).size() > 0) << text::gbkToUtf8(line);
         }
         EXPECT_FALSE(logHas(result, "  第:1/1 个宝贝 描述图片 字节集为0 " + std::string(c.logWord) + "6/6"));
         // the first picture lost names its cause, once for the item
-        EXPECT_EQ(occurrences(result.out, web::gbkToUtf8("描述图片未取到：")), 1u) << result.out;
+        EXPECT_EQ(occurrences(result.out, text::gbkToUtf8("描述图片未取到：")), 1u) << result.out;
         EXPECT_TRUE(logHas(result, " 第：1 个宝贝 描述图片未取到：空白占位图：img.sim.test")) << result.out;
         // only the good picture reached the item's folder
         std::vector<std::string> files;
@@ -170,7 +171,7 @@ TEST_F(MediaEndToEnd, AFailedTransferCostsOnlyItsPartAndLogsItsCause) {
     }
     for (const std::string& line : {std::string(" 个宝贝 手机描述未取到：服务器返回错误500：mdetail.sim.test"),
                                     std::string(" 个宝贝 宝贝主图未取到：服务器返回错误503：img.sim.test")}) {
-        EXPECT_EQ(occurrences(result.out, web::gbkToUtf8(line)), 1u) << web::gbkToUtf8(line) << result.out;
+        EXPECT_EQ(occurrences(result.out, text::gbkToUtf8(line)), 1u) << text::gbkToUtf8(line) << result.out;
     }
 }
 
@@ -299,12 +300,12 @@ TEST_F(MediaEndToEnd, TitlesFromPagesNeverLeaveTheImageFolder) {
         {"a/..\\b\t<c>|\x01:d*?\"e%", "abcde"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(web::gbkToUtf8(c.folder));
+        SCOPED_TRACE(text::gbkToUtf8(c.folder));
         fs::remove_all(sim.dataDir() / "out");
         marketsim::CannedResponse canned;
         canned.headers = {{"Content-Type", "text/html"}};
-        canned.body = web::replaceAll(page.body, "<title>" + item.title + "-淘宝网</title>",
-                                      "<title>" + c.title + "-淘宝网</title>");
+        canned.body = text::replaceAll(page.body, "<title>" + item.title + "-淘宝网</title>",
+                                       "<title>" + c.title + "-淘宝网</title>");
         ASSERT_NE(canned.body, page.body);
         sim.server().setCanned(marketsim::hostOfRole("item"), "/item.htm", canned);
         collect({item});

@@ -6,8 +6,8 @@
 #include "media/image_download.h"
 #include "media_cli_fixture.h"
 #include "support/http_probe.h"
-#include "web/encoding.h"
-#include "web/gbk_text.h"
+#include "text/encoding.h"
+#include "text/gbk_text.h"
 
 #include <gtest/gtest.h>
 #include <set>
@@ -95,8 +95,8 @@ protected:
         ASSERT_EQ(page.status, 200);
         marketsim::CannedResponse canned;
         canned.headers = {{"Content-Type", "text/html"}};
-        canned.body = web::replaceAll(page.body, "<title>" + item.title + "-淘宝网</title>",
-                                      "<title>" + title + "-淘宝网</title>");
+        canned.body = text::replaceAll(page.body, "<title>" + item.title + "-淘宝网</title>",
+                                       "<title>" + title + "-淘宝网</title>");
         ASSERT_TRUE(canned.body != page.body) << "the page holds no title to replace";
         sim.server().setCanned(marketsim::hostOfRole("item"), "/item.htm", canned);
     }
@@ -167,7 +167,7 @@ TEST_F(MediaGuard, AnswersThatAreNoPicturesNeverBecomeTbiFiles) {
             EXPECT_TRUE(isPictureFile(tbiBytes(name))) << name;
         }
         for (const char* kind : {" 个宝贝 宝贝主图未取到：", " 个宝贝 销售属性图片未取到："}) {
-            EXPECT_EQ(occurrences(result.out, web::gbkToUtf8(kind)), 1u) << web::gbkToUtf8(kind) << result.out;
+            EXPECT_EQ(occurrences(result.out, text::gbkToUtf8(kind)), 1u) << text::gbkToUtf8(kind) << result.out;
         }
         EXPECT_TRUE(logHas(result, " 个宝贝 宝贝主图未取到：" + std::string(c.htmlFault ? "不是图片" : "空白占位图") +
                                        "：img.sim.test"))
@@ -187,7 +187,7 @@ TEST_F(MediaGuard, AMobileDescriptionStaysWellFormedWhateverTheTitle) {
         {"\x81/杯子", "杯子"},     // a lead byte without its second half: the slash stands alone
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(web::gbkToUtf8(c.folder));
+        SCOPED_TRACE(text::gbkToUtf8(c.folder));
         fs::remove_all(sim.dataDir() / "out");
         retitle(item, c.title);
         const auto result = collect({item});
@@ -245,7 +245,7 @@ TEST_F(MediaGuard, TheImageFolderHoldsOnlyWhatThePackageRefersTo) {
             continue;
         }
         ++files;
-        const std::string path = web::utf8ToGbk(entry.path().string());
+        const std::string path = text::utf8ToGbk(entry.path().string());
         const bool referred = entry.path().extension() == ".tbi"
                                   ? package.find(entry.path().stem().string() + ":") != std::string::npos
                                   : package.find(fileAddressOf(path)) != std::string::npos ||

@@ -3,7 +3,7 @@
 #include "marketsim/picture_space.h"
 #include "package/csv_reader.h"
 #include "support/sim_fixture.h"
-#include "web/encoding.h"
+#include "text/encoding.h"
 
 #include <fstream>
 #include <gtest/gtest.h>
@@ -95,7 +95,7 @@ protected:
     }
     marketsim::PictureSpace& space() { return sim.server().pictureSpace(); }
     static bool logHas(const testsupport::ProcessResult& result, const std::string& gbkLine) {
-        return result.out.find(web::gbkToUtf8(gbkLine)) != std::string::npos;
+        return result.out.find(text::gbkToUtf8(gbkLine)) != std::string::npos;
     }
 
     testsupport::SimFixture sim;

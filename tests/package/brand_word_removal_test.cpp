@@ -1,5 +1,5 @@
 #include "package/brand_word_removal.h"
-#include "web/pattern_index.h"
+#include "text/pattern_index.h"
 
 #include <gtest/gtest.h>
 
@@ -14,14 +14,14 @@ const std::string kCategoryData = R"({"name_alias":"Nike\/耐克","pid":20000,"p
                                   R"({"name_alias":"棉","pid":20021,"prop_name":"材质"})";
 
 TEST(BrandWords, DownloadedWordsThenTheCategoryBrands) {
-    const web::PatternIndex data(kCategoryData);
+    const text::PatternIndex data(kCategoryData);
     EXPECT_EQ(brandWordsOf({"森语", ""}, data),
               (std::vector<std::string>{"森语", "", "Nike/耐克", "Nike", "耐克", "ab/c", "绮梦"}));
-    EXPECT_EQ(brandWordsOf({"森语"}, web::PatternIndex("")), std::vector<std::string>{"森语"});
+    EXPECT_EQ(brandWordsOf({"森语"}, text::PatternIndex("")), std::vector<std::string>{"森语"});
 }
 
 TEST(BrandWords, RemovalIgnoresCaseAndCanEmptyTheTitle) {
-    const web::PatternIndex data(kCategoryData);
+    const text::PatternIndex data(kCategoryData);
     const std::vector<std::string> words = brandWordsOf({"森语"}, data);
     const struct {
         const char* title;

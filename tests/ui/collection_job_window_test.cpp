@@ -6,6 +6,7 @@
 #include "program_fixture.h"
 #include "support/sim_fixture.h"
 #include "support/temp_dir.h"
+#include "text/encoding.h"
 #include "ui/collect_tab.h"
 #include "ui/completion_window.h"
 #include "ui/item_list_model.h"
@@ -14,7 +15,6 @@
 #include "ui/page_window.h"
 #include "ui/qt_text.h"
 #include "ui/wizard_window.h"
-#include "web/encoding.h"
 #include "web/net_config.h"
 
 #include <QCheckBox>
@@ -100,7 +100,7 @@ protected:
         return files;
     }
     bool logHas(const char8_t* utf8) const {
-        return context->log.text().find(web::utf8ToGbk(reinterpret_cast<const char*>(utf8))) != std::string::npos;
+        return context->log.text().find(text::utf8ToGbk(reinterpret_cast<const char*>(utf8))) != std::string::npos;
     }
     bool jobEnded() const { return tab()->generateButton()->isEnabled(); }
     // "生成数据包" with the wizard confirmed as it opens (every option off unless set picks them); whether it opened.
@@ -116,7 +116,7 @@ protected:
         tab()->generateButton()->click();
         return opened;
     }
-    static std::string utf8(const char8_t* text) { return web::utf8ToGbk(reinterpret_cast<const char*>(text)); }
+    static std::string utf8(const char8_t* text) { return text::utf8ToGbk(reinterpret_cast<const char*>(text)); }
     // The stop lines the log got after `before` (without their time stamps).
     std::vector<std::string> stopLinesSince(const std::string& before) const {
         const std::string added = context->log.text().substr(before.size());

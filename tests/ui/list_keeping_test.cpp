@@ -6,11 +6,11 @@
 #include "program_fixture.h"
 #include "support/sim_fixture.h"
 #include "support/temp_dir.h"
+#include "text/encoding.h"
 #include "ui/collect_tab.h"
 #include "ui/item_list_model.h"
 #include "ui/list_file_sync.h"
 #include "ui/qt_text.h"
-#include "web/encoding.h"
 #include "web/net_config.h"
 
 #include <QCoreApplication>
@@ -50,7 +50,7 @@ std::vector<std::string> idsOf(const std::vector<itemlist::ItemRow>& rows) {
 }
 
 bool logHas(const AppContext& context, const char8_t* utf8) {
-    return context.log.text().find(web::utf8ToGbk(reinterpret_cast<const char*>(utf8))) != std::string::npos;
+    return context.log.text().find(text::utf8ToGbk(reinterpret_cast<const char*>(utf8))) != std::string::npos;
 }
 
 // The desktop program and fenwright-cli on one data folder, items from marketsim.
@@ -212,7 +212,7 @@ TEST_F(ListClearing, ClearAsksBeforeEmptyingMoreThanOneRowAndLogsWhatWent) {
         if (c.logLine == nullptr) {
             EXPECT_EQ(added, "");
         } else {
-            EXPECT_NE(added.find(web::utf8ToGbk(reinterpret_cast<const char*>(c.logLine))), std::string::npos);
+            EXPECT_NE(added.find(text::utf8ToGbk(reinterpret_cast<const char*>(c.logLine))), std::string::npos);
         }
         window->listFileSync()->saveNow();
         EXPECT_EQ(itemlist::readListFileStrictly(itemlist::ListKeeper::listFileOf(data.path())).rows.size(),

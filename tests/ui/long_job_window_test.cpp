@@ -6,6 +6,7 @@
 #include "program_fixture.h"
 #include "support/sim_fixture.h"
 #include "support/temp_dir.h"
+#include "text/encoding.h"
 #include "ui/collect_tab.h"
 #include "ui/completion_window.h"
 #include "ui/config_tab.h"
@@ -15,7 +16,6 @@
 #include "ui/progress_strip.h"
 #include "ui/qt_text.h"
 #include "ui/wizard_window.h"
-#include "web/encoding.h"
 #include "web/net_config.h"
 
 #include <QApplication>
@@ -213,7 +213,7 @@ TEST_F(ConcurrentBlockedJobWindow, TheBlockMessageOffersLoginWaitOrStop) {
         jobs()->job().wait();
         EXPECT_TRUE(collect::readJournal(collect::journalPathOf(toGbk(tab()->pathBox()->text()))));
         fprintf(stderr, "DEBUG path=[%s]\n%s\n", tab()->pathBox()->text().toStdString().c_str(),
-                web::gbkToUtf8(context->log.text()).c_str());
+                text::gbkToUtf8(context->log.text()).c_str());
         system(("ls -la " + saveFolder.path().string() + " >&2").c_str());
     }
 }

@@ -5,12 +5,12 @@
 #include "program_fixture.h"
 #include "support/sim_fixture.h"
 #include "support/temp_dir.h"
+#include "text/encoding.h"
 #include "ui/collect_tab.h"
 #include "ui/completion_window.h"
 #include "ui/desktop_opening.h"
 #include "ui/main_window.h"
 #include "ui/qt_text.h"
-#include "web/encoding.h"
 #include "web/net_config.h"
 
 #include <QAction>
@@ -28,7 +28,7 @@ namespace fenwright::ui::testing {
 namespace {
 
 std::string gbk(const char8_t* utf8) {
-    return web::utf8ToGbk(reinterpret_cast<const char*>(utf8));
+    return text::utf8ToGbk(reinterpret_cast<const char*>(utf8));
 }
 
 // A loopback port nothing listens on: bound once to learn a free number, then closed.

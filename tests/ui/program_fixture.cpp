@@ -1,8 +1,8 @@
 #include "program_fixture.h"
 
+#include "text/encoding.h"
 #include "ui/job_controller.h"
 #include "ui/startup.h"
-#include "web/encoding.h"
 
 #include <QTest>
 #include <QTimer>
@@ -29,7 +29,7 @@ void ProgramFixture::startProgram(const std::filesystem::path& dataFolder) {
 
 int ProgramFixture::countInLog(const char8_t* utf8) const {
     const std::string text = context->log.text();
-    const std::string needle = web::utf8ToGbk(reinterpret_cast<const char*>(utf8));
+    const std::string needle = text::utf8ToGbk(reinterpret_cast<const char*>(utf8));
     int count = 0;
     for (std::size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1)) {
         ++count;

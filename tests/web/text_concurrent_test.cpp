@@ -1,9 +1,9 @@
+#include "text/encoding.h"
+#include "text/markers.h"
+#include "text/pattern.h"
+#include "text/regex.h"
+#include "text/unescape.h"
 #include "web/digest.h"
-#include "web/encoding.h"
-#include "web/markers.h"
-#include "web/pattern.h"
-#include "web/regex.h"
-#include "web/unescape.h"
 
 #include <gtest/gtest.h>
 #include <thread>
@@ -17,7 +17,7 @@ std::string utf8(std::u8string_view text) {
 }
 
 // Each worker converts and matches the same texts; any shared converter or expression would garble a result.
-int failuresOfOneWorker(const RegexMatcher& shared, int rounds) {
+int failuresOfOneWorker(const text::RegexMatcher& shared, int rounds) {
     // Long texts keep a conversion busy long enough for the other worker to run into it.
     std::string filler;
     for (int i = 0; i < 200; ++i) {
@@ -34,26 +34,27 @@ int failuresOfOneWorker(const RegexMatcher& shared, int rounds) {
     }
     int failures = 0;
     for (int round = 0; round < rounds; ++round) {
-        const std::string gbk = utf8ToGbk(page);
-        RegexSearch search;
+        const std::string gbk = text::utf8ToGbk(page);
+        text::RegexSearch search;
         search.search("<strong>(.*?) 元</strong>", gbk);
-        RegexMatcher copy = shared;
+        text::RegexMatcher copy = shared;
         std::vector<std::string> values;
-        const bool ok =
-            gbkToUtf8(gbk) == page && big5ToSimplifiedGbk(big5) == simplified &&
-            toSimplifiedChinese(gbk).find("开发") != std::string::npos && search.matchCount() == 2 &&
-            search.subMatch(2, 1) == "128" && copy.subMatch(1, 1) == "1627207" && copy.execute("5:6:") == 1 &&
-            copy.subMatch(1, 2) == ":6" && textBetweenAll(gbk, "<strong>", " 元", values) == 2 &&
-            jsUnescape("%u4E2D\\x41") == "中A" &&
-            replaceByPattern(gbk, "<strong>(.+?) 元</strong>", "$1;") == "99.00;開發" + utf8ToGbk(filler) + "128;" &&
-            md5Text("abc") == "900150983cd24fb0d6963f7d28e17f72";
+        const bool ok = text::gbkToUtf8(gbk) == page && text::big5ToSimplifiedGbk(big5) == simplified &&
+                        text::toSimplifiedChinese(gbk).find("开发") != std::string::npos && search.matchCount() == 2 &&
+                        search.subMatch(2, 1) == "128" && copy.subMatch(1, 1) == "1627207" &&
+                        copy.execute("5:6:") == 1 && copy.subMatch(1, 2) == ":6" &&
+                        text::textBetweenAll(gbk, "<strong>", " 元", values) == 2 &&
+                        text::jsUnescape("%u4E2D\\x41") == "中A" &&
+                        text::replaceByPattern(gbk, "<strong>(.+?) 元</strong>", "$1;") ==
+                            "99.00;開發" + text::utf8ToGbk(filler) + "128;" &&
+                        md5Text("abc") == "900150983cd24fb0d6963f7d28e17f72";
         failures += ok ? 0 : 1;
     }
     return failures;
 }
 
 TEST(ConcurrentTextHelpers, TwoWorkersConvertAndMatchAtOnce) {
-    RegexMatcher shared;
+    text::RegexMatcher shared;
     ASSERT_TRUE(shared.compile(R"((\d*?)(:\d*?):)"));
     ASSERT_EQ(shared.execute("1627207:28341:颜色"), 1);
     constexpr int kRounds = 50;
