@@ -123,6 +123,8 @@ ReviewWindow::ReviewWindow(ReviewSetup setup, QWidget* parent)
     auto* splitter = new QSplitter(Qt::Horizontal, central);
     m_table = new QTableView(splitter);
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    // the package's own order until a column is clicked
+    m_table->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     m_table->setSortingEnabled(true);
     m_table->setWordWrap(false);
     m_table->setIconSize(QSize(48, 48));
@@ -136,6 +138,7 @@ ReviewWindow::ReviewWindow(ReviewSetup setup, QWidget* parent)
     splitter->addWidget(buildSide());
     splitter->setStretchFactor(0, 3);
     splitter->setStretchFactor(1, 2);
+    splitter->setSizes({700, 440});
     layout->addWidget(splitter, 1);
     m_status = new QLabel(u8q(u8"正在读取数据包……"), central);
     layout->addWidget(m_status);
@@ -226,9 +229,13 @@ void ReviewWindow::adopt(std::unique_ptr<ReviewModel> model) {
     m_table->horizontalHeader()->setSectionResizeMode(ReviewModel::Title, QHeaderView::Stretch);
     m_table->horizontalHeader()->setSectionResizeMode(ReviewModel::Problems, QHeaderView::Stretch);
     m_table->setColumnWidth(ReviewModel::Picture, 56);
-    for (const int column :
-         {ReviewModel::TitleBytes, ReviewModel::Price, ReviewModel::Stock, ReviewModel::Skus, ReviewModel::Pictures}) {
-        m_table->setColumnWidth(column, 64);
+    // fixed widths: sizing to the contents would measure rows at every change of a large package
+    for (const auto& [column, width] : {std::pair{ReviewModel::TitleBytes, 56},
+                                        {ReviewModel::Price, 72},
+                                        {ReviewModel::Stock, 56},
+                                        {ReviewModel::Skus, 44},
+                                        {ReviewModel::Pictures, 44}}) {
+        m_table->setColumnWidth(column, width);
     }
     connect(m_model, &ReviewModel::modifiedChanged, m_save, &QPushButton::setEnabled);
     connect(m_model, &ReviewModel::modifiedChanged, this, &ReviewWindow::updateStatus);

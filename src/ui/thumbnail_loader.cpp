@@ -45,7 +45,8 @@ QImage ThumbnailLoader::makeThumbnail(const QString& path, int edge) {
         reader.setScaledSize(size.scaled(edge, edge, Qt::KeepAspectRatio));
     }
     QImage image = reader.read();
-    if (!image.isNull() && (image.width() > edge || image.height() > edge)) {
+    // small pictures are drawn up to the edge too, so a row or the phone column shows them at the size it has
+    if (!image.isNull() && image.width() != edge && image.height() != edge) {
         image = image.scaled(edge, edge, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     }
     return image;

@@ -22,7 +22,7 @@ public:
     // Waits until every requested thumbnail has been made (its `loaded` is then queued).
     void waitForDone();
 
-    // The picture scaled to fit edge × edge; null when the file is no picture. Safe on any thread.
+    // The picture scaled to fit edge × edge (up or down); null when the file is no picture. Safe on any thread.
     static QImage makeThumbnail(const QString& path, int edge);
 
 signals:
