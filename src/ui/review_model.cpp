@@ -30,12 +30,13 @@ QString problemText(const std::vector<package::Problem>& problems, const QString
 } // namespace
 
 ReviewModel::ReviewModel(package::PackageDocument document, package::CheckContext context,
-                         std::vector<std::vector<package::Problem>> problems, QObject* parent)
+                         std::vector<std::vector<package::Problem>> problems,
+                         std::vector<package::ReviewSummary> summaries, QObject* parent)
     : QAbstractTableModel(parent), m_document(std::move(document)), m_context(std::move(context)),
-      m_problems(std::move(problems)), m_thumbnails(new ThumbnailLoader(kThumbnailEdge, this)) {
+      m_problems(std::move(problems)), m_summaries(std::move(summaries)),
+      m_thumbnails(new ThumbnailLoader(kThumbnailEdge, this)) {
     m_problems.resize(m_document.rowCount());
-    m_summaries.reserve(m_document.rowCount());
-    for (std::size_t row = 0; row < m_document.rowCount(); ++row) {
+    for (std::size_t row = m_summaries.size(); row < m_document.rowCount(); ++row) {
         m_summaries.push_back(package::summarizeRow(m_document, row));
     }
     connect(m_thumbnails, &ThumbnailLoader::loaded, this, [this](const QString& path, const QImage& image) {

@@ -27,8 +27,10 @@ public:
     // Whether the record has any problem (bool), for the filter.
     static constexpr int TroubledRole = Qt::UserRole + 2;
 
+    // The problems and summaries of every record come made (off the window's thread, for a large package).
     ReviewModel(package::PackageDocument document, package::CheckContext context,
-                std::vector<std::vector<package::Problem>> problems, QObject* parent = nullptr);
+                std::vector<std::vector<package::Problem>> problems, std::vector<package::ReviewSummary> summaries,
+                QObject* parent = nullptr);
     ~ReviewModel() override;
 
     int rowCount(const QModelIndex& parent = {}) const override;

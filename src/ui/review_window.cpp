@@ -43,6 +43,7 @@ struct LoadedPackage {
     std::string error;
     package::CheckContext context;
     std::vector<std::vector<package::Problem>> problems;
+    std::vector<package::ReviewSummary> summaries;
 };
 
 std::shared_ptr<LoadedPackage> loadPackage(const package::PackageFiles& files, const ReviewSetup& setup) {
@@ -57,8 +58,10 @@ std::shared_ptr<LoadedPackage> loadPackage(const package::PackageFiles& files, c
     loaded->context.imageFolder = files.imageFolder();
     loaded->context.incomplete = package::readIncompleteMarks(files);
     loaded->problems.resize(read.document->rowCount());
+    loaded->summaries.reserve(read.document->rowCount());
     for (std::size_t row = 0; row < read.document->rowCount(); ++row) {
         loaded->problems[row] = package::checkRow(*read.document, row, loaded->context);
+        loaded->summaries.push_back(package::summarizeRow(*read.document, row));
     }
     loaded->document = std::move(read.document);
     return loaded;
@@ -215,7 +218,7 @@ void ReviewWindow::openPackage(const std::filesystem::path& csv) {
             return;
         }
         adopt(std::make_unique<ReviewModel>(std::move(*result->document), std::move(result->context),
-                                            std::move(result->problems)));
+                                            std::move(result->problems), std::move(result->summaries)));
         emit loaded();
     });
     watcher->setFuture(QtConcurrent::run(loadPackage, m_files, m_setup));
