@@ -1,5 +1,6 @@
 // The package reader on any bytes: what it takes as a package it writes back byte for byte, and what it refuses
-// it names in one message.
+// it names in one message. The seeds' Chinese headers are UTF-8: clang, which builds the fuzz targets, keeps
+// narrow literals in UTF-8, so that is the header this build's reader looks for.
 #include "package/package_reader.h"
 
 #include <cstdint>
