@@ -231,6 +231,10 @@ void ReviewWindow::adopt(std::unique_ptr<ReviewModel> model) {
     m_filter->setSourceModel(m_model);
     m_table->horizontalHeader()->setSectionResizeMode(ReviewModel::Title, QHeaderView::Stretch);
     m_table->horizontalHeader()->setSectionResizeMode(ReviewModel::Problems, QHeaderView::Stretch);
+    // the row numbers' column as wide as the last number: a header that widened as larger numbers scroll into
+    // view would lay the window out again on the way down a large package
+    m_table->verticalHeader()->setFixedWidth(
+        m_table->verticalHeader()->fontMetrics().horizontalAdvance(QString::number(m_model->rowCount())) + 12);
     m_table->setColumnWidth(ReviewModel::Picture, 56);
     // fixed widths: sizing to the contents would measure rows at every change of a large package
     for (const auto& [column, width] : {std::pair{ReviewModel::TitleBytes, 56},
