@@ -1,6 +1,8 @@
 // The desktop program's user-interface thread during long work against marketsim: a crawl of the 50-page shop
-// (the pages of its last 36-page range) and a collection job over ITEMS items, at LATENCY_MS per request.
+// (the pages of its last 36-page range) and a collection job over ITEMS items, at LATENCY_MS per request; then
+// the review window opening a package of 20,000 records and scrolling through it page by page.
 //   bench_ui_stall [ITEMS] [LATENCY_MS]        defaults: 1000 items, 20 ms
+//   bench_ui_stall review                      the review window alone
 // For each it prints, tab-separated (figure, unit, value, note): the longest event (its own time, nested event
 // loops left out), the most processor time one event took, the UI thread's total event time, the longest gap
 // between the ticks of a 1 ms timer, and the wall time. Goal for the longest event: under 16 ms.
@@ -9,12 +11,14 @@
 #include "marketsim/catalogue.h"
 #include "marketsim/roles.h"
 #include "marketsim/server.h"
+#include "package/package_writer.h"
 #include "ui/address_edit.h"
 #include "ui/app_context.h"
 #include "ui/collect_tab.h"
 #include "ui/job_controller.h"
 #include "ui/main_window.h"
 #include "ui/page_range_dialog.h"
+#include "ui/review_window.h"
 #include "ui/skin.h"
 #include "ui/startup.h"
 #include "ui/web_setup.h"
@@ -25,8 +29,11 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QTableView>
 #include <QThread>
 #include <QTimer>
 #include <algorithm>
@@ -261,9 +268,45 @@ void print(const std::string& what, const Figures& figures, const std::string& e
     }
 }
 
+constexpr int kReviewRecords = 20000;
+
+// A package of kReviewRecords records as a job writes them: five pictures each (out of a hundred files on disk),
+// four SKUs, a PC description with two local pictures and a mobile description with one.
+std::filesystem::path writeReviewPackage(const std::filesystem::path& folder) {
+    const std::filesystem::path csv = folder / "review.csv";
+    const std::filesystem::path images = folder / "review";
+    std::filesystem::create_directories(images);
+    for (int i = 0; i < 100; ++i) {
+        QImage picture(400, 400, QImage::Format_RGB32);
+        picture.fill(QColor::fromHsv(i * 3 % 360, 160, 200));
+        picture.save(QString::fromStdString((images / ("p" + std::to_string(i) + ".tbi")).string()), "JPG");
+    }
+    std::vector<model::ItemRecord> records(kReviewRecords);
+    for (int i = 0; i < kReviewRecords; ++i) {
+        model::ItemRecord& record = records[static_cast<std::size_t>(i)];
+        record.itemId = record.num_id = std::to_string(520000000000LL + i);
+        record.title = "夏季新款简约百搭连衣裙 " + std::to_string(i) + "号款";
+        record.price = std::to_string(50 + i % 900) + ".90";
+        record.num = std::to_string(10 + i % 300);
+        record.skuProps = record.price + ":5::1627207:28320;20509:28314;" + record.price +
+                          ":6::1627207:28320;20509:28315;" + record.price + ":7::1627207:28341;20509:28314;" +
+                          record.price + ":0::1627207:28341;20509:28315;";
+        for (int p = 0; p < 5; ++p) {
+            record.picture += "p" + std::to_string((i + p) % 100) + ":1:" + std::to_string(p) + ":|;";
+        }
+        const std::string address = "file://" + images.string() + "/p" + std::to_string(i % 100) + ".tbi";
+        record.description = "<p><img src=\"" + address + "\"><img src=\"" + address + "\"></p><p>细节</p>";
+        record.wireless_desc = "<wapDesc><img>" + images.string() + "/p1.tbi</img><txt>细节</txt></wapDesc>";
+    }
+    std::ofstream(csv, std::ios::binary) << package::packageContent(records, model::PackageLayout::Assistant5, "");
+    return csv;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    // "review" instead of ITEMS measures the review window alone
+    const bool reviewOnly = argc > 1 && std::string(argv[1]) == "review";
     const int items = argc > 1 ? std::max(1, std::atoi(argv[1])) : 1000;
     const int latency = argc > 2 ? std::max(0, std::atoi(argv[2])) : 20;
     const auto folder = std::filesystem::temp_directory_path() / ("fenwright-ui-stall-" + std::to_string(getpid()));
@@ -295,7 +338,7 @@ int main(int argc, char** argv) {
     Figures job;
     std::size_t crawlRows = 0;
     int jobItems = 0;
-    {
+    if (!reviewOnly) {
         ui::Skin skin;
         ui::AppContext context(folder);
         ui::MainWindow window(context, skin);
@@ -349,10 +392,40 @@ int main(int argc, char** argv) {
         jobs->job().wait();
     }
     server.stop();
+
+    Figures reviewOpen;
+    Figures reviewScroll;
+    {
+        const std::filesystem::path csv = writeReviewPackage(folder);
+        auto* review = new ui::ReviewWindow(ui::ReviewSetup{});
+        review->resize(1180, 720);
+        review->show();
+        // the window's first showing (its browser view, fonts) is not the package's opening
+        QEventLoop settle;
+        QTimer::singleShot(500, &settle, &QEventLoop::quit);
+        settle.exec();
+        bool loaded = false;
+        QObject::connect(review, &ui::ReviewWindow::loaded, [&] { loaded = true; });
+        reviewOpen = measure(
+            application, [&] { review->openPackage(csv); },
+            // the package is open once the window has shown its first rows after the load
+            [&] { return !loaded; });
+        QScrollBar* bar = review->table()->verticalScrollBar();
+        auto* scroller = new QTimer(review);
+        QObject::connect(scroller, &QTimer::timeout, [bar] { bar->setValue(bar->value() + bar->pageStep()); });
+        reviewScroll = measure(
+            application, [&] { scroller->start(16); }, [&] { return bar->value() < bar->maximum(); });
+        review->setUnsavedQuestion([](QWidget*) { return QMessageBox::Discard; });
+        delete review;
+    }
     std::filesystem::remove_all(folder);
 
-    print("desktop crawl (50-page shop, 36 pages, " + std::to_string(latency) + " ms)", crawl,
-          std::to_string(crawlRows) + " rows");
-    print("desktop job (" + std::to_string(jobItems) + " items, " + std::to_string(latency) + " ms)", job, "");
+    if (!reviewOnly) {
+        print("desktop crawl (50-page shop, 36 pages, " + std::to_string(latency) + " ms)", crawl,
+              std::to_string(crawlRows) + " rows");
+        print("desktop job (" + std::to_string(jobItems) + " items, " + std::to_string(latency) + " ms)", job, "");
+    }
+    print("desktop review open (" + std::to_string(kReviewRecords) + " records)", reviewOpen, "goal < 2 s");
+    print("desktop review scroll (" + std::to_string(kReviewRecords) + " records)", reviewScroll, "page by page");
     return 0;
 }

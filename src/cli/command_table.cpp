@@ -2,6 +2,7 @@
 
 #include "cli/collect_command.h"
 #include "cli/commands.h"
+#include "cli/package_command.h"
 #include "cli/picture_space_login.h"
 #include "text/edge_text.h"
 
@@ -23,6 +24,7 @@ constexpr std::string_view kProgramUsage =
     "          [--upload --folder-id ID --cookies FILE [--public] [--watermark] [--delete-protected]]\n"
     "          [--pace MS] [--split]\n"
     "  folders --cookies FILE\n"
+    "  package check|show PKG.csv\n"
     "fenwright-cli COMMAND --help describes a command; fenwright-cli --version names the version.\n";
 
 constexpr std::string_view kAddHelp =
@@ -80,8 +82,18 @@ constexpr std::string_view kFoldersHelp =
     "Prints the folders of the seller's picture space, \"ID<TAB>name\" a line, for collect --folder-id.\n"
     "  --cookies FILE  the seller's login: a Netscape cookie file (a browser's export, or curl's)\n";
 
-const std::array<Command, 4>& commands() {
-    static const std::array<Command, 4> table = {
+constexpr std::string_view kPackageHelp =
+    "usage: fenwright-cli [--data-dir DIR] package check|show PKG.csv\n"
+    "Reviews a data package before Taobao Assistant imports it.\n"
+    "  check PKG.csv  prints one line per problem (record number, item id, column, reason, TAB-separated) and a\n"
+    "                 summary; exit status 1 when it found a problem, 0 when none, 2 when PKG.csv is no package\n"
+    "  show PKG.csv   prints a table of the items (id, title, price, stock, SKUs, pictures, description\n"
+    "                 characters, problems) as wide as the terminal\n"
+    "The limits are [REVIEW] titleBytes (60) and descriptionChars (25000) in the settings; brand words come from\n"
+    "the vendor's list, pictures from the image folder beside PKG.csv, unfinished items from PKG.csv.incomplete.\n";
+
+const std::array<Command, 5>& commands() {
+    static const std::array<Command, 5> table = {
         Command{"add", {"mode", "pages", "list"}, kAddHelp, runAddCommand},
         Command{"list", {"list"}, kListHelp, runListCommand},
         Command{"collect",
@@ -108,6 +120,7 @@ const std::array<Command, 4>& commands() {
                 kCollectHelp,
                 runCollectCommand},
         Command{"folders", {"cookies"}, kFoldersHelp, runFoldersCommand},
+        Command{"package", {}, kPackageHelp, runPackageCommand},
     };
     return table;
 }

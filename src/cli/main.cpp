@@ -21,7 +21,7 @@ int runCommand(const fenwright::cli::CliArgs& args) {
             printText(programUsage());
             return kExitRan;
         }
-        throw UsageError{"missing command (add, list, collect or folders); see --help"};
+        throw UsageError{"missing command (add, list, collect, folders or package); see --help"};
     }
     const Command* command = findCommand(args.command);
     if (command == nullptr) {

@@ -6,6 +6,7 @@
 #include "ui/page_address.h"
 #include "ui/page_window.h"
 #include "ui/qt_text.h"
+#include "ui/review_opening.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -15,7 +16,7 @@
 namespace fenwright::ui {
 
 CompletionWindow::CompletionWindow(AppContext& context, const collect::JobSummary& summary, QWidget* parent)
-    : QDialog(parent), m_context(context), m_packageFolder(summary.packageFolder) {
+    : QDialog(parent), m_context(context), m_packageFolder(summary.packageFolder), m_packagePath(summary.packagePath) {
     setAttribute(Qt::WA_DeleteOnClose);
     setModal(false);
     setWindowTitle(u8q(u8"复制完成！"));
@@ -33,7 +34,9 @@ CompletionWindow::CompletionWindow(AppContext& context, const collect::JobSummar
     m_openFolder = new QPushButton(u8q(u8"打开生成数据包的文件夹"), this);
     m_failureHelp = new QPushButton(u8q(u8"点击查看为什么会失败！"), this);
     m_tutorial = new QPushButton(u8q(u8"查看上传教程及解决上传中的问题"), this);
-    for (QPushButton* button : {m_openFolder, m_failureHelp, m_tutorial}) {
+    m_review = new QPushButton(reviewCommandCaption(), this);
+    m_review->setVisible(summary.packageWritten);
+    for (QPushButton* button : {m_review, m_openFolder, m_failureHelp, m_tutorial}) {
         button->setAutoDefault(false);
         layout->addWidget(button);
     }
@@ -41,6 +44,8 @@ CompletionWindow::CompletionWindow(AppContext& context, const collect::JobSummar
 
     connect(m_openFolder, &QPushButton::clicked, this,
             [this] { openOrExplain(m_context, text::filePath(m_packageFolder), u8q(u8"数据包所在的文件夹")); });
+    connect(m_review, &QPushButton::clicked, this,
+            [this] { openReviewWindow(m_context, text::filePath(m_packagePath), parentWidget()); });
     connect(m_failureHelp, &QPushButton::clicked, this, [this] {
         openPage(m_failureHelp->text(), pageAddress(m_context.pages.failureHelp, app::PageKey::failureHelp));
     });

@@ -29,6 +29,8 @@ public:
     QPushButton* openFolderButton() const { return m_openFolder; }
     QPushButton* failureHelpButton() const { return m_failureHelp; }
     QPushButton* tutorialButton() const { return m_tutorial; }
+    // "查看数据包": shown when the package was written.
+    QPushButton* reviewButton() const { return m_review; }
     // The page window the last help button opened (null before, or once it was closed).
     PageWindow* pageWindow() const;
 
@@ -37,6 +39,7 @@ private:
 
     AppContext& m_context;
     std::string m_packageFolder;
+    std::string m_packagePath;
     QLabel* m_total = nullptr;
     QLabel* m_succeeded = nullptr;
     QLabel* m_failed = nullptr;
@@ -44,6 +47,7 @@ private:
     QPushButton* m_openFolder = nullptr;
     QPushButton* m_failureHelp = nullptr;
     QPushButton* m_tutorial = nullptr;
+    QPushButton* m_review = nullptr;
     QPointer<PageWindow> m_page;
 };
 

@@ -15,6 +15,7 @@
 #include "ui/page_range_dialog.h"
 #include "ui/progress_strip.h"
 #include "ui/qt_text.h"
+#include "ui/review_opening.h"
 #include "ui/tray_controller.h"
 #include "ui/web_setup.h"
 #include "ui/window_growth.h"
@@ -99,6 +100,12 @@ void MainWindow::buildMenus() {
             runFunctionItem(item);
         });
     }
+    // the review of a package stands before "退出", apart from the bar's items
+    QAction* exit = m_functionMenu->actions().constLast();
+    auto* review = new QAction(reviewCommandCaption(), m_functionMenu);
+    connect(review, &QAction::triggered, this, [this] { chooseAndReview(m_context, this); });
+    m_functionMenu->insertAction(exit, review);
+    m_functionMenu->insertSeparator(exit);
     m_systemMenu = new QMenu(u8q(u8"系统菜单"), this);
     m_systemMenu->addAction(u8q(u8"退出程序"), this, &MainWindow::requestExit);
 }

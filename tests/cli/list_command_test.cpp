@@ -83,7 +83,7 @@ struct UsageCase {
 TEST_F(ListCommand, BadUsageAndUnreadableFilesExitWithTwoAndOneLineNamingTheFault) {
     const std::string folder = sim.dataDir().string();
     const UsageCase cases[] = {
-        {"no command", {}, "missing command (add, list, collect or folders); see --help"},
+        {"no command", {}, "missing command (add, list, collect, folders or package); see --help"},
         {"unknown command", {"collectall"}, "unknown command 'collectall'; see --help"},
         {"unknown option", {"list", "show", "--colour"}, "unknown option --colour"},
         {"option without value", {"list", "show", "--list"}, "option --list needs a value"},

@@ -15,17 +15,23 @@
 #include "ui/page_range_dialog.h"
 #include "ui/progress_strip.h"
 #include "ui/qt_text.h"
+#include "ui/review_filter.h"
+#include "ui/review_model.h"
+#include "ui/review_window.h"
 #include "ui/splash_window.h"
 #include "ui/wizard_window.h"
 #include "web/net_config.h"
 
+#include <QCheckBox>
 #include <QDir>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QPixmap>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTest>
 #include <QWebEngineView>
 
@@ -174,6 +180,74 @@ TEST_F(Screenshots, RunningJob) {
     window.reset();
     context.reset();
     web::setNetConfig({});
+}
+
+// The review window on the demo's package: FENWRIGHT_SCREENSHOT_PACKAGE when set, else the demo's items (two
+// shops and two showcase items, every SKU kept) collected here by fenwright-cli from the simulator.
+TEST_F(Screenshots, ReviewWindow) {
+    std::string settings = app::freshSettingsText();
+    settings.replace(settings.find("zhj=1"), 5, "zhj=2");
+    testsupport::SimFixture sim{{}, settings};
+    std::filesystem::path csv = qEnvironmentVariable("FENWRIGHT_SCREENSHOT_PACKAGE").toStdString();
+    if (csv.empty()) {
+        csv = sim.dataDir() / "package" / "demo.csv";
+        const std::string port = std::to_string(sim.server().port());
+        const auto cli = [&](std::vector<std::string> arguments) {
+            arguments.insert(arguments.begin(), {"--data-dir", sim.dataDir().string()});
+            const testsupport::ProcessResult result = sim.run(
+                FENWRIGHT_CLI_PATH, arguments, testsupport::ProcessOptions().withTimeout(std::chrono::minutes(5)));
+            ASSERT_EQ(result.exitCode, 0) << result.err;
+        };
+        for (const char* shop : {"1", "5"}) {
+            cli({"add", "--mode", "shop", "http://shop" + std::string(shop) + ".sim.test:" + port + "/"});
+        }
+        for (const char* id : {"700000000001", "700000000004"}) {
+            cli({"add", "--mode", "single", sim.roleUrl("item") + "/item.htm?id=" + id});
+        }
+        cli({"collect", "--out", csv.string(), "--remove-brand-words"});
+    }
+    auto* review = new ReviewWindow(ReviewSetup{{}, sim.server().catalogue().brandWords()});
+    QSignalSpy loaded(review, &ReviewWindow::loaded);
+    review->openPackage(csv);
+    review->resize(1180, 720);
+    review->show();
+    ASSERT_TRUE(loaded.wait(60000));
+    ReviewModel* model = review->model();
+    int shown = 0;
+    for (int row = 0; row < model->rowCount(); ++row) {
+        if (!model->problemsOf(row).empty()) {
+            shown = row;
+            break;
+        }
+    }
+    review->table()->selectRow(review->filter()->mapFromSource(model->index(shown, 0)).row());
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return model->index(0, ReviewModel::Picture).data(Qt::DecorationRole).isValid() &&
+                   review->pictureList()->count() > 0 && !review->pictureList()->item(0)->icon().isNull();
+        },
+        30000));
+    review->sideTabs()->setCurrentIndex(0);
+    save(review, QStringLiteral("14-review-pictures"), 500);
+    review->sideTabs()->setCurrentIndex(3);
+    save(review, QStringLiteral("15-review-skus"), 300);
+    // a record with a description of its own pictures
+    for (int row = 0; row < model->rowCount(); ++row) {
+        if (model->document().field(static_cast<std::size_t>(row), "description").find("file://") !=
+            std::string::npos) {
+            QSignalSpy described(review->descriptionView(), &QWebEngineView::loadFinished);
+            review->table()->selectRow(review->filter()->mapFromSource(model->index(row, 0)).row());
+            ASSERT_TRUE(described.wait(30000));
+            break;
+        }
+    }
+    review->sideTabs()->setCurrentIndex(1);
+    save(review, QStringLiteral("16-review-description"), 1500);
+    review->sideTabs()->setCurrentIndex(2);
+    save(review, QStringLiteral("17-review-mobile"), 1500);
+    review->onlyProblemsBox()->setChecked(true);
+    save(review, QStringLiteral("18-review-only-problems"), 300);
+    delete review;
 }
 
 } // namespace
