@@ -41,11 +41,14 @@ PackageSaveResult savePackage(const PackageDocument& document, const PackageFile
     if (previous.state == app::FileReadState::failed) {
         return {false, "无法读取原来的数据包：" + text::gbkFileName(files.csv)};
     }
-    if (previous.state == app::FileReadState::read && !app::writeFileAtomically(files.backup(), previous.bytes)) {
-        return {false, "无法写入备份文件：" + text::gbkFileName(files.backup())};
+    if (previous.state == app::FileReadState::read) {
+        if (const std::error_code error = app::replaceFileAtomically(files.backup(), previous.bytes)) {
+            return {false,
+                    "无法写入备份文件：" + text::gbkFileName(files.backup()) + " (" + app::failureReason(error) + ")"};
+        }
     }
-    if (!app::writeFileAtomically(files.csv, document.text())) {
-        return {false, "数据包写入失败：" + text::gbkFileName(files.csv)};
+    if (const std::error_code error = app::replaceFileAtomically(files.csv, document.text())) {
+        return {false, "数据包写入失败：" + text::gbkFileName(files.csv) + " (" + app::failureReason(error) + ")"};
     }
     return {true, {}};
 }
