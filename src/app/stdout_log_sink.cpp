@@ -6,7 +6,7 @@
 
 namespace fenwright::app {
 
-StdoutLogSink::StdoutLogSink(std::FILE* out) : m_out(out) {}
+StdoutLogSink::StdoutLogSink(TerminalLine& terminal) : m_terminal(terminal) {}
 
 void StdoutLogSink::onLogText(std::string_view gbkText) {
     const std::string utf8 = text::terminalText(gbkText);
@@ -17,8 +17,7 @@ void StdoutLogSink::onLogText(std::string_view gbkText) {
             text += utf8[i];
         }
     }
-    std::fwrite(text.data(), 1, text.size(), m_out);
-    std::fflush(m_out);
+    m_terminal.writeLog(text);
 }
 
 } // namespace fenwright::app

@@ -1,19 +1,18 @@
 #pragma once
 
 #include "app/log_sink.h"
-
-#include <cstdio>
+#include "app/terminal_line.h"
 
 namespace fenwright::app {
 
-// Prints the log on a terminal: UTF-8, with LF line ends.
+// Prints the log on a terminal: UTF-8, with LF line ends, through the terminal line it shares with a progress line.
 class StdoutLogSink : public LogSink {
 public:
-    explicit StdoutLogSink(std::FILE* out = stdout);
+    explicit StdoutLogSink(TerminalLine& terminal);
     void onLogText(std::string_view gbkText) override;
 
 private:
-    std::FILE* m_out;
+    TerminalLine& m_terminal;
 };
 
 } // namespace fenwright::app

@@ -185,7 +185,7 @@ int runCollectCommand(const CliArgs& args) {
     // the progress line goes to a terminal only; a pipe or file gets the log lines alone
     std::optional<TerminalProgress> progress;
     if (TerminalProgress::wanted()) {
-        progress.emplace(keeper);
+        progress.emplace(keeper, session.terminal());
     }
     config.observer = progress ? static_cast<collect::JobObserver*>(&*progress) : &keeper;
     collect::CollectionJob job(std::move(config));

@@ -33,6 +33,8 @@ public:
     const CliSetup& setup() const { return m_setup; }
     itemlist::ItemList& list() { return m_list; }
     app::OperationLog& log() { return m_log; }
+    // The terminal's last line, which the log shares with a progress line.
+    app::TerminalLine& terminal() { return m_terminal; }
     const std::filesystem::path& listFile() const { return m_listFile; }
     // Writes the change back: Change rewrites the file with the list, Append adds the rows appended since the
     // start to the file as it is now, Collect removes from the file as it is now exactly the rows the job took
@@ -50,7 +52,8 @@ private:
     std::vector<itemlist::ItemRow> m_loaded;
     itemlist::ItemList m_list;
     app::OperationLog m_log;
-    app::StdoutLogSink m_sink;
+    app::TerminalLine m_terminal;
+    app::StdoutLogSink m_sink{m_terminal};
 };
 
 } // namespace fenwright::cli

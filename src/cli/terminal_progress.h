@@ -1,14 +1,16 @@
 #pragma once
 
+#include "app/terminal_line.h"
 #include "collect/job_progress.h"
 
 namespace fenwright::cli {
 
-// A job's progress as one line on standard error, redrawn in place; only meant for a terminal, so scripts that
-// read standard error see the log lines alone. Passes every call on to the next observer.
+// A job's progress as one line on standard error, redrawn in place below the log lines; only meant for a
+// terminal, so scripts that read standard error see the log lines alone. Passes every call on to the next observer.
 class TerminalProgress : public collect::ProgressObserver {
 public:
-    explicit TerminalProgress(collect::JobObserver& next) : collect::ProgressObserver(next) {}
+    TerminalProgress(collect::JobObserver& next, app::TerminalLine& terminal)
+        : collect::ProgressObserver(next), m_terminal(terminal) {}
     // Whether standard error is a terminal, the only place the line is drawn.
     static bool wanted();
 
@@ -16,7 +18,7 @@ private:
     void show(const collect::ProgressFigures& figures) override;
     void finish() override;
 
-    bool m_drawn = false;
+    app::TerminalLine& m_terminal;
 };
 
 } // namespace fenwright::cli

@@ -13,7 +13,8 @@ std::string utf8(const char8_t* text) {
 
 std::string printed(std::string_view gbkText) {
     std::FILE* out = std::tmpfile();
-    StdoutLogSink sink(out);
+    TerminalLine terminal(out, out);
+    StdoutLogSink sink(terminal);
     sink.onLogText(gbkText);
     std::rewind(out);
     std::string text;
