@@ -1,5 +1,7 @@
 #include "cli_fixture.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
