@@ -41,10 +41,15 @@ std::size_t columnsOf(char32_t c) {
     return wide ? 2 : 1;
 }
 
-// The longest start of the text that takes at most `columns`, cut between characters; `used` gets its width.
-std::string_view fittingStart(std::string_view utf8, std::size_t columns, std::size_t& used) {
+struct Fitted {
+    std::string_view text;
+    std::size_t columns = 0;
+};
+
+// The longest start of the text that takes at most `columns`, cut between characters, and the columns it takes.
+Fitted fittingStart(std::string_view utf8, std::size_t columns) {
     std::size_t end = 0;
-    used = 0;
+    std::size_t used = 0;
     while (end < utf8.size()) {
         const std::size_t length = characterLength(utf8, end);
         const std::size_t width = columnsOf(codePoint(utf8.substr(end, length)));
@@ -54,7 +59,7 @@ std::string_view fittingStart(std::string_view utf8, std::size_t columns, std::s
         used += width;
         end += length;
     }
-    return utf8.substr(0, end);
+    return {utf8.substr(0, end), used};
 }
 
 // The columns of the terminal standard error shows.
@@ -70,12 +75,11 @@ std::size_t terminalColumns() {
 // figures are cut.
 std::string progressLine(const collect::ProgressFigures& figures, std::size_t columns) {
     const std::string text = collect::progressLineUtf8(figures);
-    std::size_t textColumns = 0;
-    const std::string_view shown = fittingStart(text, columns, textColumns);
-    if (shown.size() < text.size() || textColumns + kBarFrame + kNarrowestBar > columns) {
-        return std::string(shown);
+    const Fitted shown = fittingStart(text, columns);
+    if (shown.text.size() < text.size() || shown.columns + kBarFrame + kNarrowestBar > columns) {
+        return std::string(shown.text);
     }
-    const std::size_t bar = std::min(kBarWidth, columns - textColumns - kBarFrame);
+    const std::size_t bar = std::min(kBarWidth, columns - shown.columns - kBarFrame);
     const auto done = static_cast<std::size_t>(std::max(figures.done, 0));
     const auto total = static_cast<std::size_t>(std::max(figures.total, 0));
     const std::size_t filled = total > 0 ? std::min(done, total) * bar / total : 0;
