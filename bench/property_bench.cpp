@@ -1,6 +1,7 @@
 // Figures for the property conversion of one item against a 2 MB category document: 40 item properties and 10
 // sales values, with the document's index built once and reused by every item of the category.
 #include "collect/category_lookup.h"
+#include "collect/item_work.h"
 #include "collect/property_ids.h"
 #include "collect/sale_values.h"
 #include "marketsim/category_document.h"
@@ -37,8 +38,8 @@ std::string largeDocument() {
 }
 
 // 40 properties: standard values early and late in the document, a property under two parents, free text.
-model::ItemRecord itemOf40PropertiesAnd10SalesValues() {
-    model::ItemRecord record;
+ItemWork itemOf40PropertiesAnd10SalesValues() {
+    ItemWork record;
     record.propsText = "品牌:森语;材质:棉;款式:长袖;型号:X1;图案:纯色;";
     for (int i = 1; i <= 35; ++i) {
         const int property = i * 50;
@@ -65,8 +66,8 @@ int main() {
     std::printf("index build, once per document: %8.2f ms\n",
                 millisecondsPerRun(1, [&] { index = cache.indexOf(document); }));
     const collect::CategoryLookup lookup(index);
-    const model::ItemRecord item = itemOf40PropertiesAnd10SalesValues();
-    model::ItemRecord converted;
+    const ItemWork item = itemOf40PropertiesAnd10SalesValues();
+    ItemWork converted;
     const double perItem = millisecondsPerRun(20, [&] {
         converted = item;
         collect::readSaleValues(converted, collect::CategoryLookup(cache.indexOf(document)), false);

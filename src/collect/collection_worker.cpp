@@ -106,6 +106,8 @@ void CollectionJob::workerMain(const std::shared_ptr<Run>& run, int workerIndex)
         const auto itemStart = std::chrono::steady_clock::now();
         ItemOutcome outcome = collectOne(*m_config.pipeline, task, control);
         const bool counted = outcome.hasRow() && keepRow(*run, n, outcome);
+        // the pictures of an item without a row would only lie in the package's folder unused
+        removeEntries(task.imageFolder, outcome.leftovers);
         if (control.stopRequested()) {
             break;
         }
@@ -133,7 +135,6 @@ void CollectionJob::workerMain(const std::shared_ptr<Run>& run, int workerIndex)
 }
 
 bool CollectionJob::keepRow(Run& run, int itemNumber, ItemOutcome& outcome) {
-    model::dropWorkingDocuments(outcome.row);
     RowSlot slot;
     slot.itemId = outcome.row.itemId;
     slot.missing = std::move(outcome.missing);

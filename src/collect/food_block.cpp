@@ -71,7 +71,7 @@ std::string shiftedDateText(std::string_view text, int days) {
     return out;
 }
 
-void buildFoodBlock(model::ItemRecord& record) {
+void buildFoodBlock(ItemWork& record) {
     std::string& props = record.propsText;
     bool food = false;
     for (const char* marker : kFoodMarkers) {

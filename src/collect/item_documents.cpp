@@ -10,7 +10,7 @@ namespace {
 constexpr const char* kMallModules = "&modules=dynStock,qrcode,viewer,price,contract,duty,xmpPromotion,delivery,"
                                      "sellerDetail,activity,fqg,zjys,coupon,couponActivity,soldQuantity";
 
-std::string dynamicDataAddress(const model::ItemRecord& record, const app::Hosts& hosts) {
+std::string dynamicDataAddress(const ItemWork& record, const app::Hosts& hosts) {
     const std::string detailSkip = withScheme(hosts.detailSkip, "https");
     if (record.isMall) {
         return detailSkip + "/service/getData/1/p1/item/detail/sib.htm?itemId=" + record.itemId +
@@ -29,11 +29,11 @@ std::string dynamicDataAddress(const model::ItemRecord& record, const app::Hosts
 
 } // namespace
 
-bool wantsDynamicData(const model::ItemRecord& record, bool discountOption) {
+bool wantsDynamicData(const ItemWork& record, bool discountOption) {
     return !record.isMall || discountOption;
 }
 
-web::HttpRequest dynamicDataRequest(const model::ItemRecord& record, const app::Hosts& hosts) {
+web::HttpRequest dynamicDataRequest(const ItemWork& record, const app::Hosts& hosts) {
     web::HttpRequest request;
     request.url = dynamicDataAddress(record, hosts);
     request.headers = "Accept: image/gif, image/x-xbitmap, image/jpeg, image/pjpeg, */*\r\n"
@@ -48,7 +48,7 @@ web::HttpRequest dynamicDataRequest(const model::ItemRecord& record, const app::
     return request;
 }
 
-web::HttpRequestEx mobileDetailRequest(const model::ItemRecord& record, const app::Hosts& hosts) {
+web::HttpRequestEx mobileDetailRequest(const ItemWork& record, const app::Hosts& hosts) {
     web::HttpRequestEx request;
     request.url = withScheme(hosts.mobileDetail, "http");
     if (!request.url.empty()) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/hosts.h"
+#include "collect/item_work.h"
 #include "model/item_record.h"
 #include "web/fetch.h"
 
@@ -10,11 +11,11 @@
 namespace fenwright::collect {
 
 // The dynamic data request with its fixed header block; an empty url when the page gives no address.
-web::HttpRequest dynamicDataRequest(const model::ItemRecord& record, const app::Hosts& hosts);
+web::HttpRequest dynamicDataRequest(const ItemWork& record, const app::Hosts& hosts);
 // Whether the dynamic data is asked for: always for other items, for mall items with the discount option only.
-bool wantsDynamicData(const model::ItemRecord& record, bool discountOption);
+bool wantsDynamicData(const ItemWork& record, bool discountOption);
 
 // The mobile detail request (plain http).
-web::HttpRequestEx mobileDetailRequest(const model::ItemRecord& record, const app::Hosts& hosts);
+web::HttpRequestEx mobileDetailRequest(const ItemWork& record, const app::Hosts& hosts);
 
 } // namespace fenwright::collect

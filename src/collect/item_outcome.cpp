@@ -1,6 +1,7 @@
 #include "collect/item_outcome.h"
 
 #include "collect/item_work.h"
+#include "collect/journal_codec.h"
 
 #include <algorithm>
 #include <utility>
@@ -34,10 +35,12 @@ ItemOutcome outcomeOf(ItemWork work) {
     if (work.signals.sign != BlockSign::None) {
         outcome.kind = OutcomeKind::Blocked;
         outcome.sign = work.signals.sign;
+        outcome.leftovers = storedNamesOf(work);
         return outcome;
     }
     if (work.title.empty()) {
         outcome.kind = OutcomeKind::Failed;
+        outcome.leftovers = storedNamesOf(work);
         outcome.failure = work.failure ? std::move(*work.failure) : ItemFailure{"page", "页面中没有宝贝标题"};
         return outcome;
     }

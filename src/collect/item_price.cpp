@@ -11,7 +11,7 @@ constexpr const char* kMobilePrice = "price\\#引号:\\#引号";
 
 } // namespace
 
-void settlePrice(model::ItemRecord& record, bool discountOption, const package::WizardOptions& options,
+void settlePrice(ItemWork& record, bool discountOption, const package::WizardOptions& options,
                  const std::function<void(package::PriceRuleNote)>& onNote) {
     const auto rule = [&](const std::string& price) {
         package::PriceRuleNote note = package::PriceRuleNote::None;

@@ -50,7 +50,7 @@ std::string cascadeEntries(const std::string& cascade) {
 
 } // namespace
 
-void readMobileProperties(model::ItemRecord& record) {
+void readMobileProperties(ItemWork& record) {
     const std::string props =
         text::replaceAll(text::textBetween(record.mobileDetailText, "#引号props#引号:", ",#引号descInfo"), ";", "//");
     text::RegexSearch search;
@@ -64,7 +64,7 @@ void readMobileProperties(model::ItemRecord& record) {
     }
 }
 
-void applyCarCascade(model::ItemRecord& record) {
+void applyCarCascade(ItemWork& record) {
     std::string& props = record.propsText;
     const std::size_t brand = text::findText(props, "汽车品牌");
     const std::size_t lastYear = text::findLastText(props, "年款:");
@@ -77,11 +77,11 @@ void applyCarCascade(model::ItemRecord& record) {
     props += cascadeEntries(text::textBetween(record.pageText, "config.cascadeData = ", ";"));
 }
 
-void unescapePropertyQuotes(model::ItemRecord& record) {
+void unescapePropertyQuotes(ItemWork& record) {
     record.propsText = text::replaceAll(record.propsText, "\\\"", "\"");
 }
 
-void brandToOther(model::ItemRecord& record) {
+void brandToOther(ItemWork& record) {
     const std::string brand = text::textBetween(record.propsText, "品牌:", ";");
     record.propsText = text::replaceAll(record.propsText, "品牌:" + brand + ";", "品牌:other/其他;");
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "collect/item_work.h"
 #include "model/item_record.h"
 
 #include <string>
@@ -10,12 +11,12 @@ namespace fenwright::collect {
 
 // `propsText` from the props list of `mobileDetailText`: one entry per comma-separated piece of a value (",,"
 // stands for a comma inside a piece); ";" inside names and values becomes "//".
-void readMobileProperties(model::ItemRecord& record);
+void readMobileProperties(ItemWork& record);
 // With "汽车品牌", "车系" and "年款" all present, their entries are replaced by the page's cascade of fitting cars.
-void applyCarCascade(model::ItemRecord& record);
+void applyCarCascade(ItemWork& record);
 // The JSON-escaped quotes (\") of `propsText` as plain quotes.
-void unescapePropertyQuotes(model::ItemRecord& record);
+void unescapePropertyQuotes(ItemWork& record);
 // The brand property's value becomes "other/其他".
-void brandToOther(model::ItemRecord& record);
+void brandToOther(ItemWork& record);
 
 } // namespace fenwright::collect

@@ -12,7 +12,17 @@ namespace fenwright::collect {
 
 // The working value of one item while its stages run: the package row being filled, and beside it what the
 // stages learn on the way (the block signs, the data that could not be fetched, why the item failed).
+// The row is its base, so the stages that fill columns take it as a record; the documents stay here and are left
+// behind when the row is taken out (outcomeOf).
 struct ItemWork : model::ItemRecord {
+    std::string pageText;         // the item page, GBK
+    std::string dynamicText;      // the dynamic item data (may stay empty)
+    std::string mobileDetailText; // the mobile detail document, GBK
+    std::string propsText;        // the property work areas of the property stages
+    std::string salePidVids;
+    std::string brandValue;
+    std::string categoryData; // the category's property data, GBK
+
     ItemSignals signals;
     std::vector<MissingDatum> missing;
     std::optional<ItemFailure> failure; // the first stage that failed the item

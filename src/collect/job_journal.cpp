@@ -94,6 +94,17 @@ std::vector<std::string> folderEntries(const std::string& folder) {
     return names;
 }
 
+void removeEntries(const std::string& imageFolder, const std::vector<std::string>& names) {
+    for (const std::string& name : names) {
+        // a name is one entry of the folder, never a path that leads out of it
+        if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos) {
+            continue;
+        }
+        std::error_code error;
+        fs::remove_all(text::filePath(imageFolder + "/" + name), error);
+    }
+}
+
 void removeEntriesExcept(const std::string& imageFolder, const std::set<std::string>& keep) {
     for (const std::string& name : folderEntries(imageFolder)) {
         if (keep.count(name) == 0) {

@@ -34,6 +34,8 @@ std::optional<FoundJournal> findJournalIn(const std::string& folder, const std::
 
 // The names in a folder; none when it cannot be read.
 std::vector<std::string> folderEntries(const std::string& folder);
+// Removes the files and folders of `imageFolder` with these names (an item's own, which nothing else refers to).
+void removeEntries(const std::string& imageFolder, const std::vector<std::string>& names);
 // Removes every file and folder of `imageFolder` whose name is not in `keep`: what items in flight had stored
 // when their job ended, so that they store their pictures under the same names when collected again.
 void removeEntriesExcept(const std::string& imageFolder, const std::set<std::string>& keep);

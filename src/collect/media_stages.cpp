@@ -39,7 +39,7 @@ media::FailureMode failureModeOf(app::FailureMode mode) {
     return media::FailureMode::DownloadAgain;
 }
 
-media::ItemImageSource imageSourceOf(const model::ItemRecord& record) {
+media::ItemImageSource imageSourceOf(const ItemWork& record) {
     return {record.itemId, record.title, record.isMall, record.pageText};
 }
 

@@ -68,8 +68,8 @@ std::string extractQualification(std::string_view pageText) {
     return "%7B%20%22var_org_auth_tri_c_code%22%20%3A%20%22" + code + "%22%20%7D";
 }
 
-void startRecord(model::ItemRecord& record, std::string_view itemId) {
-    record = model::ItemRecord{};
+void startRecord(ItemWork& record, std::string_view itemId) {
+    record = ItemWork{};
     record.itemId = std::string(itemId);
     record.num_id = record.itemId;
     record.outer_id = "t" + record.itemId;
@@ -92,7 +92,7 @@ Region splitRegion(std::string_view region) {
     return result;
 }
 
-void readMallBasics(model::ItemRecord& record) {
+void readMallBasics(ItemWork& record) {
     const Region region = splitRegion(text::textBetween(record.pageText, "region#引号 value=#引号", "#引号"));
     record.location_state = region.state;
     record.location_city = region.city;
@@ -100,7 +100,7 @@ void readMallBasics(model::ItemRecord& record) {
     record.num = text::textBetween(record.pageText, "quantity#引号:", ",");
 }
 
-void readOtherBasics(model::ItemRecord& record) {
+void readOtherBasics(ItemWork& record) {
     std::string region = text::jsUnescape(text::textBetween(record.dynamicText, "sendCity#引号:#引号", "#引号"));
     if (region.empty()) {
         region = text::textBetween(record.dynamicText, "location:'", "'");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "collect/item_work.h"
 #include "model/item_record.h"
 
 #include <string>
@@ -22,7 +23,7 @@ std::string extractCid(std::string_view pageText);
 std::string extractQualification(std::string_view pageText);
 
 // The fixed fields every item gets, and the reset of all others.
-void startRecord(model::ItemRecord& record, std::string_view itemId);
+void startRecord(ItemWork& record, std::string_view itemId);
 
 // Province and city cut from a region text by characters.
 struct Region {
@@ -32,7 +33,7 @@ struct Region {
 Region splitRegion(std::string_view region);
 
 // Location, price and stock of a mall item from its page; of another item from the page and the dynamic data.
-void readMallBasics(model::ItemRecord& record);
-void readOtherBasics(model::ItemRecord& record);
+void readMallBasics(ItemWork& record);
+void readOtherBasics(ItemWork& record);
 
 } // namespace fenwright::collect

@@ -10,7 +10,7 @@ namespace {
 constexpr const char* kColourPid = "1627207:";
 constexpr const char* kRetiredColourPids[] = {"1627975:", "1626984:"};
 
-void replaceEverywhere(model::ItemRecord& record, const std::string& from, const std::string& to, bool inSellerValues) {
+void replaceEverywhere(ItemWork& record, const std::string& from, const std::string& to, bool inSellerValues) {
     if (inSellerValues) {
         record.input_custom_cpv = text::replaceAll(record.input_custom_cpv, from, to);
     } else {
@@ -21,14 +21,14 @@ void replaceEverywhere(model::ItemRecord& record, const std::string& from, const
     record.picture = media::rewritePropertyKey(record.picture, from, to);
 }
 
-bool inUse(const model::ItemRecord& record, const std::string& pair) {
+bool inUse(const ItemWork& record, const std::string& pair) {
     return text::containsText(record.cateProps, pair) || text::containsText(record.input_custom_cpv, pair) ||
            text::containsText(record.propAlias, pair);
 }
 
 } // namespace
 
-void assembleProperties(model::ItemRecord& record, const AssemblyOptions& options) {
+void assembleProperties(ItemWork& record, const AssemblyOptions& options) {
     record.cateProps = record.salePidVids + record.propsText;
     record.propAlias = text::replaceAll(record.propAlias, "&mdash;", "—");
     if (options.dropSaleProperties) {
@@ -41,7 +41,7 @@ void assembleProperties(model::ItemRecord& record, const AssemblyOptions& option
     }
 }
 
-void sellerValuesToStandard(model::ItemRecord& record, const CategoryLookup& lookup) {
+void sellerValuesToStandard(ItemWork& record, const CategoryLookup& lookup) {
     for (const char* retired : kRetiredColourPids) {
         if (text::containsText(record.propAlias, retired)) {
             replaceEverywhere(record, retired, kColourPid, false);

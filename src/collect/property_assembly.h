@@ -1,6 +1,7 @@
 #pragma once
 
 #include "collect/category_lookup.h"
+#include "collect/item_work.h"
 #include "model/item_record.h"
 
 namespace fenwright::collect {
@@ -12,11 +13,11 @@ struct AssemblyOptions {
 };
 
 // `cateProps` = the sales pairs followed by the converted properties; "&mdash;" in the aliases becomes "—".
-void assembleProperties(model::ItemRecord& record, const AssemblyOptions& options);
+void assembleProperties(ItemWork& record, const AssemblyOptions& options);
 
 // "自定义销售属性转标准属性": two retired colour pids become the colour pid, and each seller value takes the
 // first standard value of its property that the item does not use yet (kept when every one is in use); the seller
 // values then join the aliases. Rewrites `cateProps`, `skuProps` and the property-image entries of `picture`.
-void sellerValuesToStandard(model::ItemRecord& record, const CategoryLookup& lookup);
+void sellerValuesToStandard(ItemWork& record, const CategoryLookup& lookup);
 
 } // namespace fenwright::collect

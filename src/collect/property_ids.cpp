@@ -19,7 +19,7 @@ struct PidVid {
 // One item's conversion: the entries with what each has become so far, and the ids kept for the car cascade.
 class Conversion {
 public:
-    Conversion(model::ItemRecord& record, const CategoryLookup& lookup, const RandomPid& randomPid)
+    Conversion(ItemWork& record, const CategoryLookup& lookup, const RandomPid& randomPid)
         : m_record(record), m_lookup(lookup), m_randomPid(randomPid),
           m_entries(text::splitText(record.propsText, ";")) {}
 
@@ -153,7 +153,7 @@ private:
         m_record.inputValues.insert(0, text + ",");
     }
 
-    model::ItemRecord& m_record;
+    ItemWork& m_record;
     const CategoryLookup& m_lookup;
     const RandomPid& m_randomPid;
     std::vector<std::string> m_entries;
@@ -170,7 +170,7 @@ std::string randomFreeTextPid() {
     return std::to_string(pid(generator));
 }
 
-void convertPropertiesToIds(model::ItemRecord& record, const CategoryLookup& lookup, const RandomPid& randomPid) {
+void convertPropertiesToIds(ItemWork& record, const CategoryLookup& lookup, const RandomPid& randomPid) {
     Conversion(record, lookup, randomPid).run();
 }
 

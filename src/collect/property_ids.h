@@ -1,6 +1,7 @@
 #pragma once
 
 #include "collect/category_lookup.h"
+#include "collect/item_work.h"
 #include "model/item_record.h"
 
 #include <functional>
@@ -19,6 +20,6 @@ inline constexpr const char* kFreeTextVid = "573570674";
 // (their values come from the page), standard values become ids, the rest become free text in `inputPids` and
 // `inputValues` (a model or set name joins the brand there). Each entry is converted in its own place, so two
 // equal entries under different parents keep their own ids.
-void convertPropertiesToIds(model::ItemRecord& record, const CategoryLookup& lookup, const RandomPid& randomPid);
+void convertPropertiesToIds(ItemWork& record, const CategoryLookup& lookup, const RandomPid& randomPid);
 
 } // namespace fenwright::collect

@@ -17,7 +17,7 @@ bool wizardOn(const StageContext& context, bool package::WizardOptions::*option)
     return context.settings.wizard.*option;
 }
 
-CategoryLookup lookupOf(const model::ItemRecord& record, const PropertyResources& resources) {
+CategoryLookup lookupOf(const ItemWork& record, const PropertyResources& resources) {
     return CategoryLookup(resources.indexes->indexOf(record.categoryData));
 }
 

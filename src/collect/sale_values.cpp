@@ -52,7 +52,7 @@ std::string cutAliasTo16Bytes(std::string_view text) {
     return text::fromWide(toHalfWidth(text::toWide(wide.substr(0, end), text::kCodePageGbk)), text::kCodePageGbk);
 }
 
-void readSaleValues(model::ItemRecord& record, const CategoryLookup& lookup, bool cutLongAliases) {
+void readSaleValues(ItemWork& record, const CategoryLookup& lookup, bool cutLongAliases) {
     text::RegexSearch search;
     search.search(record.isMall ? kMallValues : kNormalValues, record.pageText);
     for (int i = 1; i <= search.matchCount(); ++i) {

@@ -49,7 +49,7 @@ long long quantityValue(const std::string& text) {
     return value;
 }
 
-void buildSkuList(model::ItemRecord& record, bool discountOption, const PriceRule& rule) {
+void buildSkuList(ItemWork& record, bool discountOption, const PriceRule& rule) {
     text::RegexSearch search;
     if (record.isMall) {
         search.search(kMallSku, record.pageText);

@@ -57,16 +57,9 @@ struct ItemRecord {
     FENWRIGHT_ITEM_RECORD_TEXTS(FENWRIGHT_DECLARE_TEXT)
 #undef FENWRIGHT_DECLARE_TEXT
 
-    // Working fields, not columns: `isMall` is kept with the texts above; the job drops the documents
-    // (dropWorkingDocuments).
+    // Not a column: kept with the texts above (the journal holds it). The documents an item's stages read live in
+    // the item's working value, never in the row.
     bool isMall = false;
-    std::string pageText;
-    std::string dynamicText;
-    std::string mobileDetailText;
-    std::string propsText;
-    std::string salePidVids;
-    std::string brandValue;
-    std::string categoryData;
 };
 
 // One kept text of ItemRecord: its name (for a column field, the column key) and its member.
@@ -81,9 +74,5 @@ inline constexpr std::array kRecordTexts = {
     FENWRIGHT_ITEM_RECORD_TEXTS(FENWRIGHT_RECORD_TEXT)
 #undef FENWRIGHT_RECORD_TEXT
 };
-
-// Empties the working documents (pages, answers, category data) of a record the job keeps for the package; the
-// kept texts and `isMall` stay.
-void dropWorkingDocuments(ItemRecord& record);
 
 } // namespace fenwright::model

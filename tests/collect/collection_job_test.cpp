@@ -221,7 +221,7 @@ TEST(CollectionJob, FinishRowsRewritesTheKeptRecordsAndThePackageIsWrittenFromTh
     f.finishRows = [&](std::span<model::ItemRecord> records, const FinishContext& context) {
         kinds.push_back(context.kind);
         for (model::ItemRecord& record : records) {
-            seen.push_back(record.itemId + " " + record.description + " " + record.pageText);
+            seen.push_back(record.itemId + " " + record.description);
             for (std::string model::ItemRecord::*field : kDescriptionFields) {
                 record.*field += "<a href=\"x\">";
             }
@@ -237,8 +237,9 @@ TEST(CollectionJob, FinishRowsRewritesTheKeptRecordsAndThePackageIsWrittenFromTh
 
     EXPECT_EQ(kinds, std::vector<FinishKind>(2, FinishKind::Normal)) << "once per written row";
     std::sort(seen.begin(), seen.end());
-    EXPECT_EQ(seen, (std::vector<std::string>{"50001 <p class=\"d\">50001</p> ", "50003 <p class=\"d\">50003</p> "}))
-        << "raw descriptions of the succeeded items, their page documents dropped";
+    // a row carries no page document: the work's documents never leave the item's stages
+    EXPECT_EQ(seen, (std::vector<std::string>{"50001 <p class=\"d\">50001</p>", "50003 <p class=\"d\">50003</p>"}))
+        << "raw descriptions of the succeeded items";
     const auto records = testing::readCsv(f.packageBytes());
     ASSERT_EQ(records.size(), 5u);
     for (std::size_t i = 3; i < records.size(); ++i) {

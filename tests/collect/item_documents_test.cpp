@@ -1,4 +1,5 @@
 #include "collect/item_documents.h"
+#include "collect/item_work.h"
 
 #include <gtest/gtest.h>
 
@@ -31,7 +32,7 @@ TEST(DynamicData, AddressOfMallAndOtherItems) {
         {"other item without an address", false, "<html></html>", ""},
     };
     for (const auto& c : cases) {
-        model::ItemRecord record;
+        ItemWork record;
         record.itemId = "520";
         record.isMall = c.isMall;
         record.pageText = c.page;
@@ -40,7 +41,7 @@ TEST(DynamicData, AddressOfMallAndOtherItems) {
 }
 
 TEST(DynamicData, ExactHeaderBlockWithoutAFinalLineBreak) {
-    model::ItemRecord record;
+    ItemWork record;
     record.itemId = "520";
     EXPECT_EQ(dynamicDataRequest(record, simHosts()).headers,
               "Accept: image/gif, image/x-xbitmap, image/jpeg, image/pjpeg, */*\r\n"
@@ -57,14 +58,14 @@ TEST(DynamicData, AskedForMallItemsOnlyWithTheDiscountOption) {
         bool wanted;
     } cases[] = {{true, false, false}, {true, true, true}, {false, false, true}, {false, true, true}};
     for (const auto& c : cases) {
-        model::ItemRecord record;
+        ItemWork record;
         record.isMall = c.isMall;
         EXPECT_EQ(wantsDynamicData(record, c.discount), c.wanted) << c.isMall << c.discount;
     }
 }
 
 TEST(MobileDetail, PlainSchemeAddress) {
-    model::ItemRecord record;
+    ItemWork record;
     record.itemId = "520";
     EXPECT_EQ(mobileDetailRequest(record, simHosts()).url, "http://m.sim.test/cache/wdetail/5.0/?id=520");
     EXPECT_EQ(mobileDetailRequest(record, app::Hosts{}).url, "") << "no mobile host, no request";

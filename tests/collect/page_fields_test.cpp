@@ -1,4 +1,5 @@
 #include "collect/item_price.h"
+#include "collect/item_work.h"
 #include "collect/page_fields.h"
 #include "text/encoding.h"
 
@@ -78,7 +79,7 @@ TEST(Region, ProvinceAndCityCutByCharacters) {
 }
 
 TEST(Basics, MallAndOtherItemsReadTheirOwnMarkers) {
-    model::ItemRecord mall;
+    ItemWork mall;
     mall.pageText = "<input name=\"region\" value=\"广东深圳\">\"reservePrice\":\"199.00\",\"quantity\":88,";
     readMallBasics(mall);
     EXPECT_EQ(mall.location_state, "广东");
@@ -86,7 +87,7 @@ TEST(Basics, MallAndOtherItemsReadTheirOwnMarkers) {
     EXPECT_EQ(mall.price, "199.00");
     EXPECT_EQ(mall.num, "88");
 
-    model::ItemRecord other;
+    ItemWork other;
     other.pageText = "<input id=\"J_Price\" name=\"current_price\" value= \"35.50\"/>";
     other.dynamicText = "{\"sendCity\":\"%u6D59%u6C5F%u6E29%u5DDE\",\"stock\":" + std::string(36, ' ') + "\"12\"}";
     readOtherBasics(other);
@@ -95,7 +96,7 @@ TEST(Basics, MallAndOtherItemsReadTheirOwnMarkers) {
     EXPECT_EQ(other.price, "35.50");
     EXPECT_EQ(other.num, "12");
 
-    model::ItemRecord fallback;
+    ItemWork fallback;
     fallback.dynamicText = "location:'江苏苏州',\"sellableQuantity\":7,";
     readOtherBasics(fallback);
     EXPECT_EQ(fallback.location_state, "江苏");
@@ -126,7 +127,7 @@ TEST(ItemPrice, DiscountOptionAndRuleForBothKinds) {
         {"other, discount, nothing mobile keeps the page price", false, true, "", "", "200"},
     };
     for (const auto& c : cases) {
-        model::ItemRecord r;
+        ItemWork r;
         r.isMall = c.isMall;
         r.price = "100";
         r.mobileDetailText = c.mobile;
@@ -140,7 +141,7 @@ TEST(ItemPrice, DivisionByZeroIsNotedAndKeepsThePrice) {
     package::WizardOptions rule;
     rule.priceRuleOn = true;
     rule.priceOperator = "除";
-    model::ItemRecord r;
+    ItemWork r;
     r.price = "10.50";
     int notes = 0;
     settlePrice(r, false, rule, [&](package::PriceRuleNote note) {

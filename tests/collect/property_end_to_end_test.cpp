@@ -3,6 +3,7 @@
 #include "app/profile_file.h"
 #include "app/settings_io.h"
 #include "app/settings_state.h"
+#include "collect/item_work.h"
 #include "collect/job_factory.h"
 #include "collect/job_fixture.h"
 #include "marketsim/roles.h"

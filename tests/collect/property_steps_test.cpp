@@ -2,6 +2,7 @@
 #include "collect/category_lookup.h"
 #include "collect/food_block.h"
 #include "collect/item_properties.h"
+#include "collect/item_work.h"
 #include "collect/property_assembly.h"
 #include "collect/property_ids.h"
 #include "collect/sale_values.h"
@@ -64,7 +65,7 @@ TEST(SkuList, MallAndNormalPagesWithAndWithoutTheDiscountOption) {
         {"no SKU map", false, "<html></html>", "", false, ""},
     };
     for (const Case& c : cases) {
-        model::ItemRecord record;
+        ItemWork record;
         record.isMall = c.mall;
         record.pageText = c.page;
         record.dynamicText = c.dynamic;
@@ -74,7 +75,7 @@ TEST(SkuList, MallAndNormalPagesWithAndWithoutTheDiscountOption) {
 }
 
 TEST(ItemProperties, MobilePropsSplitAtCommasAndKeepDoubledOnes) {
-    model::ItemRecord record;
+    ItemWork record;
     record.mobileDetailText =
         R"({"props":[{"name":"材质","value":"棉,涤纶"},{"name":"尺寸","value":"1,,5米"},{"name":"a;b","value":"c"}],"descInfo":{}})";
     readMobileProperties(record);
@@ -83,7 +84,7 @@ TEST(ItemProperties, MobilePropsSplitAtCommasAndKeepDoubledOnes) {
 }
 
 TEST(ItemProperties, CarEntriesComeFromTheCascade) {
-    model::ItemRecord record;
+    ItemWork record;
     record.propsText = "材质:皮革;汽车品牌:宝马;车系:3系;年款:2020年款;颜色:黑;";
     record.pageText = "<script>config.cascadeData = {\"0\":{\"ids\":[{}],\"name\":\"宝马\"},"
                       "\"0_0\":{\"ids\":[{}],\"name\":\"3系\"},\"0_0_0\":{\"ids\":[{}],\"name\":\"2020款\"},"
@@ -92,14 +93,14 @@ TEST(ItemProperties, CarEntriesComeFromTheCascade) {
     // the whole last year entry leaves, however long its value
     EXPECT_EQ(record.propsText, "材质:皮革;颜色:黑;汽车品牌:宝马;车系:3系;年款:2020款;汽车品牌:奔驰;");
 
-    model::ItemRecord noYear;
+    ItemWork noYear;
     noYear.propsText = "汽车品牌:宝马;车系:3系;";
     applyCarCascade(noYear);
     EXPECT_EQ(noYear.propsText, "汽车品牌:宝马;车系:3系;");
 }
 
 TEST(ItemProperties, BrandToOtherAndEscapedQuotes) {
-    model::ItemRecord record;
+    ItemWork record;
     record.propsText = "品牌:Nike/耐克;型号:\\\"A1\\\";品牌:Nike/耐克;";
     unescapePropertyQuotes(record);
     brandToOther(record);
@@ -127,7 +128,7 @@ TEST(FoodBlock, DatesAndTheirForms) {
 }
 
 TEST(FoodBlock, OnlyForFoodAndTheLabelsLeaveTheProperties) {
-    model::ItemRecord food;
+    ItemWork food;
     food.propsText = "品牌:森语;配料表:花生,盐;厂名:甲厂;生产日期:2024-01-05 至 2024-02-01;保质期:90天;";
     buildFoodBlock(food);
     EXPECT_EQ(food.foodparame,
@@ -136,7 +137,7 @@ TEST(FoodBlock, OnlyForFoodAndTheLabelsLeaveTheProperties) {
               "stock_date_end:2024-02-09;stock_date_start:2024-02-02;supplier:甲厂;");
     EXPECT_EQ(food.propsText, "品牌:森语;");
 
-    model::ItemRecord other;
+    ItemWork other;
     other.propsText = "厂名:甲厂;材质:棉;";
     buildFoodBlock(other);
     EXPECT_EQ(other.foodparame, "");
@@ -146,7 +147,7 @@ TEST(FoodBlock, OnlyForFoodAndTheLabelsLeaveTheProperties) {
 TEST(SaleValues, StandardAliasedAndSellerValues) {
     const std::string dress = documentOf(marketsim::kDressCategory);
     const std::string longAlias = "ABCDEFGHIJKLMNOPQRS";
-    model::ItemRecord record;
+    ItemWork record;
     record.pageText = "<li data-value=\"1627207:28326\"><a href=\"#\"><span>红色</span></a></li>"
                       "<li data-value=\"1627207:28341\"><a href=\"#\"><span>经典&quot;黑&quot;</span></a></li>"
                       "<li data-value=\"1627207:999\"><a href=\"#\"><span>" +
@@ -157,7 +158,7 @@ TEST(SaleValues, StandardAliasedAndSellerValues) {
     EXPECT_EQ(record.propAlias, "1627207:28341:经典''黑'';");
     EXPECT_EQ(record.input_custom_cpv, "1627207:999:ABCDEFGH;");
 
-    model::ItemRecord mall;
+    ItemWork mall;
     mall.isMall = true;
     mall.pageText = "<li data-value=\"1627207:28326\" title=\"大红\"><a href=\"#\"><span>大红</span></a></li>";
     readSaleValues(mall, lookupOf(""), false);
@@ -197,7 +198,7 @@ TEST(PropertyIds, LookupsOfTheCategory) {
         {"pattern characters are literal", dress, "图(案:.*;", "99912345:573570674;", "99912345,", ".*,", ""},
     };
     for (const Case& c : cases) {
-        model::ItemRecord record;
+        ItemWork record;
         record.propsText = c.props;
         convertPropertiesToIds(record, lookupOf(c.document), fixedPid);
         EXPECT_EQ(record.propsText, c.expectedProps) << c.name;
@@ -220,12 +221,12 @@ TEST(PropertyIds, BrokenCategoryDocumentsStillConvert) {
     const std::string cutShort = dress.substr(0, dress.find("\"name_alias\":\"棉\"") + 20);
     const RandomPid fixedPid = [] { return std::string("99912345"); };
     for (const std::string& document : {std::string("<html>not json</html>"), cutShort, std::string()}) {
-        model::ItemRecord record;
+        ItemWork record;
         record.propsText = "品牌:森语;材质:棉;";
         convertPropertiesToIds(record, lookupOf(document), fixedPid);
         EXPECT_FALSE(record.propsText.empty()) << document.size();
     }
-    model::ItemRecord record;
+    ItemWork record;
     record.propsText = "品牌:森语;材质:真丝;";
     convertPropertiesToIds(record, lookupOf(cutShort), fixedPid);
     EXPECT_EQ(record.propsText, "20000:4400101;20021:573570674;") << "what was read before the cut is used";
@@ -257,7 +258,7 @@ TEST(PropertyAssembly, OptionsTrimTheSalesData) {
         {{false, true}, "1:2::1:2;", "", "1:3:丙;"},
     };
     for (const auto& c : cases) {
-        model::ItemRecord record;
+        ItemWork record;
         record.salePidVids = "1:2;1:3;";
         record.propsText = "20000:5;";
         record.skuProps = "1:2::1:2;";
@@ -272,7 +273,7 @@ TEST(PropertyAssembly, OptionsTrimTheSalesData) {
 }
 
 TEST(PropertyAssembly, RetiredColourPidsBecomeTheColourPid) {
-    model::ItemRecord record;
+    ItemWork record;
     record.propAlias = "1627975:28341:经典黑;";
     record.cateProps = "1627975:28341;";
     record.skuProps = "9:1::1627975:28341;";

@@ -1,3 +1,4 @@
+#include "collect/item_work.h"
 #include "collect/journal_codec.h"
 #include "model/item_record.h"
 #include "model/package_columns.h"
@@ -17,8 +18,6 @@ model::ItemRecord recordOfNames() {
         record.*text.member = "<" + std::string(text.name) + ">";
     }
     record.isMall = true;
-    record.pageText = "page";
-    record.categoryData = "category";
     return record;
 }
 
@@ -37,7 +36,7 @@ void putNumber(std::string& out, std::uint32_t value) {
     }
 }
 
-TEST(RecordTexts, EveryKeptTextComesBackFromTheJournalAndNoWorkingDocumentDoes) {
+TEST(RecordTexts, EveryKeptTextComesBackFromTheJournal) {
     const model::ItemRecord record = recordOfNames();
     const DecodedJournal journal =
         decodeJournal(encodeHeader({"list.txt", "/pkg/a.csv", model::PackageLayout::Assistant5, {}, {}, 1}) +
@@ -48,8 +47,6 @@ TEST(RecordTexts, EveryKeptTextComesBackFromTheJournalAndNoWorkingDocumentDoes) 
         EXPECT_EQ(back.*text.member, record.*text.member) << text.name;
     }
     EXPECT_TRUE(back.isMall);
-    EXPECT_EQ(back.pageText, "");
-    EXPECT_EQ(back.categoryData, "");
 }
 
 // Journals written before stay readable: the entry's bytes are the texts in the order they always had.
@@ -87,23 +84,19 @@ TEST(RecordTexts, AColumnNamedAfterARecordTextWritesThatText) {
     }
 }
 
-TEST(RecordTexts, DroppingTheWorkingDocumentsKeepsEveryKeptText) {
-    model::ItemRecord record = recordOfNames();
-    record.dynamicText = "dynamic";
-    record.mobileDetailText = "mobile";
-    record.propsText = "props";
-    record.salePidVids = "1:2";
-    record.brandValue = "brand";
-    model::dropWorkingDocuments(record);
+// The row an item's outcome carries is every kept text of its work; the documents stay behind with the work.
+TEST(RecordTexts, TheRowOfAnOutcomeKeepsEveryKeptText) {
+    ItemWork work;
+    static_cast<model::ItemRecord&>(work) = recordOfNames();
+    work.pageText = "page";
+    work.dynamicText = "dynamic";
+    work.categoryData = "category";
+    const ItemOutcome outcome = outcomeOf(std::move(work));
+    ASSERT_EQ(outcome.kind, OutcomeKind::Finished);
     for (const model::RecordText& text : model::kRecordTexts) {
-        EXPECT_EQ(record.*text.member, "<" + std::string(text.name) + ">") << text.name;
+        EXPECT_EQ(outcome.row.*text.member, "<" + std::string(text.name) + ">") << text.name;
     }
-    EXPECT_TRUE(record.isMall);
-    for (const std::string* document :
-         {&record.pageText, &record.dynamicText, &record.mobileDetailText, &record.propsText, &record.salePidVids,
-          &record.brandValue, &record.categoryData}) {
-        EXPECT_EQ(*document, "");
-    }
+    EXPECT_TRUE(outcome.row.isMall);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "support/sim_fixture.h"
 #include "support/temp_dir.h"
 #include "text/encoding.h"
+#include "web/fetch.h"
 #include "web/net_config.h"
 
 #include <algorithm>
@@ -18,7 +19,14 @@ namespace fs = std::filesystem;
 
 class DescriptionImages : public ::testing::Test {
 protected:
-    DescriptionImages() { web::setNetConfig({sim.server().caFile().string(), sim.server().resolveEntries()}); }
+    DescriptionImages() {
+        web::setNetConfig({sim.server().caFile().string(), sim.server().resolveEntries()});
+        // the pictures are named by a page, as in a job: this thread reads one from the simulator first, so the
+        // addresses it names are judged against a page on this machine
+        web::HttpRequestEx page;
+        page.url = sim.roleUrl("item") + "/";
+        EXPECT_TRUE(web::fetchPageExResult(page).status != 0);
+    }
     ~DescriptionImages() override { web::setNetConfig({}); }
 
     // "img.sim.test:PORT" + path: an address as the passes capture it

@@ -60,7 +60,8 @@ TEST(PackageSave, WhenTheCopyCannotBeWrittenThePackageStaysAsItWas) {
     read.document->setField(0, "price", "10");
     const PackageSaveResult saved = savePackage(*read.document, files);
     EXPECT_FALSE(saved.saved);
-    EXPECT_EQ(saved.error, "无法写入备份文件：" + files.backup().string());
+    // the refusal names the file and the system's reason
+    EXPECT_EQ(saved.error, "无法写入备份文件：" + files.backup().string() + " (Is a directory)");
     EXPECT_EQ(testsupport::TempDir::readFile(files.csv), before);
 }
 
