@@ -27,8 +27,8 @@ inline const char* const kValueOptions[] = {"data-dir", "mode",  "pages",     "l
                                             "layout",   "price", "folder-id", "cookies", "pace"};
 // Options without a value; they are stored with the value "1".
 inline const char* const kFlagOptions[] = {
-    "help",  "version", "round",  "remove-brand-words", "hidden-link",      "swap-images", "brand-other",
-    "force", "upload",  "public", "watermark",          "delete-protected", "resume",      "restart"};
+    "help",   "version", "round",     "remove-brand-words", "hidden-link", "swap-images", "brand-other", "force",
+    "upload", "public",  "watermark", "delete-protected",   "resume",      "restart",     "split"};
 
 // Splits the arguments (without the program name). Throws UsageError for an unknown option or a
 // missing value. "--" ends the options; "-h" is "--help".
