@@ -2,6 +2,7 @@
 #include "app/profile_file.h"
 #include "app/settings_io.h"
 #include "marketsim/catalogue.h"
+#include "marketsim/roles.h"
 #include "package/csv_reader.h"
 #include "program_fixture.h"
 #include "support/sim_fixture.h"
@@ -31,6 +32,7 @@
 #include <QWebEngineView>
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <functional>
 
 namespace fenwright::ui::testing {
@@ -396,6 +398,41 @@ TEST_F(ConcurrentCollectionJobWindow, TheWizardsChoicesReachThePackageAndEveryCo
     EXPECT_EQ(runJob({}), plain);
     EXPECT_FALSE(jobs()->wizardOptions().priceRuleOn);
     EXPECT_FALSE(jobs()->wizardOptions().swapImagesOn);
+}
+
+// The API tools page never answers for one item's category: the other worker, whose category is cached, finishes
+// its item meanwhile, and 停止 → 否 gives the window back at once, the hanging request cancelled.
+TEST_F(ConcurrentCollectionJobWindow, AHangingCategoryRequestHoldsUpNeitherTheOtherWorkerNorTheStop) {
+    std::vector<marketsim::Item> items = Catalogue(1).itemsOfShop(Catalogue::kShopTwentyPages);
+    const auto other = std::find_if(items.begin() + 1, items.end(), [&items](const marketsim::Item& item) {
+        return item.categoryId != items.front().categoryId;
+    });
+    ASSERT_NE(other, items.end());
+    appendRow(items.front().title, std::to_string(items.front().id));
+    appendRow(other->title, std::to_string(other->id));
+    // the second item's category is in the cache, fresh and whole
+    const std::string cached =
+        "{\"cid\":\"" + std::to_string(other->categoryId) + "\",\"props\":\"" + std::string(800, 'p') + "\"}";
+    std::ofstream(sim.dataDir() / "options" / (std::to_string(other->categoryId) + ".txt"), std::ios::binary) << cached;
+    marketsim::CannedResponse silent;
+    silent.neverAnswer = true;
+    sim.server().setCanned(marketsim::hostOfRole("apiTools"), "/apitools/ajax_props.do", silent);
+
+    generateThroughWizard();
+    ASSERT_TRUE(waitUntil([&] { return logHas(u8"第：2/2 个宝贝 下载完成！"); }, 60000))
+        << "the item with the cached category waited for the other one's request";
+    EXPECT_FALSE(logHas(u8"第：1/2 个宝贝 下载完成！")) << "the first item is still waiting for its category";
+
+    QString caption;
+    QString text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    answerStop(u8"否", &caption, &text, &icon);
+    // the window has its controls back the moment the question is answered
+    EXPECT_FALSE(jobs()->job().isRunning());
+    expectControls(tab(), false);
+    jobs()->job().wait();
+    EXPECT_TRUE(packageFiles().empty());
+    EXPECT_EQ(tab()->listModel()->rowCount(), 2);
 }
 
 // The same with every request answered after a delay, so the job can be caught mid-way.
