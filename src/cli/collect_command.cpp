@@ -155,6 +155,9 @@ void printSummary(const collect::JobSummary& summary) {
     printLine("复制已经完成：");
     printLine("下载总数： " + std::to_string(summary.total));
     printLine("成功下载： " + std::to_string(summary.succeeded));
+    if (!summary.incomplete.empty()) {
+        printLine("其中不完整： " + std::to_string(summary.incomplete.size()));
+    }
     printLine("下载失败： " + std::to_string(summary.failed));
 }
 
@@ -242,6 +245,14 @@ int runCollectCommand(const CliArgs& args) {
     }
     for (const std::string& package : summary->packagePaths) {
         printLine("数据包：" + package);
+    }
+    // each item that went in short of some data, by its place in the list, so the seller can look at it
+    for (const collect::IncompleteItem& item : summary->incomplete) {
+        std::string lacks;
+        for (const collect::MissingDatum& datum : item.missing) {
+            lacks += (lacks.empty() ? "" : "、") + datum.what;
+        }
+        printLine("不完整：第 " + std::to_string(item.itemNumber) + " 个宝贝（ID：" + item.itemId + "）缺少" + lacks);
     }
     if (summary->succeeded == 0) {
         printError("no item was collected; the log names the cause for each item");

@@ -121,6 +121,8 @@ private:
     // The run's package, from the journal's entries in list order (job_package.cpp).
     package::PackageWriteResult writeRunPackage(Run& run, FinishKind kind);
     bool startNextPart(const std::shared_ptr<Run>& finished);
+    // "PACKAGE.csv.incomplete": the run's items that went into the package short of some data (job_package.cpp).
+    void writeIncompleteList(Run& run) const;
     void logLine(const std::string& message) const;
     void notifyFinished(Run& run, const JobSummary& summary);
     void openJournal(Run& run, std::optional<FoundJournal> found, JournalChoice choice);

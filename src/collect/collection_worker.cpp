@@ -189,6 +189,7 @@ void CollectionJob::complete(const std::shared_ptr<Run>& run, FinishKind kind, i
     if (written.written) {
         logLine(" 文件写成功！");
         logLine(" 数据包存放位置" + run->location.packagePath);
+        writeIncompleteList(*run);
         summary.packagePaths.push_back(run->location.packagePath);
         std::vector<std::size_t> collected;
         std::lock_guard lock(run->rowsMutex);

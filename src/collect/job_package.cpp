@@ -1,3 +1,4 @@
+#include "app/file_io.h"
 #include "collect/collection_job.h"
 #include "collect/job_run.h"
 #include "itemlist/item_list.h"
@@ -6,6 +7,9 @@
 #include "text/edge_text.h"
 
 #include <algorithm>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <filesystem>
 #include <span>
 #include <string>
@@ -16,6 +20,8 @@ namespace fenwright::collect {
 namespace {
 
 constexpr int kItemsPerPackage = 1000;
+// Beside the package: its items whose rows went in short of some data.
+constexpr const char* kIncompleteSuffix = ".incomplete";
 
 // "DIR/NAME.csv" becomes "DIR/NAME-3.csv" for the third package of a split job.
 std::string partPath(const std::string& seriesPath, int partNumber) {
@@ -67,7 +73,40 @@ package::PackageWriteResult CollectionJob::writeRunPackage(Run& run, FinishKind 
         one.clear();
         finish(one);
     }
-    return package::writePackageBytes(content, run.location.packagePath);
+    const package::PackageWriteResult written = package::writePackageBytes(content, run.location.packagePath);
+    std::string().swap(content);
+#if defined(__GLIBC__)
+    // the package's text is a job's largest allocation, made again for every part of a split job, often on another
+    // thread: its pages go back to the system, so a long job's memory stays that of one package
+    ::malloc_trim(0);
+#endif
+    return written;
+}
+
+void CollectionJob::writeIncompleteList(Run& run) const {
+    // "ITEMID<TAB>what it lacks" a line, beside the package, for the review of the package; none when all are whole
+    std::string lines;
+    {
+        std::lock_guard lock(run.rowsMutex);
+        for (const int item : run.queue->itemsWithRows()) {
+            const RowSlot& slot = run.slots[static_cast<std::size_t>(item - 1)];
+            std::string lacks;
+            for (const MissingDatum& datum : slot.missing) {
+                lacks += (lacks.empty() ? "" : "；") + datum.what + "：" + datum.cause;
+            }
+            if (!lacks.empty()) {
+                lines += slot.itemId + "\t" + lacks + "\r\n";
+            }
+        }
+    }
+    const std::filesystem::path file = text::filePath(run.location.packagePath + kIncompleteSuffix);
+    std::error_code error;
+    if (lines.empty()) {
+        std::filesystem::remove(file, error);
+    } else if ((error = app::replaceFileAtomically(file, lines, app::ParentFolders::mustExist))) {
+        logLine(" 不完整宝贝清单写入失败：" + run.location.packagePath + kIncompleteSuffix + " (" +
+                app::failureReason(error) + ")");
+    }
 }
 
 bool CollectionJob::startNextPart(const std::shared_ptr<Run>& finished) {

@@ -43,6 +43,13 @@ media::ItemImageSource imageSourceOf(const ItemWork& record) {
     return {record.itemId, record.title, record.isMall, record.pageText};
 }
 
+// What the item's row goes without: each kind of data once, with the first cause (already logged by the stage).
+void noteLosses(ItemWork& record, const media::MediaFailures& failures) {
+    for (const media::MediaFailure& failure : failures) {
+        record.noteMissing(std::string(media::mediaPartName(failure.part)), media::causeAndHost(failure));
+    }
+}
+
 void descriptionStage(ItemWork& record, const StageContext& context) {
     const ItemTask& task = context.task;
     const std::string item = std::to_string(task.itemNumber) + "/" + std::to_string(task.total);
@@ -58,6 +65,7 @@ void descriptionStage(ItemWork& record, const StageContext& context) {
         task.logLine("线程：" + worker + " 第：" + std::to_string(task.itemNumber) + " 个宝贝 " +
                      media::failureLine(failure));
     }
+    noteLosses(record, texts.failures);
     task.logLine("线程：" + worker + "  成功获取 第：" + item + "  个宝贝   描述信息！");
     record.subtitle = std::move(texts.subtitle);
     record.description = media::normaliseDescriptionAddresses(texts.description);
@@ -85,8 +93,8 @@ void descriptionImagesStage(ItemWork& record, const StageContext& context, media
     }
     const media::DescriptionImageRules rules{failureModeOf(context.settings.failureMode),
                                              context.settings.options.removePromotionalTables};
-    media::storeDescriptionImages({record.description, record.wireless_desc}, rules, store, progressOf(context.task),
-                                  uploader ? &*uploader : nullptr);
+    noteLosses(record, media::storeDescriptionImages({record.description, record.wireless_desc}, rules, store,
+                                                     progressOf(context.task), uploader ? &*uploader : nullptr));
     record.descriptionFolder = store.itemFolder();
 }
 
@@ -102,17 +110,19 @@ media::ProtectedPictureCheck protectionCheck(const StageContext& context, media:
 }
 
 void mainImagesStage(ItemWork& record, const StageContext& context, media::PictureSpaceClient* pictureSpace) {
-    record.picture = media::storeMainImages(imageSourceOf(record), context.task.imageFolder, pictureLayoutOf(context),
-                                            context.settings.wizard.swapImagesOn, progressOf(context.task),
-                                            protectionCheck(context, pictureSpace))
-                         .picture;
+    media::StoredPictures stored = media::storeMainImages(
+        imageSourceOf(record), context.task.imageFolder, pictureLayoutOf(context), context.settings.wizard.swapImagesOn,
+        progressOf(context.task), protectionCheck(context, pictureSpace));
+    record.picture = std::move(stored.picture);
+    noteLosses(record, stored.failures);
 }
 
 void propertyImagesStage(ItemWork& record, const StageContext& context, media::PictureSpaceClient* pictureSpace) {
-    record.picture = media::storePropertyImages(imageSourceOf(record), context.task.imageFolder,
-                                                pictureLayoutOf(context), std::move(record.picture),
-                                                progressOf(context.task), protectionCheck(context, pictureSpace))
-                         .picture;
+    media::StoredPictures stored = media::storePropertyImages(
+        imageSourceOf(record), context.task.imageFolder, pictureLayoutOf(context), std::move(record.picture),
+        progressOf(context.task), protectionCheck(context, pictureSpace));
+    record.picture = std::move(stored.picture);
+    noteLosses(record, stored.failures);
 }
 
 void hiddenLinkRun(ItemWork& record, const StageContext& context) {

@@ -52,7 +52,8 @@ NamedStage categoryDataStage(const PropertyResources& resources) {
                 const ItemTask& task = context.task;
                 record.categoryData = resources.categories->obtain(
                     record.cid, record.itemId, context.settings.options.latestPropertyMatching,
-                    [&task](const std::string& cause) {
+                    [&task, &record](const std::string& cause) {
+                        record.noteMissing("类目属性数据", cause);
                         task.logLine("线程：" + std::to_string(task.workerIndex) + " 第：" +
                                      std::to_string(task.itemNumber) +
                                      " 个宝贝 类目属性数据未取到，属性按自定义处理：" + cause);

@@ -1,10 +1,12 @@
 #include "collect/job_fixture.h"
 #include "package/csv_reader.h"
 #include "package/package_header.h"
+#include "text/encoding.h"
 #include "text/gbk_text.h"
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <map>
 #include <span>
@@ -250,6 +252,35 @@ TEST(CollectionJob, FinishRowsRewritesTheKeptRecordsAndThePackageIsWrittenFromTh
     ASSERT_NE(log.find("  passes done\r\n"), std::string::npos);
     EXPECT_EQ(log.find("  passes done\r\n", log.find("  passes done\r\n") + 1), std::string::npos)
         << "the passes' lines are the job's, logged once";
+}
+
+// An item whose row went in short of some data is counted with its rows, named in the summary, and listed beside
+// the package for its review; a package whose items are whole has no such list.
+TEST(CollectionJob, AnIncompleteItemIsARowNamedInTheSummaryAndBesideThePackage) {
+    JobFixture f;
+    f.addRows(3);
+    f.pipeline->lacking = {{"50002", "手机描述"}};
+    ASSERT_TRUE(f.job().prepare({}).ready);
+    ASSERT_TRUE(f.job().start({}));
+    f.job().wait();
+    const JobSummary summary = f.observer.summaries().at(0);
+    EXPECT_EQ(summary.succeeded, 3);
+    EXPECT_EQ(summary.failed, 0);
+    ASSERT_EQ(summary.incomplete.size(), 1u);
+    EXPECT_EQ(summary.incomplete[0].itemNumber, 2);
+    EXPECT_EQ(summary.incomplete[0].itemId, "50002");
+    EXPECT_EQ(packageIds(f.packageBytes()).size(), 3u);
+    const auto list = std::filesystem::u8path(text::gbkToUtf8(f.expectedDefaultPath() + ".incomplete"));
+    EXPECT_EQ(testsupport::TempDir::readFile(list), "50002\t手机描述：连接被重置：mdesc.sim.test\r\n");
+
+    JobFixture whole;
+    whole.addRows(2);
+    ASSERT_TRUE(whole.job().prepare({}).ready);
+    ASSERT_TRUE(whole.job().start({}));
+    whole.job().wait();
+    EXPECT_TRUE(whole.observer.summaries().at(0).incomplete.empty());
+    EXPECT_FALSE(
+        std::filesystem::exists(std::filesystem::u8path(text::gbkToUtf8(whole.expectedDefaultPath() + ".incomplete"))));
 }
 
 // An item whose collection throws fails alone: one log line names the item and the cause, the job goes on.
