@@ -36,7 +36,7 @@ std::string OperationLog::text() const {
 
 bool OperationLog::setInitialText(std::string_view text) {
     std::lock_guard lock(m_mutex);
-    if (!m_text.empty()) {
+    if (m_started) {
         return false;
     }
     deliverLocked(text);
@@ -47,7 +47,10 @@ void OperationLog::deliverLocked(std::string_view text) {
     if (text.empty()) {
         return;
     }
-    m_text += text;
+    m_started = true;
+    if (m_keeping == LogKeeping::whole) {
+        m_text += text;
+    }
     for (LogSink* sink : m_sinks) {
         sink->onLogText(text);
     }

@@ -51,7 +51,7 @@ private:
     std::unique_ptr<itemlist::ListJobClaim> m_claim;
     std::vector<itemlist::ItemRow> m_loaded;
     itemlist::ItemList m_list;
-    app::OperationLog m_log;
+    app::OperationLog m_log{app::LogKeeping::none}; // printed as it comes, never read back
     app::TerminalLine m_terminal;
     app::StdoutLogSink m_sink{m_terminal};
 };

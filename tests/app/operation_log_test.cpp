@@ -65,6 +65,19 @@ TEST(OperationLog, PassesTextsOnAndOnlyGrows) {
     EXPECT_EQ(late.texts(), (std::vector<std::string>{"two\r\n", "three\r\n"}));
 }
 
+// The command line's log prints each text and keeps none: a long job's lines never pile up in memory.
+TEST(OperationLog, ALogThatKeepsNothingStillPassesEverythingOn) {
+    OperationLog log(LogKeeping::none);
+    RecordingLogSink sink;
+    log.addSink(&sink);
+    EXPECT_TRUE(log.setInitialText("welcome\r\n"));
+    log.appendLog("one\r\n");
+    EXPECT_FALSE(log.setInitialText("too late")) << "kept nothing, yet lines were appended";
+    EXPECT_EQ(log.text(), "");
+    EXPECT_EQ(sink.texts(), (std::vector<std::string>{"welcome\r\n", "one\r\n"}));
+    log.removeSink(&sink);
+}
+
 TEST(OperationLog, LogLineIsTimestampMessageAndLineEnd) {
     OperationLog log;
     const std::string before = logTimestamp();
