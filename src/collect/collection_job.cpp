@@ -158,6 +158,20 @@ bool CollectionJob::start(JobSettings settings, JournalChoice choice) {
 
 void CollectionJob::startWorkers(const std::shared_ptr<Run>& run) {
     std::lock_guard threads(m_threadsMutex);
+    // started by the worker that completed a split job's part: the earlier parts' other workers have left, and are
+    // joined here so that a job of many parts does not keep a thread's stack for each
+    const bool fromWorker = std::any_of(m_workerThreads.begin(), m_workerThreads.end(), [](const std::thread& worker) {
+        return worker.get_id() == std::this_thread::get_id();
+    });
+    if (fromWorker) {
+        std::erase_if(m_workerThreads, [](std::thread& worker) {
+            if (worker.get_id() == std::this_thread::get_id()) {
+                return false;
+            }
+            worker.join();
+            return true;
+        });
+    }
     for (int index = 1; index <= kWorkerCount; ++index) {
         m_workerThreads.emplace_back(&CollectionJob::workerMain, this, run, index);
     }
