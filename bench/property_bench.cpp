@@ -38,8 +38,8 @@ std::string largeDocument() {
 }
 
 // 40 properties: standard values early and late in the document, a property under two parents, free text.
-ItemWork itemOf40PropertiesAnd10SalesValues() {
-    ItemWork record;
+collect::ItemWork itemOf40PropertiesAnd10SalesValues() {
+    collect::ItemWork record;
     record.propsText = "品牌:森语;材质:棉;款式:长袖;型号:X1;图案:纯色;";
     for (int i = 1; i <= 35; ++i) {
         const int property = i * 50;
@@ -66,8 +66,8 @@ int main() {
     std::printf("index build, once per document: %8.2f ms\n",
                 millisecondsPerRun(1, [&] { index = cache.indexOf(document); }));
     const collect::CategoryLookup lookup(index);
-    const ItemWork item = itemOf40PropertiesAnd10SalesValues();
-    ItemWork converted;
+    const collect::ItemWork item = itemOf40PropertiesAnd10SalesValues();
+    collect::ItemWork converted;
     const double perItem = millisecondsPerRun(20, [&] {
         converted = item;
         collect::readSaleValues(converted, collect::CategoryLookup(cache.indexOf(document)), false);
