@@ -155,9 +155,7 @@ void printSummary(const collect::JobSummary& summary) {
     printLine("复制已经完成：");
     printLine("下载总数： " + std::to_string(summary.total));
     printLine("成功下载： " + std::to_string(summary.succeeded));
-    if (!summary.incomplete.empty()) {
-        printLine("其中不完整： " + std::to_string(summary.incomplete.size()));
-    }
+    printLine("其中不完整： " + std::to_string(summary.incomplete.size()));
     printLine("下载失败： " + std::to_string(summary.failed));
 }
 

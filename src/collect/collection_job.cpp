@@ -27,6 +27,16 @@ std::optional<FoundJournal> findPartJournal(const PackageLocation& location, con
     return std::nullopt;
 }
 
+// The package's pictures are named in its descriptions by full path ("file://" + path), so a path relative to the
+// working folder would name a host there and a different folder to every other program.
+PackageLocation absoluteLocation(const PackageLocation& chosen) {
+    const std::filesystem::path path = text::filePath(chosen.packagePath);
+    if (path.is_absolute()) {
+        return chosen;
+    }
+    return locationOf(text::gbkFileName(std::filesystem::absolute(path).lexically_normal()));
+}
+
 } // namespace
 
 CollectionJob::CollectionJob(JobConfig config) : m_config(std::move(config)) {
@@ -71,7 +81,7 @@ PrepareResult CollectionJob::prepare(const PackageRequest& request) {
     std::optional<FoundJournal> journal;
     PackageLocation location;
     if (request.chosen) {
-        location = *request.chosen;
+        location = absoluteLocation(*request.chosen);
     } else {
         // an unfinished job of this list goes on under its own package name
         const std::string folder = defaultPackageFolder(request.savePathSetting, m_config.desktopFolder);

@@ -115,7 +115,11 @@ void CollectionJob::workerMain(const std::shared_ptr<Run>& run, int workerIndex)
         if (outcome.kind == OutcomeKind::Failed) {
             run->queue->recordFailure();
         }
-        task.logLine(" 线程：" + w + " 第：" + number(shown) + "/" + number(total) + " 个宝贝 下载完成！");
+        // the item's line says what came of it; a blocked item's lines follow from the block
+        if (outcome.kind != OutcomeKind::Blocked) {
+            task.logLine(" 线程：" + w + " 第：" + number(shown) + "/" + number(total) + " 个宝贝 " +
+                         (outcome.hasRow() ? "下载完成！" : "下载失败！"));
+        }
         if (m_config.observer != nullptr && outcome.kind != OutcomeKind::Blocked) {
             m_config.observer->onItemDone(workerIndex, shown, counted);
         }

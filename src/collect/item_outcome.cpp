@@ -38,7 +38,8 @@ ItemOutcome outcomeOf(ItemWork work) {
         outcome.leftovers = storedNamesOf(work);
         return outcome;
     }
-    if (work.title.empty()) {
+    // an item that lost what its row cannot go without (its stock, location and SKUs) fails though it has a title
+    if (work.title.empty() || work.failure) {
         outcome.kind = OutcomeKind::Failed;
         outcome.leftovers = storedNamesOf(work);
         outcome.failure = work.failure ? std::move(*work.failure) : ItemFailure{"page", "页面中没有宝贝标题"};

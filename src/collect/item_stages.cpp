@@ -65,6 +65,14 @@ void dynamicStage(ItemWork& record, const StageContext& context) {
     // a timed-out request has no body, unlike fetchPage's time-out sentence
     web::FetchResult answer = web::fetchPageResult(request);
     noteRefusal(answer, record);
+    if (!answer.ok() && answer.failure != web::FetchFailure::Cancelled && record.signals.sign == BlockSign::None) {
+        // a row without stock, location and SKUs would list the item as sold out: the item fails and stays listed
+        const ItemTask& task = context.task;
+        record.noteFailure("dynamic", "库存、所在地和销售属性未取到：" + web::describeFailure(answer));
+        task.logLine("线程：" + number(task.workerIndex) + " 第：" + number(task.itemNumber) + "/" +
+                     number(task.total) + " 个宝贝 获取失败：" + record.failure->cause);
+        return;
+    }
     record.dynamicText = std::move(answer.body);
 }
 
@@ -81,6 +89,13 @@ void mobileStage(ItemWork& record, const StageContext& context) {
     if (!request.url.empty()) {
         const web::FetchResult answer = web::fetchPageExResult(request);
         noteRefusal(answer, record);
+        if (!answer.ok() && answer.failure != web::FetchFailure::Cancelled && record.signals.sign == BlockSign::None) {
+            const ItemTask& task = context.task;
+            record.noteMissing("手机详情", web::describeFailure(answer));
+            task.logLine("线程：" + number(task.workerIndex) + " 第：" + number(task.itemNumber) +
+                         " 个宝贝 手机详情未取到：" + web::describeFailure(answer));
+            return;
+        }
         record.mobileDetailText = text::utf8ToGbk(answer.body);
     }
 }

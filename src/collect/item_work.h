@@ -32,8 +32,9 @@ struct ItemWork : model::ItemRecord {
     void noteFailure(std::string stage, std::string cause);
 };
 
-// The outcome of an item's work after its stages: blocked when a stage met a block; a row when the title is not
-// empty, finished or short of what was missing; else failed, with the first failure noted (or the missing title).
+// The outcome of an item's work after its stages: blocked when a stage met a block; failed when a stage failed it
+// or the title is empty (with the first failure noted, or the missing title); else a row, finished or short of
+// what was missing.
 ItemOutcome outcomeOf(ItemWork work);
 
 } // namespace fenwright::collect

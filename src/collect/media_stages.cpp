@@ -66,7 +66,10 @@ void descriptionStage(ItemWork& record, const StageContext& context) {
                      media::failureLine(failure));
     }
     noteLosses(record, texts.failures);
-    task.logLine("线程：" + worker + "  成功获取 第：" + item + "  个宝贝   描述信息！");
+    // each lost description was logged above with its cause; the success line is for a whole description only
+    if (texts.failures.empty()) {
+        task.logLine("线程：" + worker + "  成功获取 第：" + item + "  个宝贝   描述信息！");
+    }
     record.subtitle = std::move(texts.subtitle);
     record.description = media::normaliseDescriptionAddresses(texts.description);
     record.wireless_desc = media::normaliseMobileAddresses(texts.wireless_desc);

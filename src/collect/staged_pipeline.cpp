@@ -20,8 +20,9 @@ ItemOutcome StagedPipeline::collectItem(const ItemTask& task, JobControl& contro
             return failedOutcome(stage.name, "采集已停止");
         }
         stage.run(work, context);
-        // a blocked item stops here: its later requests would only meet the block too
-        if (work.signals.sign != BlockSign::None) {
+        // a blocked item stops here: its later requests would only meet the block too; a failed one, because its
+        // later stages would only log work on data it does not have
+        if (work.signals.sign != BlockSign::None || work.failure) {
             break;
         }
     }
