@@ -65,10 +65,15 @@ void dynamicStage(ItemWork& record, const StageContext& context) {
     // a timed-out request has no body, unlike fetchPage's time-out sentence
     web::FetchResult answer = web::fetchPageResult(request);
     noteRefusal(answer, record);
-    if (!answer.ok() && answer.failure != web::FetchFailure::Cancelled && record.signals.sign == BlockSign::None) {
+    // an answer without a stock is an error page in place of the data (a mall item's stock is on its page)
+    const bool lacksStock = answer.ok() && !record.isMall && !text::containsText(answer.body, "stock\":") &&
+                            !text::containsText(answer.body, "sellableQuantity\":");
+    if ((!answer.ok() && answer.failure != web::FetchFailure::Cancelled && record.signals.sign == BlockSign::None) ||
+        lacksStock) {
         // a row without stock, location and SKUs would list the item as sold out: the item fails and stays listed
         const ItemTask& task = context.task;
-        record.noteFailure("dynamic", "库存、所在地和销售属性未取到：" + web::describeFailure(answer));
+        const std::string cause = lacksStock ? "答复中没有库存：" + answer.host : web::describeFailure(answer);
+        record.noteFailure("dynamic", "库存、所在地和销售属性未取到：" + cause);
         task.logLine("线程：" + number(task.workerIndex) + " 第：" + number(task.itemNumber) + "/" +
                      number(task.total) + " 个宝贝 获取失败：" + record.failure->cause);
         return;

@@ -160,6 +160,7 @@ TEST(ConcurrentJobStop, AStopCancelsTheRequestsInFlightAndEndsTheJobAtOnce) {
 TEST(ConcurrentJobPause, APauseLetsTheRequestsInFlightFinishAndStartsNoOther) {
     marketsim::CannedResponse slow;
     slow.delay = std::chrono::milliseconds(400);
+    slow.body = R"({"data":{"dynStock":{"stock":        "5","sellableQuantity":5}}})";
     SimJob f(slow);
     f.start();
     ASSERT_TRUE(f.bothWorkersInDynamicData());

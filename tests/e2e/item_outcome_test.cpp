@@ -80,11 +80,11 @@ std::string describe(const Collected& run) {
     return "\nout:\n" + run.result.out.substr(0, 3000) + "\nerr:\n" + run.result.err.substr(0, 3000);
 }
 
-// Faults that leave a request without an answer to read.
-const FaultKind kLostAnswers[] = {FaultKind::Reset, FaultKind::CutBody, FaultKind::Garbage};
+// Faults that leave the dynamic data without a stock: no answer to read, or an error page in its place.
+const FaultKind kAnswersWithoutStock[] = {FaultKind::Reset, FaultKind::CutBody, FaultKind::Garbage, FaultKind::Html};
 
 TEST_F(ItemOutcomes, AnItemWithoutItsStockIsNotCollectedAndStaysListed) {
-    for (const FaultKind fault : kLostAnswers) {
+    for (const FaultKind fault : kAnswersWithoutStock) {
         SCOPED_TRACE(marketsim::faultKindName(fault));
         startSim({{"detailSkip", fault}});
         const itemlist::ItemRow row = rowOf(firstItem());
