@@ -1,6 +1,7 @@
 #include "app/net_settings.h"
 #include "app/profile_file.h"
 #include "app/settings_io.h"
+#include "collect/package_path.h"
 #include "marketsim/catalogue.h"
 #include "marketsim/roles.h"
 #include "package/csv_reader.h"
@@ -252,12 +253,14 @@ TEST_F(ConcurrentCollectionJobWindow, StartRefusalsShowTheirMessageAndStartNothi
         const char* name;
         std::size_t rows;
         std::string savePath;
-        const char8_t* message;
+        QString message;
     } cases[] = {
-        {"empty list", 0, "", u8"列表内没有待采集的宝贝，请先粘贴地址点添加到列表后再点开始采集！"},
+        {"empty list", 0, "", u8q(u8"列表内没有待采集的宝贝，请先粘贴地址点添加到列表后再点开始采集！")},
+        // the example is a folder of this system, the default one on the desktop
         {"missing save folder", 1, "/no/such/folder",
-         u8"下载配置中—默认保存位置 设置错误，请参照此形式设置： D:\\AAAABB"},
-        {"1001 rows", 1001, "", u8"每次采集数量不超过1000个，如超过，请按帮助拆分为几次分别采集！"},
+         u8q(u8"下载配置中—默认保存位置 设置错误，请参照此形式设置： ") + toQString(collect::desktopFolder()) +
+             u8q(u8"/Brivola生成数据包")},
+        {"1001 rows", 1001, "", u8q(u8"每次采集数量不超过1000个，如超过，请按帮助拆分为几次分别采集！")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -268,7 +271,7 @@ TEST_F(ConcurrentCollectionJobWindow, StartRefusalsShowTheirMessageAndStartNothi
         context->settings.setSavePath(c.savePath.empty() ? saveFolder.path().string() : c.savePath);
         messages.clear();
         tab()->generateButton()->click();
-        EXPECT_EQ(messages, (std::vector<ShownMessage>{{u8q(c.message), u8q(u8"提示")}}));
+        EXPECT_EQ(messages, (std::vector<ShownMessage>{{c.message, u8q(u8"提示")}}));
         expectControls(tab(), false);
         EXPECT_FALSE(jobs()->job().isRunning());
         EXPECT_FALSE(logHas(u8"开始下载"));
