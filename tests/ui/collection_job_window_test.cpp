@@ -305,9 +305,10 @@ TEST_F(ConcurrentCollectionJobWindow, ChangePathWritesThePackageWhereTheDialogCh
 
 TEST_F(ConcurrentCollectionJobWindow, AFailedWriteIsReportedWithoutACompletionWindowAndTheListKeepsEveryItem) {
     listItems(Catalogue::kShopOnePage, 2);
-    // a plain file where the package's folder should be: neither the CSV file nor its image folder can be made
-    const auto blocker = saveFolder.writeFile("blocker", "x");
-    jobs()->changePath(QString::fromStdString((blocker / "pack.csv").string()));
+    // a folder where the CSV file should be: the folder takes files (the check at the start passes), yet the
+    // package cannot be written at the end
+    std::filesystem::create_directory(saveFolder.path() / "pack.csv");
+    jobs()->changePath(QString::fromStdString((saveFolder.path() / "pack.csv").string()));
     QSignalSpy ended(jobs(), &JobController::jobEnded);
 
     generateThroughWizard();
@@ -397,8 +398,13 @@ TEST_F(ConcurrentCollectionJobWindow, TheWizardsChoicesReachThePackageAndEveryCo
     EXPECT_EQ(ruled, std::to_string(static_cast<long long>(std::llround(std::stod(plain) + 1000.4)))) << plain;
     EXPECT_TRUE(jobs()->wizardOptions().priceRuleOn);
     EXPECT_TRUE(jobs()->wizardOptions().swapImagesOn);
-    // a later confirm with every box clear leaves nothing of the earlier choices
-    EXPECT_EQ(runJob({}), plain);
+    // the wizard opens with them; a later confirm with every box cleared leaves nothing of the earlier choices
+    EXPECT_EQ(runJob([](WizardWindow* wizard) {
+                  EXPECT_TRUE(wizard->priceRuleBox()->isChecked());
+                  wizard->priceRuleBox()->setChecked(false);
+                  wizard->swapImagesBox()->setChecked(false);
+              }),
+              plain);
     EXPECT_FALSE(jobs()->wizardOptions().priceRuleOn);
     EXPECT_FALSE(jobs()->wizardOptions().swapImagesOn);
 }
