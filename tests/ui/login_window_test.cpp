@@ -9,10 +9,10 @@
 
 #include <QDateTime>
 #include <QGuiApplication>
-#include <QScreen>
 #include <QLabel>
 #include <QNetworkCookie>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 #include <QUrl>
