@@ -1,6 +1,9 @@
 #include "app/data_folder.h"
 
+#include <cerrno>
 #include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace fenwright::app {
@@ -73,6 +76,25 @@ fs::path defaultDataFolder(const fs::path& programFolder, const fs::path& instal
         }
     }
     return resolveDataFolder(std::nullopt, programFolder, environment);
+}
+
+std::optional<fs::path> browserProfileFolder(const fs::path& dataFolder) {
+    const fs::path folder = dataFolder / "browser";
+    std::error_code error;
+    fs::create_directories(dataFolder, error);
+    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
+        return std::nullopt;
+    }
+    // opened without following a link, so the mode is only ever changed on our own folder
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        return std::nullopt;
+    }
+    struct stat status {};
+    const bool owned = ::fstat(fd, &status) == 0 && status.st_uid == ::geteuid();
+    const bool ownerOnly = owned && ((status.st_mode & 07777) == 0700 || ::fchmod(fd, 0700) == 0);
+    ::close(fd);
+    return ownerOnly ? std::optional<fs::path>(folder) : std::nullopt;
 }
 
 } // namespace fenwright::app

@@ -38,4 +38,9 @@ std::filesystem::path defaultDataFolder(const std::filesystem::path& programFold
 // The folder "options" inside the data folder: the settings file and the category cache files.
 std::filesystem::path optionsFolder(const std::filesystem::path& dataFolder);
 
+// The folder "browser" inside the data folder, where the embedded browser keeps the seller's login across starts.
+// It holds the login, so it is made owner-only (0700), and made so again when it was not; none when that cannot
+// be done (a file or a symbolic link in its place, a folder of another user).
+std::optional<std::filesystem::path> browserProfileFolder(const std::filesystem::path& dataFolder);
+
 } // namespace fenwright::app

@@ -13,7 +13,7 @@ namespace {
 
 // The keys of section "DL_PIC" in file order with the values of a first start. The promotional tables, discount
 // price and mobile description boxes are ticked here although a file without them leaves them unticked; users
-// have always started that way.
+// have always started that way. The save location starts unset: the box shows its hint without holding it.
 constexpr std::pair<std::string_view, std::string_view> kFreshPictureKeys[] = {
     {checkBoxKey(CheckBox::downloadDescImages), kDownloadTicked},
     {kFallKey, "3"},
@@ -25,7 +25,7 @@ constexpr std::pair<std::string_view, std::string_view> kFreshPictureKeys[] = {
     {checkBoxKey(CheckBox::removePromotionalTables), kCheckTicked},
     {checkBoxKey(CheckBox::customSaleToStandard), kCheckUnticked},
     {checkBoxKey(CheckBox::latestPropertyMatching), kCheckUnticked},
-    {kSavePathKey, kSavePathHint},
+    {kSavePathKey, ""},
     {checkBoxKey(CheckBox::collectDiscountPrice), kCheckTicked},
     {checkBoxKey(CheckBox::removeMobileDescription), kCheckUnticked},
     {checkBoxKey(CheckBox::generateMobileDescription), kCheckTicked},

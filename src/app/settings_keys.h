@@ -29,7 +29,7 @@ inline constexpr std::string_view kDownloadUnticked = "假";
 inline constexpr std::string_view kCheckTicked = "1";
 inline constexpr std::string_view kCheckUnticked = "2";
 
-// What the "默认保存位置：" box shows until the user puts a folder there.
+// What the "默认保存位置：" box shows, greyed, while it is empty; never a value (older files stored it as one).
 inline constexpr std::string_view kSavePathHint = "复制路径粘贴在此，保存后生效！不设置默认保存在桌面！";
 
 } // namespace fenwright::app

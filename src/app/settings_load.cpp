@@ -26,6 +26,17 @@ int boundedNumber(const std::string& value, int fallback, int most) {
     return number <= most ? number : fallback;
 }
 
+// Older files hold the box's hint as the value, sometimes with a folder pasted after it: the hint alone means
+// "not set", a folder after it is what the user meant.
+std::string savePathSetting(std::string value) {
+    if (value.starts_with(kSavePathHint)) {
+        value.erase(0, kSavePathHint.size());
+        const std::size_t start = value.find_first_not_of(' ');
+        value.erase(0, start == std::string::npos ? value.size() : start);
+    }
+    return value;
+}
+
 JobPacing loadPacing(ProfileFile& file) {
     const JobPacing defaults;
     const auto read = [&file](std::string_view key) { return file.readString(kJobSection, key, ""); };
@@ -64,10 +75,7 @@ void loadSettings(ProfileFile& file, SettingsState& state) {
     }
 
     controls.replacementLink = file.readString(kPictureSection, kReplacementKey, "");
-    controls.savePath = file.readString(kPictureSection, kSavePathKey, "");
-    if (controls.savePath.empty()) {
-        controls.savePath = kSavePathHint;
-    }
+    controls.savePath = savePathSetting(file.readString(kPictureSection, kSavePathKey, ""));
 
     for (const CheckBox box : kOptionCheckBoxes) {
         const std::string value = file.readString(kPictureSection, checkBoxKey(box), "");

@@ -14,7 +14,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kBadSavePath = "下载配置中—默认保存位置 设置错误，请参照此形式设置： D:\\AAAABB";
+// followed by an example of this system's own: the default folder, a path the user can copy
+constexpr const char* kBadSavePath = "下载配置中—默认保存位置 设置错误，请参照此形式设置： ";
 constexpr const char* kBadFileName = "请检查文件名是否正确！";
 constexpr const char* kNoDesktopFolder = "无法创建数据包保存文件夹：";
 
@@ -79,6 +80,26 @@ std::string reservePackagePath(const std::string& folder, std::string seconds) {
     return folder + "csv" + seconds + ".csv";
 }
 
+// The folder a package goes into when none is chosen, in pathBoxText (ending in "/"): the "默认保存位置："
+// folder, or the default folder on the desktop, made when missing.
+PathChoice defaultFolderChoice(const std::string& savePathSetting, const std::string& desktopFolder) {
+    const std::string setting = text::trimBlanks(savePathSetting);
+    const std::string desktopDefault = withSlash(desktopFolder) + kDefaultFolderName;
+    std::error_code error;
+    // on this platform an absolute path plays the part of a drive-letter path
+    if (setting.empty() || setting.front() != '/') {
+        fs::create_directories(onDisk(desktopDefault), error);
+        if (!fs::is_directory(onDisk(desktopDefault), error)) {
+            return refuse(kNoDesktopFolder + desktopDefault, kPathBoxHint);
+        }
+        return accept(withSlash(desktopDefault));
+    }
+    if (!fs::is_directory(onDisk(setting), error)) {
+        return refuse(kBadSavePath + desktopDefault, kPathBoxHint);
+    }
+    return accept(withSlash(setting));
+}
+
 } // namespace
 
 PackageLocation locationOf(const std::string& packagePath) {
@@ -106,21 +127,18 @@ PathChoice choosePackagePath(std::string chosen) {
 
 PathChoice defaultPackagePath(const std::string& savePathSetting, const std::string& desktopFolder,
                               const std::string& unixSeconds) {
-    const std::string setting = text::trimBlanks(savePathSetting);
-    std::error_code error;
-    // on this platform an absolute path plays the part of a drive-letter path
-    if (setting.empty() || setting.front() != '/') {
-        const std::string folder = withSlash(desktopFolder) + kDefaultFolderName;
-        fs::create_directories(onDisk(folder), error);
-        if (!fs::is_directory(onDisk(folder), error)) {
-            return refuse(kNoDesktopFolder + folder, kPathBoxHint);
-        }
-        return accept(reservePackagePath(withSlash(folder), unixSeconds));
+    const PathChoice folder = defaultFolderChoice(savePathSetting, desktopFolder);
+    return folder.accepted ? accept(reservePackagePath(folder.pathBoxText, unixSeconds)) : folder;
+}
+
+PathChoice typedPackagePath(const std::string& typed, const std::string& savePathSetting,
+                            const std::string& desktopFolder) {
+    const std::string path = text::trimBlanks(typed);
+    if (path.empty() || path.front() == '/') {
+        return choosePackagePath(path);
     }
-    if (!fs::is_directory(onDisk(setting), error)) {
-        return refuse(kBadSavePath, kPathBoxHint);
-    }
-    return accept(reservePackagePath(withSlash(setting), unixSeconds));
+    const PathChoice folder = defaultFolderChoice(savePathSetting, desktopFolder);
+    return folder.accepted ? choosePackagePath(folder.pathBoxText + path) : folder;
 }
 
 std::string defaultPackageFolder(const std::string& savePathSetting, const std::string& desktopFolder) {

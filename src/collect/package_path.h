@@ -32,10 +32,16 @@ PathChoice choosePackagePath(std::string chosen);
 
 // The default path at start, from the "默认保存位置：" setting: a setting that is no absolute folder path (the hint
 // text included) means the "Brivola生成数据包" folder in the desktop folder, created when missing; an absolute
-// path must name an existing folder. ⟨unixSeconds⟩ gives the file name "csv" + ten digits + ".csv"; the name is
-// reserved by creating the package's image folder, and a name already taken moves on to the next second.
+// path must name an existing folder (the refusal's example is the desktop one). ⟨unixSeconds⟩ gives the file name "csv"
+// + ten digits + ".csv"; the name is reserved by creating the package's image folder, and a name already taken moves on
+// to the next second.
 PathChoice defaultPackagePath(const std::string& savePathSetting, const std::string& desktopFolder,
                               const std::string& unixSeconds);
+
+// A path typed into the path box: an absolute one as choosePackagePath takes it; one without a leading "/" (a bare
+// file name) inside the folder the default path would use, never the program's working folder.
+PathChoice typedPackagePath(const std::string& typed, const std::string& savePathSetting,
+                            const std::string& desktopFolder);
 
 // The folder defaultPackagePath puts a package into (ending in "/"), without making anything; empty when the
 // setting names no existing folder.

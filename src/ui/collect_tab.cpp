@@ -105,6 +105,8 @@ QWidget* CollectTab::buildListArea() {
     countRow->addWidget(m_count);
     countRow->addStretch(1);
     buttons->addLayout(countRow);
+    // seven buttons beside a list the tab's height leaves short: the usual spacing would push 停止 out at the bottom
+    buttons->setSpacing(3);
     for (const char8_t* caption :
          {u8"删除", u8"清空", u8"导入列表", u8"导出列表", u8"生成数据包", u8"暂停", u8"停止"}) {
         auto* button = new QPushButton(u8q(caption), area);

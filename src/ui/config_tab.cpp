@@ -1,6 +1,7 @@
 #include "ui/config_tab.h"
 
 #include "app/settings_io.h"
+#include "app/settings_keys.h"
 #include "app/settings_messages.h"
 #include "ui/pacing_group.h"
 #include "ui/qt_text.h"
@@ -191,6 +192,8 @@ QWidget* ConfigTab::buildOutputGroup() {
     auto* pathRow = new QHBoxLayout;
     pathRow->addWidget(new QLabel(u8q(u8"默认保存位置："), group));
     m_savePath = new QLineEdit(group);
+    // the hint is greyed text over an empty box: a path pasted in is the whole value
+    m_savePath->setPlaceholderText(toQString(app::kSavePathHint));
     pathRow->addWidget(m_savePath, 1);
     layout->addLayout(pathRow);
     connect(m_layout4, &QRadioButton::toggled, this, [this](bool on) {

@@ -1,20 +1,25 @@
 #include "ui/job_controller.h"
 
+#include "app/folder_check.h"
 #include "app/settings_state.h"
 #include "collect/job_factory.h"
 #include "collect/job_settings.h"
 #include "collect/package_path.h"
+#include "text/edge_text.h"
 #include "ui/collect_tab.h"
 #include "ui/completion_window.h"
 #include "ui/item_list_model.h"
 #include "ui/job_questions.h"
 #include "ui/qt_text.h"
+#include "ui/wizard_memory.h"
 #include "ui/wizard_window.h"
 
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTableView>
+#include <filesystem>
+#include <system_error>
 #include <utility>
 
 namespace fenwright::ui {
@@ -24,6 +29,16 @@ namespace {
 const char8_t* const kStopCaption = u8"是否将已完成的宝贝生成数据包！";
 const char8_t* const kStopText = u8"点< 是 >---中止并将已完成的宝贝生成数据包！\r\n\r\n点< 否 >---直接中止！\r\n\r\n"
                                  u8"点<取消>---不中止返回继续处理！";
+
+// The default path reserves its name by making the package's empty image folder; a start that goes no further
+// takes it away again, so nothing is left behind. A chosen path or an unfinished job's folder is not ours to remove.
+void releaseReservedFolder(const collect::PrepareResult& prepared, bool chosen) {
+    if (chosen || prepared.journal) {
+        return;
+    }
+    std::error_code error;
+    std::filesystem::remove(text::filePath(prepared.location.imageFolder()), error); // only when still empty
+}
 
 } // namespace
 
@@ -80,7 +95,8 @@ std::optional<collect::PackageRequest> JobController::packageRequest() {
     if (m_context.items.rowCount() == 0 || shown == toQString(collect::kPathBoxHint)) {
         return request;
     }
-    const collect::PathChoice choice = collect::choosePackagePath(toGbk(shown));
+    const collect::PathChoice choice =
+        collect::typedPackagePath(toGbk(shown), request.savePathSetting, collect::desktopFolder());
     m_tab.pathBox()->setText(toQString(choice.pathBoxText));
     if (!choice.accepted) {
         m_context.showMessage(toQString(choice.message), u8q(u8"提示"));
@@ -104,6 +120,7 @@ void JobController::generate() {
         m_tab.pathBox()->setText(toQString(prepared.location.packagePath));
     }
     if (!prepared.ready) {
+        releaseReservedFolder(prepared, request->chosen.has_value());
         if (!prepared.message.empty()) {
             m_context.showMessage(toQString(prepared.message), u8q(u8"提示"));
         }
@@ -121,10 +138,19 @@ void JobController::generate() {
     }
     // the wizard is asked before every job; "取消" or its close box leaves the prepared path for the next start
     WizardWindow wizard(m_context.hosts.pictureSpace, m_context.showMessage, m_tab.window());
+    wizard.showOptions(rememberedWizardOptions(m_context.settingsFile));
     if (wizard.exec() != QDialog::Accepted) {
+        releaseReservedFolder(prepared, request->chosen.has_value());
         return;
     }
     m_wizardOptions = wizard.options();
+    rememberWizardOptions(m_context.settingsFile, m_wizardOptions);
+    const std::filesystem::path folder = text::filePath(prepared.location.packageFolder);
+    if (const std::optional<std::string> problem = app::folderWriteProblem(folder.empty() ? "." : folder)) {
+        releaseReservedFolder(prepared, request->chosen.has_value());
+        m_context.showMessage(toQString(app::folderRefusalMessage(folder, *problem)), u8q(u8"提示"));
+        return;
+    }
     emit jobStarting();
     if (job().start(
             collect::takeJobSettings(m_context.settings, m_context.hosts, m_context.dataFolder, m_wizardOptions),

@@ -70,6 +70,10 @@ int main(int argc, char** argv) {
     fenwright::web::setNetConfig({net.caFile, net.resolve});
     fenwright::web::warmUpTrustStore();
     fenwright::ui::applyResolveToWebEngine(net.resolve);
+    // the seller's logins last across starts in an owner-only folder; without one they last for this run
+    if (const auto browserFolder = fenwright::app::browserProfileFolder(dataFolder)) {
+        fenwright::ui::setWebProfileFolder(*browserFolder);
+    }
 
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication application(argc, argv);

@@ -16,6 +16,22 @@
 
 namespace fenwright::ui {
 
+namespace {
+
+// A line shown after the window was sized takes its room from the wrapped question above it, whose first line
+// then goes out of sight: the window grows instead.
+void growToFit(QDialog& dialog) {
+    QLayout* layout = dialog.layout();
+    layout->activate();
+    const int needed =
+        layout->hasHeightForWidth() ? layout->totalHeightForWidth(dialog.width()) : layout->totalSizeHint().height();
+    if (dialog.height() < needed) {
+        dialog.resize(dialog.width(), needed);
+    }
+}
+
+} // namespace
+
 PageRangeDialog::PageRangeDialog(const itemlist::PageRangeQuestion& question, QWidget* parent)
     : QDialog(parent), m_lastPage(question.lastPage) {
     setWindowTitle(toQString(question.caption));
@@ -63,6 +79,7 @@ void PageRangeDialog::confirm() {
     if (!error.empty()) {
         m_message->setText(toQString(error));
         m_message->show();
+        growToFit(*this);
         return;
     }
     m_message->hide();

@@ -1,6 +1,9 @@
 #include "ui/skin.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QEvent>
+#include <QStyledItemDelegate>
 #include <algorithm>
 
 namespace fenwright::ui {
@@ -8,6 +11,30 @@ namespace fenwright::ui {
 namespace {
 // The base colours are warm; the start-up shift turns them into the program's usual cool blue.
 constexpr int kBaseHue = 24;
+
+// Gives every drop-down list, in whatever window, a list-style delegate: the menu-style one Qt uses by default
+// ignores the style sheet's selection colours and draws the highlighted entry white on white.
+class ComboListDelegates : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Polish) {
+            auto* combo = qobject_cast<QComboBox*>(watched);
+            if (combo && !qobject_cast<QStyledItemDelegate*>(combo->itemDelegate())) {
+                combo->setItemDelegate(new QStyledItemDelegate(combo));
+            }
+        }
+        return false;
+    }
+};
+
+void giveDropDownsListDelegates(QApplication& app) {
+    static ComboListDelegates* filter = nullptr;
+    if (filter == nullptr) {
+        filter = new ComboListDelegates(&app);
+        app.installEventFilter(filter);
+    }
+}
 } // namespace
 
 QColor Skin::shifted(const QColor& base, HsvShift shift) {
@@ -26,6 +53,7 @@ QColor Skin::colour(int hue, int saturation, int value) const {
 void Skin::adjustHsv(HsvShift shift) {
     m_shift = shift;
     if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        giveDropDownsListDelegates(*app);
         app->setStyleSheet(styleSheet());
     }
 }
@@ -60,7 +88,7 @@ QString Skin::styleSheet() const {
                "QLineEdit, QPlainTextEdit, QTextEdit, QComboBox, QTableView {"
                " background: white; border: 1px solid %6; border-radius: 2px; }"
                "QTableView { selection-background-color: %7; gridline-color: %1; }"
-               // the open list of a drop-down (drawn by a styled delegate, see config_tab.cpp): without its own
+               // the open list of a drop-down (drawn by a list-style delegate, given above): without its own
                // colours the highlighted entry is drawn blank
                "QComboBox QAbstractItemView { background: white; color: black; selection-background-color: %9;"
                " selection-color: white; outline: 0; }"

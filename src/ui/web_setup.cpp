@@ -50,21 +50,60 @@ void storeInJar(const QNetworkCookie& cookie, const QByteArray& value, std::int6
                                    true, expiry);
 }
 
+std::filesystem::path& profileFolder() {
+    static std::filesystem::path folder;
+    return folder;
+}
+
+// The browser's cookies the jar holds a copy of, so a logout can take back each one (all on the window's thread).
+QList<QNetworkCookie>& cookiesInJar() {
+    static QList<QNetworkCookie> cookies;
+    return cookies;
+}
+
 void copyCookieToJar(const QNetworkCookie& cookie) {
     storeInJar(cookie, cookie.value(), cookie.isSessionCookie() ? 0 : cookie.expirationDate().toSecsSinceEpoch());
+    cookiesInJar().removeIf([&cookie](const QNetworkCookie& held) { return held.hasSameIdentifier(cookie); });
+    cookiesInJar().append(cookie);
 }
 
 void dropCookieFromJar(const QNetworkCookie& cookie) {
     // The same cookie, already expired, replaces the jar's copy, which then no longer goes out.
     storeInJar(cookie, {}, 1);
+    cookiesInJar().removeIf([&cookie](const QNetworkCookie& held) { return held.hasSameIdentifier(cookie); });
+}
+
+QWebEngineProfile* makeProfile() {
+    const std::filesystem::path& folder = profileFolder();
+    if (folder.empty()) {
+        // No storage name: the profile keeps its cookies in memory for this run only.
+        return new QWebEngineProfile(QCoreApplication::instance());
+    }
+    auto* profile = new QWebEngineProfile(QStringLiteral("fenwright"), QCoreApplication::instance());
+    profile->setPersistentStoragePath(QString::fromStdString(folder.string()));
+    profile->setCachePath(QString::fromStdString((folder / "cache").string()));
+    profile->setPersistentCookiesPolicy(QWebEngineProfile::ForcePersistentCookies);
+    return profile;
 }
 
 } // namespace
 
+void setWebProfileFolder(const std::filesystem::path& folder) {
+    profileFolder() = folder;
+}
+
+void clearBrowserLogin() {
+    // the jar's copies go at once: the store reports its deletions later, and a job may start before then
+    const QList<QNetworkCookie> held = cookiesInJar();
+    for (const QNetworkCookie& cookie : held) {
+        dropCookieFromJar(cookie);
+    }
+    sharedWebProfile()->cookieStore()->deleteAllCookies();
+}
+
 QWebEngineProfile* sharedWebProfile() {
     static QWebEngineProfile* profile = [] {
-        // No storage name: the profile keeps its cookies in memory for this run only.
-        auto* created = new QWebEngineProfile(QCoreApplication::instance());
+        QWebEngineProfile* created = makeProfile();
         QObject::connect(created->cookieStore(), &QWebEngineCookieStore::cookieAdded, created, &copyCookieToJar);
         // An overwrite arrives as the old cookie removed, then the new one added.
         QObject::connect(created->cookieStore(), &QWebEngineCookieStore::cookieRemoved, created, &dropCookieFromJar);

@@ -17,7 +17,9 @@
 #include <QVBoxLayout>
 #include <QWebEngineView>
 #include <QtConcurrent/QtConcurrentRun>
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace fenwright::ui {
 
@@ -142,6 +144,32 @@ QWidget* WizardWindow::buildUploadTab() {
     return page;
 }
 
+void WizardWindow::showOptions(const package::WizardOptions& options) {
+    const std::pair<QCheckBox*, bool> boxes[] = {
+        {m_removeBrandWords, options.removeBrandWordsOn},
+        {m_hiddenLink, options.hiddenLinkOn},
+        {m_swapImages, options.swapImagesOn},
+        {m_brandToOther, options.brandToOtherOn},
+        {m_priceRule, options.priceRuleOn},
+        {m_upload, options.uploadOn},
+        {m_deleteProtected, options.deleteProtectedOn},
+        {m_public, options.pictureSpace.isPublic},
+        {m_watermark, options.pictureSpace.watermark},
+    };
+    for (const auto& [box, ticked] : boxes) {
+        box->setChecked(ticked);
+    }
+    if (options.priceRuleOn) {
+        m_operator->setCurrentIndex(std::max(0, m_operator->findText(toQString(options.priceOperator))));
+        m_amount->setText(QString::number(options.priceAmount, 'g', 15));
+        m_rounding->setCurrentText(toQString(options.priceRounding));
+    }
+    m_shownFolderId = options.pictureSpace.folderId;
+    if (options.uploadOn) {
+        refreshFolders();
+    }
+}
+
 void WizardWindow::enableUploadGroup(bool enabled) {
     for (QWidget* control : std::initializer_list<QWidget*>{m_deleteProtected, m_folders, m_public, m_watermark}) {
         control->setEnabled(enabled);
@@ -154,6 +182,9 @@ void WizardWindow::refreshFolders() {
         return;
     }
     m_refresh->setEnabled(false);
+    if (const int current = m_folders->currentIndex(); current >= 0 && current < static_cast<int>(m_folderIds.size())) {
+        m_shownFolderId = m_folderIds[static_cast<std::size_t>(current)];
+    }
     // the folder page is fetched off the window's thread; a closed window simply never receives the answer
     m_refreshing.setFuture(QtConcurrent::run([host = m_pictureSpaceHost] { return media::refreshFolders(host); }));
 }
@@ -164,7 +195,10 @@ void WizardWindow::showFolders(const media::PictureFolders& folders) {
     for (const std::string& name : folders.names) {
         m_folders->addItem(toQString(name));
     }
-    m_folders->setCurrentIndex(m_folders->count() > 0 ? 0 : -1);
+    const auto shown = std::find(m_folderIds.begin(), m_folderIds.end(), m_shownFolderId);
+    const bool found = !m_shownFolderId.empty() && shown != m_folderIds.end();
+    m_folders->setCurrentIndex(found ? static_cast<int>(shown - m_folderIds.begin())
+                                     : (m_folders->count() > 0 ? 0 : -1));
     m_refresh->setEnabled(m_upload->isChecked());
     emit foldersRefreshed();
 }

@@ -27,6 +27,10 @@ public:
     WizardWindow(std::string pictureSpaceHost, MessagePresenter showMessage, QWidget* parent = nullptr);
     ~WizardWindow() override;
 
+    // Sets the controls to options (the last confirmed ones); with the upload ticked the folder box is refreshed at
+    // once and shows options' folder when the picture space still has it.
+    void showOptions(const package::WizardOptions& options);
+
     // The options of the "确认" that closed the window.
     const package::WizardOptions& options() const { return m_options; }
 
@@ -66,6 +70,7 @@ private:
     MessagePresenter m_showMessage;
     package::WizardOptions m_options;
     std::vector<std::string> m_folderIds; // `folderIds`: the id of each entry of the folder box
+    std::string m_shownFolderId;          // the folder to select when the box is next filled
     QFutureWatcher<media::PictureFolders> m_refreshing;
 
     QTabWidget* m_tabs = nullptr;

@@ -1,6 +1,7 @@
 #include "app/data_folder.h"
 #include "temp_folder.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace fenwright::app {
@@ -54,6 +55,45 @@ TEST(DefaultDataFolder, TheInstalledProgramKeepsItsDataInTheUsersFolderEvenWhere
     EXPECT_EQ(defaultDataFolder(other, installed, user), other) << "a copy elsewhere keeps its own folder";
     EXPECT_EQ(defaultDataFolder(other, "", user), other);
     EXPECT_EQ(defaultDataFolder(installed, installed, {std::nullopt, std::nullopt}), installed);
+}
+
+// The browser folder holds the seller's login: owner-only whatever was there, and never through a link to a
+// folder elsewhere, whose mode is not ours to change.
+TEST(BrowserProfileFolder, IsOwnerOnlyOrNone) {
+    const struct {
+        const char* name;
+        std::function<void(const fs::path& data)> before;
+        bool made;
+    } cases[] = {
+        {"missing data folder", [](const fs::path&) {}, true},
+        {"a folder open to all",
+         [](const fs::path& data) {
+             fs::create_directories(data / "browser");
+             fs::permissions(data / "browser", fs::perms::all);
+         },
+         true},
+        {"a file in its place", [](const fs::path& data) { test::writeBytes(data / "browser", "x"); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempFolder folder;
+        const fs::path data = folder.path() / "data";
+        c.before(data);
+        const std::optional<fs::path> browser = browserProfileFolder(data);
+        EXPECT_EQ(browser.has_value(), c.made);
+        if (browser) {
+            EXPECT_EQ(*browser, data / "browser");
+            EXPECT_EQ(fs::status(*browser).permissions(), fs::perms::owner_all);
+        }
+    }
+    // a link to a folder elsewhere: refused, and that folder's mode left as it was
+    test::TempFolder folder;
+    fs::create_directories(folder.path() / "elsewhere");
+    fs::permissions(folder.path() / "elsewhere", fs::perms::all);
+    fs::create_directories(folder.path() / "data");
+    fs::create_directory_symlink(folder.path() / "elsewhere", folder.path() / "data" / "browser");
+    EXPECT_FALSE(browserProfileFolder(folder.path() / "data"));
+    EXPECT_EQ(fs::status(folder.path() / "elsewhere").permissions(), fs::perms::all);
 }
 
 } // namespace

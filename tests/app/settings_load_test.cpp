@@ -23,7 +23,7 @@ constexpr char kExpectedFreshFile[] = "[DL_PIC]\r\n"
                                       "qccx=1\r\n"
                                       "zdyzbb=2\r\n"
                                       "sssx=2\r\n"
-                                      "mrbc=复制路径粘贴在此，保存后生效！不设置默认保存在桌面！\r\n"
+                                      "mrbc=\r\n"
                                       "zhj=1\r\n"
                                       "sjmx=2\r\n"
                                       "zdsj=1\r\n"
@@ -70,7 +70,7 @@ TEST_F(SettingsLoad, FreshFileLoadsTheFirstStartState) {
     EXPECT_EQ(m_state.failureMode(), FailureMode::retryThenDelete);
     EXPECT_EQ(m_state.hyperlinkMode(), 2);
     EXPECT_EQ(m_state.replacementLink(), "");
-    EXPECT_EQ(m_state.savePath(), kSavePathHint);
+    EXPECT_EQ(m_state.savePath(), "");
     EXPECT_EQ(m_state.layoutChoice(), 5);
     EXPECT_EQ(m_state.packageLayout(), 5);
 }
@@ -102,9 +102,6 @@ int downloadTicked(const SettingsState& s) {
 }
 int downloadImages(const SettingsState& s) {
     return s.downloadDescImages();
-}
-int savePathIsHint(const SettingsState& s) {
-    return s.savePath() == kSavePathHint;
 }
 
 struct LoadCase {
@@ -143,15 +140,36 @@ TEST_F(SettingsLoad, OddValuesFollowTheLoadRules) {
         {"download 1 unticks (only 真 ticks)", "download", "1", downloadImages, 0},
         {"download missing ticks", "download", std::nullopt, downloadImages, 1},
         {"download empty unticks", "download", "", downloadTicked, 0},
-        {"mrbc empty shows the hint", "mrbc", "", savePathIsHint, 1},
-        {"mrbc missing shows the hint", "mrbc", std::nullopt, savePathIsHint, 1},
-        {"mrbc with a folder keeps it", "mrbc", "/home/seller/out", savePathIsHint, 0},
     };
     for (const auto& c : cases) {
         SettingsState state;
         writeFreshWith(c.key, c.value ? std::optional<std::string_view>(*c.value) : std::nullopt);
         loadSettings(m_profile, state);
         EXPECT_EQ(c.probe(state), c.expected) << c.name;
+    }
+}
+
+// The box's hint is never a save location: older files that stored it read as "not set", and a folder pasted
+// after it is the folder.
+TEST_F(SettingsLoad, SavePathIsTheFolderWithoutTheHint) {
+    const std::string hint(kSavePathHint);
+    const struct {
+        const char* name;
+        std::optional<std::string> value;
+        std::string expected;
+    } cases[] = {
+        {"empty", "", ""},
+        {"missing", std::nullopt, ""},
+        {"the hint alone", hint, ""},
+        {"a folder pasted after the hint", hint + " /home/seller/out", "/home/seller/out"},
+        {"a folder", "/home/seller/out", "/home/seller/out"},
+        {"a folder that merely holds the hint's words", "/home/seller/" + hint, "/home/seller/" + hint},
+    };
+    for (const auto& c : cases) {
+        SettingsState state;
+        writeFreshWith("mrbc", c.value ? std::optional<std::string_view>(*c.value) : std::nullopt);
+        loadSettings(m_profile, state);
+        EXPECT_EQ(state.savePath(), c.expected) << c.name;
     }
 }
 

@@ -84,9 +84,12 @@ TEST_F(SettingsSave, ReplacementLinkIsWrittenOnlyWhenLinksAreReplaced) {
     EXPECT_EQ(stored("DL_PIC", "qcllr"), "old");
 }
 
-TEST_F(SettingsSave, UntouchedHintIsStoredAsTheSavePath) {
+// An older file's hint is read as "not set", so the next save stores nothing in its place.
+TEST_F(SettingsSave, UnsetSavePathIsStoredEmptyNeverAsTheHint) {
+    writeFreshWith("mrbc", kSavePathHint);
+    loadSettings(m_profile, m_state);
     EXPECT_EQ(saveSettings(m_profile, m_state, m_messages), SaveOutcome::saved);
-    EXPECT_EQ(stored("DL_PIC", "mrbc"), kSavePathHint);
+    EXPECT_EQ(stored("DL_PIC", "mrbc"), "");
 }
 
 TEST_F(SettingsSave, NoFailureModeStopsAfterDownloadAndSavePath) {

@@ -335,17 +335,22 @@ TEST(CollectionJob, PrepareRefusesWithTheMessagesOfTheStartChecks) {
         {"1001 rows", 1001, "", "每次采集数量不超过1000个，如超过，请按帮助拆分为几次分别采集！"},
         {"1000 rows start", 1000, "", ""},
         {"hint text uses the desktop", 1, "复制路径粘贴在此，保存后生效！不设置默认保存在桌面！", ""},
+        // the example is a folder of this system: the default one on the desktop (DESKTOP below)
         {"missing folder", 1, "/nonexistent-fenwright-folder",
-         "下载配置中—默认保存位置 设置错误，请参照此形式设置： D:\\AAAABB"},
+         "下载配置中—默认保存位置 设置错误，请参照此形式设置： DESKTOP/Brivola生成数据包"},
     };
     for (const auto& c : cases) {
         JobFixture f;
         f.addRows(c.rows);
         PackageRequest request;
         request.savePathSetting = c.saveSetting;
+        std::string message = c.message;
+        if (const std::size_t at = message.find("DESKTOP"); at != std::string::npos) {
+            message.replace(at, 7, text::utf8ToGbk(f.desktop.path().string()));
+        }
         const PrepareResult result = f.job().prepare(request);
         EXPECT_EQ(result.ready, c.message.empty()) << c.name;
-        EXPECT_EQ(result.message, c.message) << c.name;
+        EXPECT_EQ(result.message, message) << c.name;
     }
 }
 
@@ -389,6 +394,43 @@ TEST(PackagePath, ChangeRules) {
             EXPECT_EQ(choice.message, "请检查文件名是否正确！");
         }
     }
+}
+
+// A name typed into the path box without a folder goes where the default package would, never into the program's
+// working folder; an absolute path stays as typed.
+TEST(PackagePath, TypedNameGoesIntoTheDefaultFolder) {
+    testsupport::TempDir desktop("fenwright-desktop");
+    testsupport::TempDir saveFolder("fenwright-save");
+    const std::string desktopText = text::utf8ToGbk(desktop.path().string());
+    const std::string saveText = text::utf8ToGbk(saveFolder.path().string());
+    const struct {
+        const char* name;
+        std::string typed;
+        std::string setting;
+        bool accepted;
+        std::string path; // the box afterwards
+    } cases[] = {
+        {"bare name, no setting", "店铺A", "", true, desktopText + "/Brivola生成数据包/店铺A.csv"},
+        {"bare name with its extension", "a.csv", saveText, true, saveText + "/a.csv"},
+        {"relative path", "sub/a.csv", saveText, true, saveText + "/sub/a.csv"},
+        {"absolute path", "/srv/pkg/a", saveText, true, "/srv/pkg/a.csv"},
+        {"blanks around", "  a  ", saveText, true, saveText + "/a.csv"},
+        {"no base name", ".csv", saveText, false, ""},
+    };
+    for (const auto& c : cases) {
+        const PathChoice choice = typedPackagePath(c.typed, c.setting, desktopText);
+        EXPECT_EQ(choice.accepted, c.accepted) << c.name;
+        EXPECT_EQ(choice.pathBoxText, c.path) << c.name;
+        if (c.accepted) {
+            EXPECT_EQ(choice.location.packagePath, c.path) << c.name;
+        }
+    }
+    EXPECT_TRUE(std::filesystem::is_directory(desktop.path() / u8"Brivola生成数据包"));
+    // a "默认保存位置：" folder that is gone refuses as the default path does
+    const PathChoice gone = typedPackagePath("a", "/nonexistent-fenwright-folder", desktopText);
+    EXPECT_FALSE(gone.accepted);
+    EXPECT_EQ(gone.message,
+              "下载配置中—默认保存位置 设置错误，请参照此形式设置： " + desktopText + "/Brivola生成数据包");
 }
 
 TEST(PackagePath, CancelledWizardKeepsTheComputedPathForTheNextStart) {

@@ -1,6 +1,7 @@
 #include "app/net_settings.h"
 #include "app/profile_file.h"
 #include "app/settings_io.h"
+#include "collect/package_path.h"
 #include "marketsim/catalogue.h"
 #include "marketsim/roles.h"
 #include "package/csv_reader.h"
@@ -252,12 +253,14 @@ TEST_F(ConcurrentCollectionJobWindow, StartRefusalsShowTheirMessageAndStartNothi
         const char* name;
         std::size_t rows;
         std::string savePath;
-        const char8_t* message;
+        QString message;
     } cases[] = {
-        {"empty list", 0, "", u8"列表内没有待采集的宝贝，请先粘贴地址点添加到列表后再点开始采集！"},
+        {"empty list", 0, "", u8q(u8"列表内没有待采集的宝贝，请先粘贴地址点添加到列表后再点开始采集！")},
+        // the example is a folder of this system, the default one on the desktop
         {"missing save folder", 1, "/no/such/folder",
-         u8"下载配置中—默认保存位置 设置错误，请参照此形式设置： D:\\AAAABB"},
-        {"1001 rows", 1001, "", u8"每次采集数量不超过1000个，如超过，请按帮助拆分为几次分别采集！"},
+         u8q(u8"下载配置中—默认保存位置 设置错误，请参照此形式设置： ") + toQString(collect::desktopFolder()) +
+             u8q(u8"/Brivola生成数据包")},
+        {"1001 rows", 1001, "", u8q(u8"每次采集数量不超过1000个，如超过，请按帮助拆分为几次分别采集！")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -268,7 +271,7 @@ TEST_F(ConcurrentCollectionJobWindow, StartRefusalsShowTheirMessageAndStartNothi
         context->settings.setSavePath(c.savePath.empty() ? saveFolder.path().string() : c.savePath);
         messages.clear();
         tab()->generateButton()->click();
-        EXPECT_EQ(messages, (std::vector<ShownMessage>{{u8q(c.message), u8q(u8"提示")}}));
+        EXPECT_EQ(messages, (std::vector<ShownMessage>{{c.message, u8q(u8"提示")}}));
         expectControls(tab(), false);
         EXPECT_FALSE(jobs()->job().isRunning());
         EXPECT_FALSE(logHas(u8"开始下载"));
@@ -302,9 +305,10 @@ TEST_F(ConcurrentCollectionJobWindow, ChangePathWritesThePackageWhereTheDialogCh
 
 TEST_F(ConcurrentCollectionJobWindow, AFailedWriteIsReportedWithoutACompletionWindowAndTheListKeepsEveryItem) {
     listItems(Catalogue::kShopOnePage, 2);
-    // a plain file where the package's folder should be: neither the CSV file nor its image folder can be made
-    const auto blocker = saveFolder.writeFile("blocker", "x");
-    jobs()->changePath(QString::fromStdString((blocker / "pack.csv").string()));
+    // a folder where the CSV file should be: the folder takes files (the check at the start passes), yet the
+    // package cannot be written at the end
+    std::filesystem::create_directory(saveFolder.path() / "pack.csv");
+    jobs()->changePath(QString::fromStdString((saveFolder.path() / "pack.csv").string()));
     QSignalSpy ended(jobs(), &JobController::jobEnded);
 
     generateThroughWizard();
@@ -394,8 +398,13 @@ TEST_F(ConcurrentCollectionJobWindow, TheWizardsChoicesReachThePackageAndEveryCo
     EXPECT_EQ(ruled, std::to_string(static_cast<long long>(std::llround(std::stod(plain) + 1000.4)))) << plain;
     EXPECT_TRUE(jobs()->wizardOptions().priceRuleOn);
     EXPECT_TRUE(jobs()->wizardOptions().swapImagesOn);
-    // a later confirm with every box clear leaves nothing of the earlier choices
-    EXPECT_EQ(runJob({}), plain);
+    // the wizard opens with them; a later confirm with every box cleared leaves nothing of the earlier choices
+    EXPECT_EQ(runJob([](WizardWindow* wizard) {
+                  EXPECT_TRUE(wizard->priceRuleBox()->isChecked());
+                  wizard->priceRuleBox()->setChecked(false);
+                  wizard->swapImagesBox()->setChecked(false);
+              }),
+              plain);
     EXPECT_FALSE(jobs()->wizardOptions().priceRuleOn);
     EXPECT_FALSE(jobs()->wizardOptions().swapImagesOn);
 }

@@ -7,13 +7,19 @@
 #include "web/cookie_jar.h"
 #include "web/net_config.h"
 
+#include <QDateTime>
+#include <QGuiApplication>
+#include <QLabel>
 #include <QNetworkCookie>
+#include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 #include <QUrl>
 #include <QWebEngineCookieStore>
 #include <QWebEngineProfile>
 #include <QWebEngineView>
+#include <filesystem>
 #include <gtest/gtest.h>
 
 namespace fenwright::ui::testing {
@@ -29,7 +35,6 @@ TEST(LoginWindow, LoadsTheLoginPageOverHttpsAndSharesItsCookies) {
 
     LoginWindow window(sim.roleUrl("login", true));
     EXPECT_EQ(window.size(), QSize(596, 471));
-    EXPECT_EQ(window.pos(), QPoint(50, 50));
     QSignalSpy loaded(window.browser(), &QWebEngineView::loadFinished);
     window.show();
 
@@ -43,6 +48,60 @@ TEST(LoginWindow, LoadsTheLoginPageOverHttpsAndSharesItsCookies) {
     EXPECT_NE(web::CookieJar::instance().cookiesFor(itemPage).find("_tb_token_=simtoken42"), std::string::npos);
     EXPECT_EQ(web::CookieJar::instance().cookiesFor(sim.roleUrl("item") + "/item.htm"), "");
     web::CookieJar::instance().clear();
+}
+
+// Opened from the main window it stands over it, not in a corner of the screen, and the security notice shows its
+// three lines whole.
+TEST(LoginWindow, OpensCentredOnItsParentWithTheWholeNote) {
+    // off the screen's centre, so a window centred on the screen instead would miss
+    QWidget parent;
+    parent.setGeometry(QGuiApplication::primaryScreen()->availableGeometry().adjusted(100, 80, 0, 0));
+    parent.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&parent));
+    LoginWindow window("", &parent);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const QPoint offset = window.geometry().center() - parent.geometry().center();
+    EXPECT_LE(offset.manhattanLength(), 4) << offset.x() << "," << offset.y();
+    const QLabel* note = window.noteLabel();
+    EXPECT_GE(note->height(), note->heightForWidth(note->width()));
+    EXPECT_GE(note->height(), 3 * note->fontMetrics().lineSpacing());
+    EXPECT_TRUE(window.rect().contains(QRect(note->mapTo(&window, QPoint(0, 0)), note->size())));
+}
+
+// The profile keeps the login on disk for the next start, owner-only, and "退出登陆" ends it: the browser's cookies
+// go and so do the transports' copies, at once, so a job started right after sends no session.
+TEST(LoginWindow, LoginLastsOnDiskUntilLogOut) {
+    QWebEngineProfile* profile = sharedWebProfile();
+    EXPECT_FALSE(profile->isOffTheRecord());
+    EXPECT_EQ(profile->persistentCookiesPolicy(), QWebEngineProfile::ForcePersistentCookies);
+    const std::filesystem::path folder = profile->persistentStoragePath().toStdString();
+    EXPECT_EQ(folder.filename(), "browser");
+    EXPECT_EQ(std::filesystem::status(folder).permissions(), std::filesystem::perms::owner_all);
+
+    web::CookieJar::instance().clear();
+    LoginWindow window("");
+    QSignalSpy blank(window.browser(), &QWebEngineView::loadFinished);
+    ASSERT_TRUE(waitUntil([&] { return !blank.isEmpty(); }, 30000));
+    QWebEngineCookieStore* store = profile->cookieStore();
+    QSignalSpy removed(store, &QWebEngineCookieStore::cookieRemoved);
+    const QUrl origin(QStringLiteral("https://login.sim.test/"));
+    const std::string request = "https://login.sim.test/member/";
+    for (const char* name : {"cookie2", "_tb_token_"}) {
+        QNetworkCookie cookie(name, "kept");
+        cookie.setPath(QStringLiteral("/"));
+        cookie.setExpirationDate(QDateTime::currentDateTimeUtc().addDays(30));
+        store->setCookie(cookie, origin);
+    }
+    ASSERT_TRUE(waitUntil([&] {
+        const std::string sent = web::CookieJar::instance().cookiesFor(request);
+        return sent.find("cookie2=kept") != std::string::npos && sent.find("_tb_token_=kept") != std::string::npos;
+    }));
+
+    window.logoutButton()->click();
+    EXPECT_EQ(web::CookieJar::instance().cookiesFor(request), "");
+    EXPECT_TRUE(waitUntil([&] { return removed.size() >= 2; }));
+    EXPECT_EQ(web::CookieJar::instance().cookiesFor(request), "");
 }
 
 TEST(LoginWindow, RefusesACertificateThatDoesNotChainToTheCaFile) {

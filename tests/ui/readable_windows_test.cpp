@@ -3,13 +3,20 @@
 #include "ui/collect_tab.h"
 #include "ui/config_tab.h"
 #include "ui/log_box.h"
+#include "ui/page_range_dialog.h"
 #include "ui/qt_text.h"
+#include "ui/wizard_window.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScrollArea>
@@ -17,7 +24,10 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
+#include <QTreeView>
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <map>
 
 namespace fenwright::ui::testing {
@@ -65,12 +75,31 @@ protected:
         QTest::qWait(50);
     }
     QScrollArea* configScroll() const { return window->configTab()->findChild<QScrollArea*>(); }
+    void expectReadableWhenOpen(QComboBox* box);
 
     testsupport::TempDir data{"fenwright-ui"};
 };
 
+// Every drop-down of the program, not only the settings' one: the wizard's boxes are made elsewhere.
 TEST_F(ReadableWindows, EveryEntryOfTheOpenDropDownIsReadableAlsoWhenHighlighted) {
-    QComboBox* box = window->configTab()->failureBox();
+    WizardWindow wizard("", {}, window.get());
+    wizard.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&wizard));
+    const struct {
+        const char* name;
+        QComboBox* box;
+    } cases[] = {
+        {"fall", window->configTab()->failureBox()},
+        {"wizard operator", wizard.operatorBox()},
+        {"wizard rounding", wizard.roundingBox()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        expectReadableWhenOpen(c.box);
+    }
+}
+
+void ReadableWindows::expectReadableWhenOpen(QComboBox* box) {
     box->showPopup();
     QAbstractItemView* view = box->view();
     ASSERT_TRUE(waitUntil([&] { return view->isVisible(); }));
@@ -166,6 +195,82 @@ TEST_F(ReadableWindows, QtsOwnDialogTextsAreChinese) {
                     QMessageBox::Ok | QMessageBox::Cancel | QMessageBox::Save);
     EXPECT_EQ(box.button(QMessageBox::Cancel)->text(), u8q(u8"取消"));
     EXPECT_EQ(box.button(QMessageBox::Save)->text(), u8q(u8"保存"));
+}
+
+// The file dialog of "更改" over a folder with a subfolder: Qt's catalogue has no word for a folder's type and the
+// system locale writes English dates; every column is wide enough for what it shows.
+TEST_F(ReadableWindows, TheFileDialogSpeaksChineseAndItsColumnsFit) {
+    std::filesystem::create_directory(data.path() / u8"宝贝图片");
+    data.writeFile("csv1700000000.csv", std::string(2048, 'x'));
+    QFileDialog dialog(window.get(), u8q(u8"更改"), QString::fromStdString(data.path().string()),
+                       u8q(u8"逗号分隔符文件(*.csv)"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setViewMode(QFileDialog::Detail);
+    dialog.show();
+    auto* view = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+    ASSERT_NE(view, nullptr);
+    const auto row = [&](const QString& name) {
+        for (int at = 0; at < view->model()->rowCount(view->rootIndex()); ++at) {
+            if (view->model()->index(at, 0, view->rootIndex()).data().toString() == name) {
+                return at;
+            }
+        }
+        return -1;
+    };
+    ASSERT_TRUE(
+        waitUntil([&] { return row(u8q(u8"宝贝图片")) >= 0 && row(QStringLiteral("csv1700000000.csv")) >= 0; }));
+    QTest::qWait(100);
+    const int folder = row(u8q(u8"宝贝图片"));
+    EXPECT_EQ(view->model()->index(folder, 2, view->rootIndex()).data().toString(), u8q(u8"文件夹"));
+    const QString date = view->model()->index(folder, 3, view->rootIndex()).data().toString();
+    EXPECT_EQ(date,
+              QLocale(QLocale::Chinese, QLocale::China)
+                  .toString(QFileInfo(QString::fromStdString((data.path() / u8"宝贝图片").string())).lastModified(),
+                            QLocale::ShortFormat));
+    for (const int shown : {folder, row(QStringLiteral("csv1700000000.csv"))}) {
+        for (int column = 1; column < 4; ++column) {
+            const QString text = view->model()->index(shown, column, view->rootIndex()).data().toString();
+            SCOPED_TRACE(text.toStdString());
+            EXPECT_GE(view->columnWidth(column), view->fontMetrics().horizontalAdvance(text));
+        }
+    }
+    dialog.close();
+}
+
+// The seven list buttons stand whole beside the list at the start size, 停止 at the bottom included.
+TEST_F(ReadableWindows, TheListButtonsStandWholeBesideTheList) {
+    window->tabs()->setCurrentWidget(window->collectTab());
+    QTest::qWait(50);
+    QPushButton* stop = window->collectTab()->stopButton();
+    const QWidget* area = stop->parentWidget();
+    EXPECT_LE(stop->geometry().bottom(), area->rect().bottom());
+    EXPECT_GE(stop->height(), stop->minimumSizeHint().height());
+}
+
+// The page-range window showing its error line keeps the whole question above it in view.
+TEST_F(ReadableWindows, ThePageRangeErrorLineLeavesTheQuestionWhole) {
+    const itemlist::PageRangeQuestion question{
+        "待列出宝贝数量太多！",
+        "一次性列出宝贝太多有可能引起淘宝锁定IP！请输入本次列出的宝贝的起始和结尾页码！建议间隔不超过35页！\r\n", 48,
+        std::string()};
+    PageRangeDialog range(question, window.get());
+    range.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&range));
+    const QList<QLineEdit*> boxes = range.findChildren<QLineEdit*>();
+    ASSERT_EQ(boxes.size(), 2);
+    boxes[0]->setText(QStringLiteral("30"));
+    boxes[1]->setText(QStringLiteral("2"));
+    range.findChild<QPushButton*>()->click();
+    QTest::qWait(50);
+    const QList<QLabel*> labels = range.findChildren<QLabel*>();
+    ASSERT_FALSE(labels.isEmpty());
+    QLabel* text = labels.front();
+    ASSERT_TRUE(text->wordWrap());
+    EXPECT_GE(text->height(), text->heightForWidth(text->width()));
+    EXPECT_TRUE(std::any_of(labels.begin(), labels.end(), [](QLabel* label) {
+        return label->isVisible() && label->text().contains(u8q(u8"请修改"));
+    }));
+    range.hide();
 }
 
 } // namespace

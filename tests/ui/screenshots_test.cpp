@@ -8,6 +8,7 @@
 #include "support/temp_dir.h"
 #include "ui/collect_tab.h"
 #include "ui/completion_window.h"
+#include "ui/config_tab.h"
 #include "ui/job_controller.h"
 #include "ui/login_window.h"
 #include "ui/min_commission_dialog.h"
@@ -23,12 +24,17 @@
 #include "web/net_config.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPixmap>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTableView>
@@ -58,6 +64,17 @@ protected:
         QTest::qWait(waitMilliseconds);
         const QString file = folder + QStringLiteral("/%1@%2x.png").arg(name, scale);
         EXPECT_TRUE(shown->grab().save(file)) << file.toStdString();
+    }
+
+    // What the X server shows of a window (frame and popups included), as a seller sees it; a widget's own grab
+    // repaints it and may not match. Falls back to the widget's grab where there is no screen to read.
+    void saveScreen(const QRect& area, QWidget* fallback, const QString& name) {
+        const QString file = folder + QStringLiteral("/%1@%2x.png").arg(name, scale);
+        QScreen* screen = QGuiApplication::primaryScreen();
+        QPixmap shot = QGuiApplication::platformName() == QStringLiteral("xcb")
+                           ? screen->grabWindow(0, area.x(), area.y(), area.width(), area.height())
+                           : fallback->grab();
+        EXPECT_TRUE(shot.save(file)) << file.toStdString();
     }
 
     QString folder;
@@ -92,6 +109,8 @@ TEST_F(Screenshots, EveryWindow) {
         // the windows over the main window close before it
         LoginWindow login(sim.roleUrl("login", true), window.get());
         save(&login, QStringLiteral("05-login"), 1500);
+        // where the window manager put it: over the main window's middle
+        saveScreen(window->frameGeometry().united(login.frameGeometry()), &login, QStringLiteral("05-login-placed"));
         login.close();
 
         itemlist::PageRangeQuestion question{
@@ -101,6 +120,11 @@ TEST_F(Screenshots, EveryWindow) {
             48, std::string()};
         PageRangeDialog range(question, window.get());
         save(&range, QStringLiteral("06-page-range"));
+        // with its error line, which must not push the question's first line out of the window
+        range.findChildren<QLineEdit*>().at(0)->setText(QStringLiteral("30"));
+        range.findChildren<QLineEdit*>().at(1)->setText(QStringLiteral("2"));
+        range.findChild<QPushButton*>()->click();
+        save(&range, QStringLiteral("06-page-range-error"));
         range.hide();
 
         MinCommissionDialog minimum(0, window.get());
@@ -149,6 +173,54 @@ TEST_F(Screenshots, WizardTabs) {
         wizard.tabs()->setCurrentIndex(tab);
         save(&wizard, QLatin1String(names[tab]), 1000);
     }
+    web::setNetConfig({});
+}
+
+// An open drop-down list with its second entry highlighted, and the file dialog of "更改" over a folder with a
+// subfolder and a package, both read from the screen under the window manager: the highlighted entry must be
+// legible and the dialog's words Chinese, its columns wide enough for their contents.
+TEST_F(Screenshots, OpenDropDownAndFileDialog) {
+    testsupport::SimFixture sim{{}, app::freshSettingsText()};
+    const auto net = app::loadNetSettings(app::ProfileFile(sim.optionsFile()));
+    web::setNetConfig({net.caFile, net.resolve});
+    startProgram(sim.dataDir());
+    window->tabs()->setCurrentIndex(1);
+    save(window.get(), QStringLiteral("19-main-settings"), 500);
+    const auto openList = [this](QComboBox* box, const QString& name) {
+        box->showPopup();
+        QWidget* popup = box->view()->window();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(popup));
+        box->view()->setCurrentIndex(box->model()->index(1, 0));
+        QTest::qWait(500);
+        const QRect comboArea(box->mapToGlobal(QPoint(0, 0)), box->size());
+        saveScreen(popup->frameGeometry().united(comboArea).adjusted(-20, -20, 20, 20), popup, name);
+        box->hidePopup();
+    };
+    openList(window->configTab()->failureBox(), QStringLiteral("19-drop-down-settings"));
+    {
+        WizardWindow wizard(sim.roleUrl("pictureSpace"), {}, window.get());
+        wizard.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&wizard));
+        openList(wizard.operatorBox(), QStringLiteral("19-drop-down-wizard"));
+    }
+
+    // the dialog closes before the window that is its parent
+    testsupport::TempDir files{"fenwright-shot-files"};
+    {
+        std::filesystem::create_directory(files.path() / u8"宝贝图片");
+        files.writeFile("csv1700000000.csv", std::string(2048, 'x'));
+        QFileDialog dialog(window.get(), u8q(u8"更改"), QString::fromStdString(files.path().string()),
+                           u8q(u8"逗号分隔符文件(*.csv)"));
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setViewMode(QFileDialog::Detail);
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        QTest::qWait(1500);
+        saveScreen(dialog.frameGeometry(), &dialog, QStringLiteral("20-file-dialog"));
+        dialog.close();
+    }
+    window.reset();
+    context.reset();
     web::setNetConfig({});
 }
 

@@ -50,7 +50,8 @@ TEST_F(StartupAndSettings, FirstStartWritesTheFreshFileAndShowsItsDefaults) {
     EXPECT_TRUE(config->hyperlinkButton(2)->isChecked());
     EXPECT_TRUE(config->layoutButton(5)->isChecked());
     EXPECT_FALSE(config->layoutButton(4)->isChecked());
-    EXPECT_EQ(config->savePathBox()->text(), u8q(u8"复制路径粘贴在此，保存后生效！不设置默认保存在桌面！"));
+    EXPECT_EQ(config->savePathBox()->text(), QString());
+    EXPECT_EQ(config->savePathBox()->placeholderText(), u8q(u8"复制路径粘贴在此，保存后生效！不设置默认保存在桌面！"));
 
     EXPECT_EQ(window->windowTitle(), u8q(u8"Brivola淘宝店铺Fenwright V3.63"));
     EXPECT_EQ(window->width(), 900);
@@ -90,7 +91,7 @@ TEST_F(StartupAndSettings, SaveWithFallSevenStopsAfterDownloadAndSavePath) {
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].text, u8q(u8"请设置图片下载失败处理方式"));
     EXPECT_EQ(readKey("download"), "真");
-    EXPECT_EQ(readKey("mrbc"), "复制路径粘贴在此，保存后生效！不设置默认保存在桌面！");
+    EXPECT_EQ(readKey("mrbc"), "");
     EXPECT_EQ(readKey("fall"), "7");
     EXPECT_EQ(readKey("zly"), "2");
 }

@@ -2,7 +2,9 @@
 #include "app/profile_file.h"
 #include "program_fixture.h"
 #include "support/sim_fixture.h"
+#include "support/temp_dir.h"
 #include "ui/qt_text.h"
+#include "ui/wizard_memory.h"
 #include "ui/wizard_window.h"
 #include "web/cookie_jar.h"
 #include "web/net_config.h"
@@ -189,6 +191,72 @@ TEST_F(WizardWindowTest, RefreshFillsTheFolderBoxFromTheBrowsersLoginAndConfirmK
     EXPECT_EQ(options.priceAmount, 0.0); // text that is no number counts as 0
     EXPECT_EQ(options.priceRounding, "");
     EXPECT_FALSE(options.cancelled);
+}
+
+// The seller enters the price rule and the upload once: the next wizard, in this run or after a restart (the
+// options live in the settings file), opens with them, the picture-space folder chosen again once the box is
+// filled. A confirm with an option off replaces the set whole: nothing of the earlier price rule comes back.
+TEST_F(WizardWindowTest, OpensWithTheOptionsLastConfirmedAndAConfirmReplacesThemWhole) {
+    testsupport::TempDir data("fenwright-wizard");
+    app::ProfileFile settings(data.path() / "options.ini");
+    const auto reopen = [&] {
+        wizard = std::make_unique<WizardWindow>(sim.roleUrl("pictureSpace"), [](const QString&, const QString&) {});
+        QSignalSpy refreshed(wizard.get(), &WizardWindow::foldersRefreshed);
+        wizard->showOptions(rememberedWizardOptions(app::ProfileFile(settings.path())));
+        wizard->show();
+        if (wizard->uploadBox()->isChecked()) {
+            ASSERT_TRUE(waitUntil([&] { return !refreshed.isEmpty(); }, 30000));
+        }
+    };
+    const auto confirmAndRemember = [&] {
+        wizard->confirmButton()->click();
+        ASSERT_EQ(wizard->result(), QDialog::Accepted);
+        ASSERT_TRUE(rememberWizardOptions(settings, wizard->options()));
+    };
+
+    logInThroughTheBrowser();
+    wizard->uploadBox()->setChecked(true);
+    refresh();
+    wizard->folderBox()->setCurrentIndex(2);
+    wizard->watermarkBox()->setChecked(true);
+    wizard->removeBrandWordsBox()->setChecked(true);
+    wizard->swapImagesBox()->setChecked(true);
+    wizard->priceRuleBox()->setChecked(true);
+    wizard->operatorBox()->setCurrentIndex(2);
+    wizard->amountEdit()->setText(QStringLiteral("1.25"));
+    wizard->roundingBox()->setCurrentIndex(0);
+    confirmAndRemember();
+
+    reopen();
+    EXPECT_TRUE(wizard->removeBrandWordsBox()->isChecked());
+    EXPECT_TRUE(wizard->swapImagesBox()->isChecked());
+    EXPECT_FALSE(wizard->hiddenLinkBox()->isChecked());
+    EXPECT_FALSE(wizard->brandToOtherBox()->isChecked());
+    EXPECT_TRUE(wizard->priceRuleBox()->isChecked());
+    EXPECT_EQ(wizard->operatorBox()->currentText(), u8q(u8"乘"));
+    EXPECT_EQ(wizard->amountEdit()->text(), QStringLiteral("1.25"));
+    EXPECT_EQ(wizard->roundingBox()->currentText(), u8q(u8"元以下四舍五入"));
+    EXPECT_TRUE(wizard->uploadBox()->isChecked());
+    EXPECT_TRUE(wizard->refreshButton()->isEnabled());
+    EXPECT_EQ(wizard->folderBox()->currentText(), u8q(u8"活动&促销"));
+    EXPECT_TRUE(wizard->watermarkBox()->isChecked());
+    EXPECT_FALSE(wizard->publicBox()->isChecked());
+    // the reopened wizard confirms the same options, cookies read afresh from the login
+    confirmAndRemember();
+    EXPECT_EQ(wizard->options().pictureSpace.folderId, "1003");
+    EXPECT_EQ(wizard->options().priceAmount, 1.25);
+
+    reopen();
+    wizard->priceRuleBox()->setChecked(false);
+    wizard->uploadBox()->setChecked(false);
+    confirmAndRemember();
+    reopen();
+    EXPECT_TRUE(wizard->removeBrandWordsBox()->isChecked());
+    EXPECT_FALSE(wizard->priceRuleBox()->isChecked());
+    EXPECT_EQ(wizard->amountEdit()->text(), QString());
+    EXPECT_EQ(wizard->operatorBox()->currentText(), u8q(u8"加"));
+    EXPECT_FALSE(wizard->uploadBox()->isChecked());
+    EXPECT_FALSE(wizard->watermarkBox()->isChecked());
 }
 
 TEST_F(WizardWindowTest, CancelAndTheCloseBoxBothRejectTheWindow) {
