@@ -144,6 +144,11 @@ void JobController::togglePause() {
 }
 
 void JobController::stop() {
+    // without a job, "停止" is the running crawl's
+    if (!job().isRunning()) {
+        m_context.intake.stop();
+        return;
+    }
     QMessageBox question(QMessageBox::Question, u8q(kStopCaption), u8q(kStopText),
                          QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, m_tab.window());
     question.button(QMessageBox::Yes)->setText(u8q(u8"是"));
