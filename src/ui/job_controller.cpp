@@ -4,6 +4,7 @@
 #include "collect/job_factory.h"
 #include "collect/job_settings.h"
 #include "collect/package_path.h"
+#include "ui/block_question.h"
 #include "ui/collect_tab.h"
 #include "ui/completion_window.h"
 #include "ui/item_list_model.h"
@@ -71,6 +72,10 @@ CompletionWindow* JobController::completionWindow() const {
     return m_completion.data();
 }
 
+BlockQuestion* JobController::blockQuestion() const {
+    return m_blockQuestion.data();
+}
+
 std::optional<collect::PackageRequest> JobController::packageRequest() {
     collect::PackageRequest request{std::nullopt, m_context.settings.savePath(),
                                     m_context.settings.pacing().splitLongLists};
@@ -125,6 +130,8 @@ void JobController::generate() {
         return;
     }
     m_wizardOptions = wizard.options();
+    m_jobPacing = m_context.settings.pacing();
+    m_blockWaits = 0;
     emit jobStarting();
     if (job().start(
             collect::takeJobSettings(m_context.settings, m_context.hosts, m_context.dataFolder, m_wizardOptions),
@@ -200,6 +207,10 @@ void JobController::onJobFinished(const collect::JobSummary& summary) {
 }
 
 void JobController::finish(const collect::JobSummary& summary) {
+    // a question about a block of a job that has ended would answer nothing
+    if (m_blockQuestion) {
+        m_blockQuestion->dismiss();
+    }
     m_tab.showJobRunning(job().isRunning());
     m_lastSummary = summary;
     if (summary.end == collect::JobEnd::Completed || summary.end == collect::JobEnd::StoppedAndWritten) {
