@@ -316,9 +316,17 @@ void CollectTab::openInBrowser() {
 }
 
 void CollectTab::openSpreadsheet() {
-    itemlist::openListSheet(m_context.items, m_context.dataFolder, [this](const std::filesystem::path& sheet) {
-        return openOrExplain(m_context, sheet, u8q(u8"宝贝列表表格"));
-    });
+    const bool written =
+        itemlist::openListSheet(m_context.items, m_context.dataFolder, [this](const std::filesystem::path& sheet) {
+            openOrExplain(m_context, sheet, u8q(u8"宝贝列表表格"));
+            return true;
+        });
+    if (!written) {
+        // the opener is only asked once the sheet is written
+        m_context.showMessage(u8q(u8"无法写入宝贝列表表格：\n") +
+                                  QString::fromStdU16String(itemlist::listSheetPath(m_context.dataFolder).u16string()),
+                              u8q(u8"提示"));
+    }
 }
 
 void CollectTab::removeLowCommission() {

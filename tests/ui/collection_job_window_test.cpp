@@ -60,9 +60,9 @@ protected:
         web::setNetConfig({net.caFile, net.resolve});
         startProgram(sim.dataDir());
         context->settings.setSavePath(saveFolder.path().string());
-        context->openWithDesktop = [this](const std::filesystem::path& target) {
+        context->openWithDesktop = [this](const std::filesystem::path& target, const OpenDone& done) {
             opened.push_back(target);
-            return true;
+            done(OpenOutcome::Opened, 0);
         };
     }
     void TearDown() override { endWork(); }
