@@ -3,6 +3,7 @@
 #include "ui/job_questions.h"
 #include "ui/qt_text.h"
 
+#include <QFont>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -45,9 +46,13 @@ BlockQuestion::BlockQuestion(const QString& reason, std::chrono::milliseconds wa
     layout->addLayout(top);
     m_countdown = new QLabel(this);
     m_countdown->setObjectName(QStringLiteral("countdown"));
+    QFont bold = m_countdown->font();
+    bold.setBold(true);
+    m_countdown->setFont(bold);
     m_countdown->hide();
-    layout->addWidget(m_countdown);
+    // the countdown takes the place of the answers it replaces, so the window keeps its size
     auto* buttons = new QHBoxLayout;
+    buttons->addWidget(m_countdown);
     buttons->addStretch(1);
     m_login = new QPushButton(u8q(kOpenLoginButton), this);
     m_wait = new QPushButton(u8q(kWaitButton), this);
