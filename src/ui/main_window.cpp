@@ -270,8 +270,10 @@ void MainWindow::addToList() {
             }
         },
         progress->crawlFeed());
-    // "停止" (and Escape) stops the crawl; the rows read so far stay
-    m_collect->stopButton()->setEnabled(started || m_job->job().isRunning());
+    if (started) {
+        // "停止" (and Escape) stops the crawl; the rows read so far stay
+        m_collect->stopButton()->setEnabled(true);
+    }
 }
 
 void MainWindow::intakeEnded() {
