@@ -45,7 +45,11 @@ std::string stoppedLine(const JobSummary& summary) {
     const std::string counts = "成功 " + number(summary.succeeded) + " 个，失败 " + number(summary.failed) +
                                " 个，未采集 " + number(summary.notAttempted) + " 个";
     if (summary.end == JobEnd::StoppedWithoutWriting || summary.end == JobEnd::Blocked) {
-        return "  采集已停止（" + counts + "），未写入任何文件，宝贝列表未改变";
+        // the journal and the pictures of the collected items stay on disk for 继续采集
+        const std::string kept = summary.succeeded > 0 ? "；已采集的 " + number(summary.succeeded) +
+                                                             " 个宝贝及其图片保存在采集记录中，可继续采集"
+                                                       : std::string();
+        return "  采集已停止（" + counts + "），未写入数据包" + kept + "，宝贝列表未改变";
     }
     if (!summary.packageWritten) {
         return "  采集已停止（" + counts + "），数据包未能写入，宝贝列表未改变";

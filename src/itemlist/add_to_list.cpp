@@ -12,6 +12,9 @@ AddOutcome addToList(const IntakeInput& input, IntakeContext& context) {
     }
     ListingCrawl crawl(context);
     const bool crawled = input.mode == CollectMode::Shop ? crawl.runShop(input.address) : crawl.runList(input.address);
+    if (crawl.stoppedByUser()) {
+        return AddOutcome::StoppedByUser;
+    }
     if (crawled) {
         return AddOutcome::Finished;
     }

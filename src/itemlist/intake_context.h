@@ -4,6 +4,8 @@
 #include "itemlist/crawl_progress.h"
 #include "itemlist/page_range.h"
 
+#include <functional>
+
 namespace fenwright::app {
 class OperationLog;
 }
@@ -21,6 +23,8 @@ struct IntakeContext {
     app::Hosts hosts;
     PageRangeAsk askPageRange;
     CrawlProgress crawlProgress; // may be empty
+    // "停止" was asked for: a crawl ends before its next page (may be empty: never).
+    std::function<bool()> stopRequested;
 };
 
 } // namespace fenwright::itemlist

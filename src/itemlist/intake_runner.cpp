@@ -1,6 +1,7 @@
 #include "itemlist/intake_runner.h"
 
 #include "itemlist/intake_context.h"
+#include "web/cancel_scope.h"
 
 namespace fenwright::itemlist {
 
@@ -26,8 +27,9 @@ bool IntakeRunner::start(IntakeInput input, app::Hosts hosts, PageRangeAsk askPa
         return false;
     }
     m_running = true;
-    m_task =
-        Task{std::move(input), std::move(hosts), std::move(askPageRange), std::move(finished), std::move(progress)};
+    m_cancel = web::CancelToken();
+    m_task = Task{std::move(input),    std::move(hosts),    std::move(askPageRange),
+                  std::move(finished), std::move(progress), m_cancel};
     if (!m_thread.joinable()) {
         m_thread = std::thread(&IntakeRunner::serve, this);
     }
@@ -53,12 +55,30 @@ void IntakeRunner::serve() {
 }
 
 void IntakeRunner::run(Task task) {
-    IntakeContext context{
-        m_list, m_log, m_pages, std::move(task.hosts), std::move(task.askPageRange), std::move(task.progress)};
+    const web::CancelScope scope(task.cancel);
+    IntakeContext context{m_list,
+                          m_log,
+                          m_pages,
+                          std::move(task.hosts),
+                          std::move(task.askPageRange),
+                          std::move(task.progress),
+                          [cancel = task.cancel] { return cancel.isCancelled(); }};
     const AddOutcome outcome = addToList(task.input, context);
     if (task.finished) {
         task.finished(outcome);
     }
+}
+
+void IntakeRunner::stop() {
+    web::CancelToken running;
+    {
+        std::lock_guard lock(m_mutex);
+        if (!m_running) {
+            return;
+        }
+        running = m_cancel;
+    }
+    running.cancel();
 }
 
 bool IntakeRunner::running() const {

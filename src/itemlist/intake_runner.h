@@ -4,6 +4,7 @@
 #include "itemlist/add_to_list.h"
 #include "itemlist/crawl_progress.h"
 #include "itemlist/page_range.h"
+#include "web/cancel_token.h"
 
 #include <condition_variable>
 #include <functional>
@@ -38,6 +39,9 @@ public:
     bool start(IntakeInput input, app::Hosts hosts, PageRangeAsk askPageRange, Finished finished = {},
                CrawlProgress progress = {});
     bool running() const;
+    // "停止": the running intake's request in flight ends at once and a crawl stops before its next page; the rows
+    // already read stay. Nothing happens when no intake runs.
+    void stop();
     // Blocks until no intake runs.
     void wait();
 
@@ -48,6 +52,7 @@ private:
         PageRangeAsk askPageRange;
         Finished finished;
         CrawlProgress progress;
+        web::CancelToken cancel;
     };
     void serve();
     void run(Task task);
@@ -59,6 +64,7 @@ private:
     std::condition_variable m_idle;
     std::condition_variable m_work;
     std::optional<Task> m_task;
+    web::CancelToken m_cancel; // the running intake's
     bool m_running = false;
     bool m_quit = false;
     std::thread m_thread;

@@ -17,4 +17,11 @@ void logPageRead(IntakeContext& context, int worker) {
                         std::to_string(context.list.rowCount()) + "  个宝贝");
 }
 
+void logCrawlStopped(IntakeContext& context, int pagesRead, int pagesTotal) {
+    // stopped during the analysis, the range is not known yet
+    const std::string range = pagesTotal > 0 ? "/" + std::to_string(pagesTotal) : std::string();
+    context.log.logLine("  已停止列出宝贝：读取了 " + std::to_string(pagesRead) + range + " 页，列表中共有：  " +
+                        std::to_string(context.list.rowCount()) + "  个宝贝");
+}
+
 } // namespace fenwright::itemlist

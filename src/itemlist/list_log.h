@@ -8,5 +8,7 @@ struct IntakeContext;
 void logListFinished(IntakeContext& context);
 // A crawl's progress line after one page, with the count of the whole list.
 void logPageRead(IntakeContext& context, int worker);
+// A crawl stopped by the user: the pages read of the range and the count of the whole list.
+void logCrawlStopped(IntakeContext& context, int pagesRead, int pagesTotal);
 
 } // namespace fenwright::itemlist

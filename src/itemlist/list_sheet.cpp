@@ -43,9 +43,13 @@ bool writeListSheet(const std::filesystem::path& path, const std::vector<ItemRow
     return ok && closed;
 }
 
+std::filesystem::path listSheetPath(const std::filesystem::path& dataFolder) {
+    return dataFolder / "temp.xlsx";
+}
+
 bool openListSheet(const ItemList& list, const std::filesystem::path& dataFolder,
                    const std::function<bool(const std::filesystem::path&)>& open) {
-    const std::filesystem::path path = dataFolder / "temp.xlsx";
+    const std::filesystem::path path = listSheetPath(dataFolder);
     return writeListSheet(path, list.rows()) && (open ? open(path) : openWithDesktop(path));
 }
 

@@ -32,6 +32,13 @@ bool sameHost(const std::string& a, const std::string& b) {
 
 ListingCrawl::ListingCrawl(IntakeContext& context) : m_context(context) {}
 
+bool ListingCrawl::stopRequested() {
+    if (!m_stoppedByUser && m_context.stopRequested && m_context.stopRequested()) {
+        m_stoppedByUser = true;
+    }
+    return m_stoppedByUser;
+}
+
 void ListingCrawl::log(const std::string& message) {
     m_context.log.logLine(message);
 }
@@ -94,6 +101,10 @@ bool ListingCrawl::analyseShop(std::string_view address) {
     }
     const std::string text =
         analyseFirstPage("https://" + m_state.shopHost + "/" + m_state.shopHost + "/search.htm?search=y");
+    if (stopRequested()) {
+        logCrawlStopped(m_context, 0, 0);
+        return false;
+    }
     if (text.empty()) {
         log(kBadShopAddress);
         return false;
@@ -117,6 +128,10 @@ bool ListingCrawl::analyseList(std::string_view address) {
     }
     const bool affiliate = m_state.listType == ListType::Affiliate;
     const std::string text = analyseFirstPage(affiliate ? m_state.listKey + "&toPage=1" : pageAddress(1));
+    if (stopRequested()) {
+        logCrawlStopped(m_context, 0, 0);
+        return false;
+    }
     if (affiliate) {
         log("  正在准备列淘宝联盟宝贝！");
     }
@@ -178,20 +193,28 @@ void ListingCrawl::crawlPages(int worker) {
         }
     };
     int fetched = 0;
-    while (m_state.pagesDone < m_state.lastPage) {
+    while (m_state.pagesDone < m_state.lastPage && !stopRequested()) {
         ++m_state.pagesDone;
         const int page = m_state.lastPage - fetched;
         ++fetched;
         std::string text = crawlPageText(pageAddress(page), readPage);
+        if (stopRequested()) {
+            // the request was cancelled where it stood: what came back is no page
+            break;
+        }
         unread = std::move(text);
     }
     readPage();
     forgetAnalysedPage();
+    if (m_stoppedByUser) {
+        logCrawlStopped(m_context, read, total);
+    }
 }
 
 bool ListingCrawl::runShop(std::string_view address) {
     m_rangeRefused = false;
-    if (!analyseShop(address) || !askPageRange()) {
+    m_stoppedByUser = false;
+    if (!analyseShop(address) || (!stopRequested() && !askPageRange())) {
         return false;
     }
     crawlPages(1);
@@ -200,7 +223,8 @@ bool ListingCrawl::runShop(std::string_view address) {
 
 bool ListingCrawl::runList(std::string_view address) {
     m_rangeRefused = false;
-    if (!analyseList(address) || !askPageRange()) {
+    m_stoppedByUser = false;
+    if (!analyseList(address) || (!stopRequested() && !askPageRange())) {
         return false;
     }
     crawlPages(1);

@@ -31,6 +31,8 @@ public:
     const ListingState& state() const { return m_state; }
     // True when the last run stopped because no page range was given.
     bool rangeRefused() const { return m_rangeRefused; }
+    // True when "停止" ended the last run; the rows of the pages read before stay in the list.
+    bool stoppedByUser() const { return m_stoppedByUser; }
 
 private:
     std::string fetchListingText(const std::string& address);
@@ -45,6 +47,8 @@ private:
     // Pages read of the range's total to the progress callback.
     void reportPages(int read, int total) const;
     bool takePageCount(const std::string& text, int count, const char* failure);
+    // Whether "停止" was asked for; the first time it is seen, the run is marked stopped.
+    bool stopRequested();
     void log(const std::string& message);
 
     IntakeContext& m_context;
@@ -54,6 +58,7 @@ private:
     std::string m_analysedText;
     bool m_shopMode = false;
     bool m_rangeRefused = false;
+    bool m_stoppedByUser = false;
 };
 
 } // namespace fenwright::itemlist

@@ -1,7 +1,6 @@
 #include "ui/app_context.h"
 
 #include "app/settings_io.h"
-#include "itemlist/desktop_open.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -15,6 +14,6 @@ AppContext::AppContext(std::filesystem::path folder)
       showMessage([](const QString& text, const QString& caption) {
           QMessageBox::information(QApplication::activeWindow(), caption, text);
       }),
-      openWithDesktop(itemlist::openWithDesktop) {}
+      openWithDesktop(startDesktopOpener) {}
 
 } // namespace fenwright::ui

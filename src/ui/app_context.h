@@ -11,6 +11,7 @@
 #include "itemlist/intake_runner.h"
 #include "itemlist/item_list.h"
 #include "itemlist/page_source.h"
+#include "ui/desktop_opening.h"
 
 #include <QString>
 #include <filesystem>
@@ -20,8 +21,9 @@ namespace fenwright::ui {
 
 // Shows a message box; tests record the texts instead.
 using MessagePresenter = std::function<void(const QString& text, const QString& caption)>;
-// Opens a file or folder with the desktop's default program; tests record the targets instead.
-using DesktopOpener = std::function<bool(const std::filesystem::path& target)>;
+// Opens a file or folder with the desktop's default program and reports how that ended; tests record the targets
+// instead.
+using DesktopOpener = std::function<void(const std::filesystem::path& target, OpenDone done)>;
 
 // The core state the desktop program holds for its whole run; the windows are views over it.
 struct AppContext {

@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -261,7 +262,29 @@ void CollectTab::deleteSelected() {
 
 void CollectTab::importList() {
     const QString path = QFileDialog::getOpenFileName(this, u8q(u8"导入列表"), {}, u8q(u8"宝贝列表文件(*.txt)"));
-    if (path.isEmpty()) {
+    if (!path.isEmpty()) {
+        importListFrom(path);
+    }
+}
+
+bool CollectTab::replaceListAsked() {
+    const std::size_t rows = m_context.items.rowCount();
+    if (rows == 0) {
+        return true;
+    }
+    // the import replaces the whole list, as "清空" empties it: neither happens without a 是
+    QMessageBox question(QMessageBox::Question, u8q(u8"提示"),
+                         u8q(u8"导入的列表将替换列表中现有的 ") + QString::number(rows) +
+                             u8q(u8" 个宝贝，确定导入吗？"),
+                         QMessageBox::Yes | QMessageBox::No, this);
+    question.button(QMessageBox::Yes)->setText(u8q(u8"是"));
+    question.button(QMessageBox::No)->setText(u8q(u8"否"));
+    question.setDefaultButton(QMessageBox::No);
+    return question.exec() == QMessageBox::Yes;
+}
+
+void CollectTab::importListFrom(const QString& path) {
+    if (!replaceListAsked()) {
         return;
     }
     itemlist::importListFile(m_context.items, toFilePath(path),
@@ -295,9 +318,17 @@ void CollectTab::openInBrowser() {
 }
 
 void CollectTab::openSpreadsheet() {
-    itemlist::openListSheet(m_context.items, m_context.dataFolder, [this](const std::filesystem::path& sheet) {
-        return openOrExplain(m_context, sheet, u8q(u8"宝贝列表表格"));
-    });
+    const bool written =
+        itemlist::openListSheet(m_context.items, m_context.dataFolder, [this](const std::filesystem::path& sheet) {
+            openOrExplain(m_context, sheet, u8q(u8"宝贝列表表格"));
+            return true;
+        });
+    if (!written) {
+        // the opener is only asked once the sheet is written
+        m_context.showMessage(u8q(u8"无法写入宝贝列表表格：\n") +
+                                  QString::fromStdU16String(itemlist::listSheetPath(m_context.dataFolder).u16string()),
+                              u8q(u8"提示"));
+    }
 }
 
 void CollectTab::removeLowCommission() {

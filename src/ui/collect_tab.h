@@ -48,6 +48,8 @@ public:
 
     // Shows the core address box (label and text) after a mode switch.
     void showAddressBox();
+    // "导入列表" with the file chosen: replaces the list with the file's rows, after asking when it is not empty.
+    void importListFrom(const QString& path);
     // The control states of a running job (true) or of no job (false); "暂停" gets its caption back when idle.
     void showJobRunning(bool running);
 
@@ -69,6 +71,8 @@ private:
     QString currentCell(int column) const;
     void deleteSelected();
     void importList();
+    // 是 to replacing a list that holds rows; true at once for an empty list.
+    bool replaceListAsked();
     void exportList();
     void openInBrowser();
     void openSpreadsheet();

@@ -24,11 +24,14 @@ CompletionWindow::CompletionWindow(AppContext& context, const collect::JobSummar
     layout->addWidget(new QLabel(u8q(u8"复制已经完成："), this));
     m_total = new QLabel(u8q(u8"下载总数： ") + QString::number(summary.total), this);
     m_succeeded = new QLabel(u8q(u8"成功下载： ") + QString::number(summary.succeeded), this);
+    // the rows written count finished and incomplete items alike; how many of them lack some data follows
+    m_incomplete =
+        new QLabel(u8q(u8"其中不完整： ") + QString::number(static_cast<qsizetype>(summary.incomplete.size())), this);
     m_failed = new QLabel(u8q(u8"下载失败： ") + QString::number(summary.failed), this);
     // a stop's undone items are not failures: they were never tried, and the failure help does not concern them
     m_notAttempted = new QLabel(u8q(u8"未采集（已停止）： ") + QString::number(summary.notAttempted), this);
     m_notAttempted->setVisible(summary.notAttempted != 0);
-    for (QLabel* label : {m_total, m_succeeded, m_failed, m_notAttempted}) {
+    for (QLabel* label : {m_total, m_succeeded, m_incomplete, m_failed, m_notAttempted}) {
         layout->addWidget(label);
     }
     m_openFolder = new QPushButton(u8q(u8"打开生成数据包的文件夹"), this);

@@ -23,6 +23,8 @@ public:
 
     QLabel* totalLabel() const { return m_total; }
     QLabel* succeededLabel() const { return m_succeeded; }
+    // "其中不完整：": the rows written short of some data (always shown).
+    QLabel* incompleteLabel() const { return m_incomplete; }
     QLabel* failedLabel() const { return m_failed; }
     // Shown only after a stop that left items undone.
     QLabel* notAttemptedLabel() const { return m_notAttempted; }
@@ -42,6 +44,7 @@ private:
     std::string m_packagePath;
     QLabel* m_total = nullptr;
     QLabel* m_succeeded = nullptr;
+    QLabel* m_incomplete = nullptr;
     QLabel* m_failed = nullptr;
     QLabel* m_notAttempted = nullptr;
     QPushButton* m_openFolder = nullptr;

@@ -6,6 +6,7 @@
 #include "collect/job_settings.h"
 #include "collect/package_path.h"
 #include "text/edge_text.h"
+#include "ui/block_question.h"
 #include "ui/collect_tab.h"
 #include "ui/completion_window.h"
 #include "ui/item_list_model.h"
@@ -86,6 +87,10 @@ CompletionWindow* JobController::completionWindow() const {
     return m_completion.data();
 }
 
+BlockQuestion* JobController::blockQuestion() const {
+    return m_blockQuestion.data();
+}
+
 std::optional<collect::PackageRequest> JobController::packageRequest() {
     collect::PackageRequest request{std::nullopt, m_context.settings.savePath(),
                                     m_context.settings.pacing().splitLongLists};
@@ -151,6 +156,8 @@ void JobController::generate() {
         m_context.showMessage(toQString(app::folderRefusalMessage(folder, *problem)), u8q(u8"提示"));
         return;
     }
+    m_jobPacing = m_context.settings.pacing();
+    m_blockWaits = 0;
     emit jobStarting();
     if (job().start(
             collect::takeJobSettings(m_context.settings, m_context.hosts, m_context.dataFolder, m_wizardOptions),
@@ -170,6 +177,11 @@ void JobController::togglePause() {
 }
 
 void JobController::stop() {
+    // without a job, "停止" is the running crawl's
+    if (!job().isRunning()) {
+        m_context.intake.stop();
+        return;
+    }
     QMessageBox question(QMessageBox::Question, u8q(kStopCaption), u8q(kStopText),
                          QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, m_tab.window());
     question.button(QMessageBox::Yes)->setText(u8q(u8"是"));
@@ -221,6 +233,10 @@ void JobController::onJobFinished(const collect::JobSummary& summary) {
 }
 
 void JobController::finish(const collect::JobSummary& summary) {
+    // a question about a block of a job that has ended would answer nothing
+    if (m_blockQuestion) {
+        m_blockQuestion->dismiss();
+    }
     m_tab.showJobRunning(job().isRunning());
     m_lastSummary = summary;
     if (summary.end == collect::JobEnd::Completed || summary.end == collect::JobEnd::StoppedAndWritten) {

@@ -15,6 +15,7 @@
 
 namespace fenwright::ui {
 
+class BlockQuestion;
 class CollectTab;
 class CompletionWindow;
 
@@ -42,6 +43,8 @@ public:
     collect::CollectionJob& job();
     // The completion window of the last job, while it is open.
     CompletionWindow* completionWindow() const;
+    // The block question, while it is open.
+    BlockQuestion* blockQuestion() const;
 
 signals:
     // A job is about to start reading the list by row number: whatever changes the list from outside settles now.
@@ -55,6 +58,7 @@ private:
     void finish(const collect::JobSummary& summary);
     // The job paused itself for a block: the question, then resume, the login window or stop (job_block_answer.cpp).
     void answerBlock(const QString& reason);
+    void resumeAfterBlock();
     void openCompletionWindow();
     // Where the package of the next job goes, from the path box; none (after the "提示") when the box is refused.
     std::optional<collect::PackageRequest> packageRequest();
@@ -66,6 +70,9 @@ private:
     package::WizardOptions m_wizardOptions;
     collect::JobSummary m_lastSummary;
     QPointer<CompletionWindow> m_completion;
+    QPointer<BlockQuestion> m_blockQuestion;
+    app::JobPacing m_jobPacing;       // the running job's, taken at its start
+    int m_blockWaits = 0;             // waits of the running job so far
     std::thread m_stopper;            // writes the package of "停止" → 是 away from the window's thread
     JobProgressRelay m_progressRelay; // the job's observer: the progress bar, then this controller
     // Last: destroyed first, so no worker reports to a half-destroyed controller.

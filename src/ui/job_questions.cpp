@@ -29,20 +29,4 @@ std::optional<collect::JournalChoice> askResume(QWidget* parent, const collect::
     return std::nullopt;
 }
 
-BlockAnswer askAfterBlock(QWidget* parent, const QString& reason) {
-    const QString text = u8q(u8"采集已暂停：") + reason +
-                         u8q(u8"。\r\n\r\n可以打开登录窗口登录或完成验证后继续，也可以等待一段时间后继续；"
-                             u8"停止后已采集的宝贝保存在采集记录中，下次可继续采集。");
-    QMessageBox question(QMessageBox::Warning, u8q(kBlockCaption), text, QMessageBox::NoButton, parent);
-    QPushButton* login = question.addButton(u8q(kOpenLoginButton), QMessageBox::ActionRole);
-    QPushButton* wait = question.addButton(u8q(kWaitButton), QMessageBox::AcceptRole);
-    question.addButton(u8q(kStopButton), QMessageBox::RejectRole);
-    question.setDefaultButton(wait);
-    question.exec();
-    if (question.clickedButton() == login) {
-        return BlockAnswer::OpenLogin;
-    }
-    return question.clickedButton() == wait ? BlockAnswer::WaitAndContinue : BlockAnswer::Stop;
-}
-
 } // namespace fenwright::ui

@@ -7,8 +7,8 @@
 
 class QWidget;
 
-// The questions of a collection job that needs the user: whether to go on with an unfinished job, and what to do
-// when the marketplace blocks the job.
+// The questions of a collection job that needs the user: whether to go on with an unfinished job, and the captions
+// of the question when the marketplace blocks the job (block_question.h).
 namespace fenwright::ui {
 
 inline constexpr char8_t kResumeCaption[] = u8"继续上次的采集？";
@@ -22,9 +22,5 @@ inline constexpr char8_t kStopButton[] = u8"停止";
 // The unfinished job's journal: 继续采集 (Resume), 重新采集 (Restart), or nullopt for 取消. A journal of another
 // list offers only 重新采集 and 取消.
 std::optional<collect::JournalChoice> askResume(QWidget* parent, const collect::JournalNotice& notice);
-
-enum class BlockAnswer { OpenLogin, WaitAndContinue, Stop };
-// The job paused itself for a block; `reason` is the line logged.
-BlockAnswer askAfterBlock(QWidget* parent, const QString& reason);
 
 } // namespace fenwright::ui

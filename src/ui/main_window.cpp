@@ -25,6 +25,9 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenuBar>
+#include <QPointer>
+#include <QPushButton>
+#include <QShortcut>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QToolButton>
@@ -79,6 +82,13 @@ MainWindow::MainWindow(AppContext& context, Skin& skin, QWidget* parent)
     connect(m_job, &JobController::jobStarting, m_listSync, &ListFileSync::settle);
     connect(m_job, &JobController::jobEnded, m_listSync, &ListFileSync::scheduleSync);
     new WindowGrowth(this, m_tabs, m_collect->logBox(), m_collect->listView());
+    // Escape is "停止" for whatever runs: a crawl stops, a job asks
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(escape, &QShortcut::activated, this, [this] {
+        if (m_collect->stopButton()->isEnabled()) {
+            m_collect->stopButton()->click();
+        }
+    });
 }
 
 MainWindow::~MainWindow() {
@@ -246,9 +256,28 @@ void MainWindow::addToList() {
         return;
     }
     ProgressStrip* progress = m_collect->progressStrip();
-    m_context.intake.start(
+    QPointer<MainWindow> guarded(this);
+    const bool started = m_context.intake.start(
         std::move(*input), m_context.hosts, pageRangeAskOn(this),
-        [done = progress->finishFeed()](itemlist::AddOutcome) { done(); }, progress->crawlFeed());
+        [done = progress->finishFeed(), guarded, log = &m_context.log](itemlist::AddOutcome outcome) {
+            if (outcome == itemlist::AddOutcome::RangeNotGiven) {
+                log->logLine("  已取消添加：没有输入页码范围，未列出宝贝");
+            }
+            done();
+            if (guarded) {
+                QMetaObject::invokeMethod(
+                    guarded.data(), [guarded] { guarded->intakeEnded(); }, Qt::QueuedConnection);
+            }
+        },
+        progress->crawlFeed());
+    if (started) {
+        // "停止" (and Escape) stops the crawl; the rows read so far stay
+        m_collect->stopButton()->setEnabled(true);
+    }
+}
+
+void MainWindow::intakeEnded() {
+    m_collect->stopButton()->setEnabled(m_job->job().isRunning());
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

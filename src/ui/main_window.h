@@ -72,6 +72,8 @@ protected:
 
 private:
     void buildMenus();
+    // The intake has ended: "停止" belongs to the job again.
+    void intakeEnded();
     QWidget* buildHeader();
     QWidget* buildBody();
     void showBanner(Picture picture, const QString& text);

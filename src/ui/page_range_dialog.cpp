@@ -2,7 +2,6 @@
 
 #include "ui/qt_text.h"
 
-#include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QIntValidator>
 #include <QLabel>
@@ -62,14 +61,6 @@ PageRangeDialog::PageRangeDialog(const itemlist::PageRangeQuestion& question, QW
     m_message->setVisible(!question.message.empty());
     layout->addWidget(m_message);
     connect(m_ok, &QPushButton::clicked, this, &PageRangeDialog::confirm);
-}
-
-void PageRangeDialog::reject() {}
-
-void PageRangeDialog::closeEvent(QCloseEvent* event) {
-    if (!m_range) {
-        event->ignore();
-    }
 }
 
 void PageRangeDialog::confirm() {

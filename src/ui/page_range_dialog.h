@@ -11,8 +11,8 @@ class QPushButton;
 
 namespace fenwright::ui {
 
-// "待列出宝贝数量太多！": asks for the first and last page of a long listing. It closes only through a
-// valid "确定"; the close box and Escape do nothing.
+// "待列出宝贝数量太多！": asks for the first and last page of a long listing. A valid "确定" gives the range; the
+// close box and Escape cancel the add (no range).
 class PageRangeDialog : public QDialog {
     Q_OBJECT
 public:
@@ -23,11 +23,6 @@ public:
     QLineEdit* endBox() const { return m_end; }
     QPushButton* okButton() const { return m_ok; }
     QLabel* messageLine() const { return m_message; }
-
-    void reject() override;
-
-protected:
-    void closeEvent(QCloseEvent* event) override;
 
 private:
     void confirm();

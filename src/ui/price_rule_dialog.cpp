@@ -14,6 +14,11 @@
 
 namespace fenwright::ui {
 
+bool priceAmountCanGivePositive(const std::string& priceOperator, double amount) {
+    const bool scales = priceOperator == "乘" || priceOperator == "除";
+    return !scales || amount > 0.0;
+}
+
 PriceRuleDialog::PriceRuleDialog(int recordCount, QWidget* parent) : QDialog(parent) {
     setWindowTitle(u8q(u8"调整价格"));
     auto* layout = new QVBoxLayout(this);
@@ -33,9 +38,14 @@ PriceRuleDialog::PriceRuleDialog(int recordCount, QWidget* parent) : QDialog(par
     buttons->button(QDialogButtonBox::Ok)->setText(u8q(u8"确认"));
     buttons->button(QDialogButtonBox::Cancel)->setText(u8q(u8"取消"));
     buttons->button(QDialogButtonBox::Ok)->setEnabled(false);
-    connect(m_amount, &QLineEdit::textChanged, this, [this, buttons](const QString& text) {
-        buttons->button(QDialogButtonBox::Ok)->setEnabled(!text.trimmed().isEmpty());
-    });
+    const auto checkAmount = [this, buttons] {
+        const QString text = m_amount->text().trimmed();
+        buttons->button(QDialogButtonBox::Ok)
+            ->setEnabled(!text.isEmpty() &&
+                         priceAmountCanGivePositive(toGbk(m_operator->currentText()), text.toDouble()));
+    };
+    connect(m_amount, &QLineEdit::textChanged, this, checkAmount);
+    connect(m_operator, &QComboBox::currentIndexChanged, this, checkAmount);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);

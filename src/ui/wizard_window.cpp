@@ -2,6 +2,7 @@
 
 #include "media/picture_space_address.h"
 #include "media/picture_space_cookies.h"
+#include "ui/price_rule_dialog.h"
 #include "ui/qt_text.h"
 #include "ui/web_setup.h"
 
@@ -27,6 +28,7 @@ namespace {
 
 const char8_t* const kNoLoginOrFolder = u8"未登陆或未选择图片上传存放的文件夹！";
 const char8_t* const kNoAmount = u8"选择调整价格后，加减乘除后的空格不能为空！";
+const char8_t* const kNoPositivePrice = u8"乘或除的金额必须大于0，否则调整后所有宝贝的价格都不是正数！";
 
 QCheckBox* checkBox(const char8_t* caption, QWidget* parent) {
     return new QCheckBox(u8q(caption), parent);
@@ -235,6 +237,11 @@ void WizardWindow::confirm() {
         chosen.priceOperator = toGbk(m_operator->currentText());
         chosen.priceAmount = isNumber && std::isfinite(amount) ? amount : 0.0;
         chosen.priceRounding = toGbk(m_rounding->currentText());
+        // refused before the job starts, not once per item on the way
+        if (!priceAmountCanGivePositive(chosen.priceOperator, chosen.priceAmount)) {
+            refuse(kNoPositivePrice);
+            return;
+        }
     }
     chosen.removeBrandWordsOn = m_removeBrandWords->isChecked();
     chosen.swapImagesOn = m_swapImages->isChecked();

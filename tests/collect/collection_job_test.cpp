@@ -153,7 +153,7 @@ TEST(ConcurrentCollectionJob, StopNoWritesNothingAndKeepsThePath) {
     EXPECT_EQ(f.observer.summaries()[0].end, JobEnd::StoppedWithoutWriting);
     EXPECT_EQ(f.observer.summaries()[0].failed, 0);
     EXPECT_EQ(f.observer.summaries()[0].notAttempted, 4);
-    EXPECT_NE(f.log().find("  采集已停止（成功 0 个，失败 0 个，未采集 4 个），未写入任何文件，宝贝列表未改变\r\n"),
+    EXPECT_NE(f.log().find("  采集已停止（成功 0 个，失败 0 个，未采集 4 个），未写入数据包，宝贝列表未改变\r\n"),
               std::string::npos);
     EXPECT_EQ(f.pipeline->visits().size(), 2u) << "no item starts after the stop";
 }

@@ -14,7 +14,7 @@ IntakeFixture::~IntakeFixture() {
 }
 
 IntakeContext IntakeFixture::context() {
-    return IntakeContext{list, log, pages, hosts, askRange, crawlProgress};
+    return IntakeContext{list, log, pages, hosts, askRange, crawlProgress, {}};
 }
 
 std::vector<std::string> IntakeFixture::messages() const {

@@ -153,7 +153,7 @@ TEST_F(ListingCrawlTest, AnalysisStopsWithItsLogLineAndLeavesTheList) {
         scripted.answer("https://shop.test/shop.test/search.htm?&search=y&catId=5&viewType=grid&orderType=_hotsell"
                         "&pageNum=1",
                         c.firstPage);
-        IntakeContext context{caseList, caseLog, scripted, hosts, {}, {}};
+        IntakeContext context{caseList, caseLog, scripted, hosts, {}, {}, {}};
         ListingCrawl crawl(context);
 
         EXPECT_FALSE(c.shopMode ? crawl.runShop(c.address) : crawl.runList(c.address)) << c.name;
@@ -191,7 +191,7 @@ TEST_F(ListingCrawlTest, ListAddressesBuildTheirPagesAndFetchPageOneOnce) {
         scripted.answer(c.pageAddress + "1", "<a href=\"/i/asynSearch.htm?p=1\">");
         scripted.answer(asyn, shopPage("<b class=ui-page-s-len>1/2</b>", {1}));
         scripted.answer(c.pageAddress + "2", shopPage("", {5}));
-        IntakeContext context{caseList, log, scripted, hosts, {}, {}};
+        IntakeContext context{caseList, log, scripted, hosts, {}, {}, {}};
         ListingCrawl crawl(context);
 
         EXPECT_TRUE(crawl.runList(c.pasted)) << c.name;

@@ -61,9 +61,9 @@ protected:
         web::setNetConfig({net.caFile, net.resolve});
         startProgram(sim.dataDir());
         context->settings.setSavePath(saveFolder.path().string());
-        context->openWithDesktop = [this](const std::filesystem::path& target) {
+        context->openWithDesktop = [this](const std::filesystem::path& target, const OpenDone& done) {
             opened.push_back(target);
-            return true;
+            done(OpenOutcome::Opened, 0);
         };
     }
     void TearDown() override { endWork(); }
@@ -524,11 +524,16 @@ TEST_F(ConcurrentSlowCollectionJobWindow, StopAsksAndItsAnswersWriteStopOrGoOn) 
             EXPECT_TRUE(context->items.selectedRows().empty());
             EXPECT_TRUE(tab()->listView()->selectionModel()->selectedRows().isEmpty());
             EXPECT_EQ(jobs()->completionWindow(), nullptr);
+            // the collected items' journal and pictures stay for 继续采集, and the line says so
+            const std::string kept = selectedBeforeStop > 0
+                                         ? utf8(u8"；已采集的 ") + std::to_string(selectedBeforeStop) +
+                                               utf8(u8" 个宝贝及其图片保存在采集记录中，可继续采集")
+                                         : std::string();
             EXPECT_EQ(
                 stopLinesSince(logAtStart),
                 (std::vector<std::string>{utf8(u8"  采集已停止（成功 ") + std::to_string(selectedBeforeStop) +
                                           utf8(u8" 个，失败 0 个，未采集 ") + std::to_string(6 - selectedBeforeStop) +
-                                          utf8(u8" 个），未写入任何文件，宝贝列表未改变")}));
+                                          utf8(u8" 个），未写入数据包") + kept + utf8(u8"，宝贝列表未改变")}));
             continue;
         }
         ASSERT_TRUE(waitUntil([&] { return jobs()->completionWindow() != nullptr; }, 60000));

@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <atomic>
+#include <functional>
 #include <thread>
 
 namespace fenwright::ui::testing {
@@ -106,12 +107,80 @@ TEST(PageRangeWindow, AcceptsOnlyARangeOfAtMostThirtySixPagesWithinTheListing) {
     }
 }
 
-TEST(PageRangeWindow, CloseBoxDoesNothing) {
-    PageRangeDialog dialog({"caption", "text", 50, ""});
-    dialog.show();
-    dialog.close();
-    dialog.reject();
-    EXPECT_TRUE(dialog.isVisible());
+TEST(PageRangeWindow, CloseBoxAndEscapeCancel) {
+    const struct {
+        const char* name;
+        std::function<void(PageRangeDialog&)> leave;
+    } ways[] = {
+        {"close box", [](PageRangeDialog& dialog) { dialog.close(); }},
+        {"Escape", [](PageRangeDialog& dialog) { QTest::keyClick(&dialog, Qt::Key_Escape); }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.name);
+        PageRangeDialog dialog({"caption", "text", 50, ""});
+        dialog.show();
+        dialog.startBox()->setText(QStringLiteral("1"));
+        dialog.endBox()->setText(QStringLiteral("30"));
+        way.leave(dialog);
+        EXPECT_FALSE(dialog.isVisible());
+        EXPECT_EQ(dialog.result(), QDialog::Rejected);
+        EXPECT_FALSE(dialog.range().has_value()) << "a range typed but not confirmed is no range";
+    }
+}
+
+// Shop mode over the simulator: what the seller sees of a crawl's range question and of 停止.
+class CrawlWindows : public IntakeWindows {
+protected:
+    void addShop(int shop) {
+        window->switchMode(itemlist::CollectMode::Shop);
+        context->addressBox.setText("https://shop" + std::to_string(shop) +
+                                    ".sim.test:" + std::to_string(sim.server().port()) + "/index.htm");
+        window->collectTab()->addButton()->click();
+    }
+    QPushButton* stopButton() const { return window->collectTab()->stopButton(); }
+};
+
+TEST_F(CrawlWindows, ClosingTheRangeWindowCancelsTheAdd) {
+    whenModalOpens<PageRangeDialog>([](PageRangeDialog* dialog) { dialog->close(); });
+    addShop(marketsim::Catalogue::kShopFiftyPages);
+    ASSERT_TRUE(waitUntil([&] { return !context->intake.running(); }, 20000));
+    EXPECT_EQ(context->items.rowCount(), 0u);
+    EXPECT_EQ(countInLog(u8"  已取消添加：没有输入页码范围，未列出宝贝"), 1);
+    EXPECT_EQ(countInLog(u8"读取成功"), 0) << "no listing page was fetched";
+}
+
+// 停止 and Escape stop a crawl where it stands; the rows of the pages read stay, and 停止 is the job's again.
+TEST_F(CrawlWindows, StopOrEscapeStopsARunningCrawlKeepingTheRowsRead) {
+    constexpr int kPages = 20;
+    sim.server().setLatency(std::chrono::milliseconds(150));
+    const struct {
+        const char* name;
+        std::function<void()> stop;
+    } ways[] = {
+        {"停止", [this] { stopButton()->click(); }},
+        {"Escape", [this] { QTest::keyClick(window.get(), Qt::Key_Escape); }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.name);
+        context->items.clear();
+        EXPECT_FALSE(stopButton()->isEnabled());
+        const int stoppedBefore = countInLog(u8"已停止列出宝贝");
+        addShop(marketsim::Catalogue::kShopTwentyPages);
+        EXPECT_TRUE(stopButton()->isEnabled());
+        const int readBefore = countInLog(u8"读取成功");
+        ASSERT_TRUE(waitUntil([&] { return countInLog(u8"读取成功") > readBefore; }, 20000));
+        way.stop();
+        ASSERT_TRUE(waitUntil([&] { return !context->intake.running() && !stopButton()->isEnabled(); }, 20000));
+        EXPECT_EQ(countInLog(u8"已停止列出宝贝"), stoppedBefore + 1);
+        const std::size_t rows = context->items.rowCount();
+        EXPECT_GT(rows, 0u);
+        EXPECT_LT(rows, static_cast<std::size_t>(kPages * marketsim::Catalogue::kItemsPerListingPage));
+        const std::string log = context->log.text();
+        const std::string stopped = log.substr(log.rfind("已停止列出宝贝"));
+        EXPECT_NE(
+            stopped.find("/" + std::to_string(kPages) + " 页，列表中共有：  " + std::to_string(rows) + "  个宝贝"),
+            std::string::npos);
+    }
 }
 
 TEST(ConcurrentPageRangeAsk, AnswersTheIntakeThreadFromTheWindowThread) {

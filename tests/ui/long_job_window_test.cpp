@@ -7,6 +7,7 @@
 #include "support/sim_fixture.h"
 #include "support/temp_dir.h"
 #include "text/encoding.h"
+#include "ui/block_question.h"
 #include "ui/collect_tab.h"
 #include "ui/completion_window.h"
 #include "ui/config_tab.h"
@@ -22,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSpinBox>
@@ -158,34 +160,72 @@ protected:
     ConcurrentBlockedJobWindow()
         : ConcurrentLongJobWindow({6, std::chrono::seconds(10), std::chrono::milliseconds(1500), 1}) {}
 
-    // Answers every block message with `answer` after a short wait, recording its texts and buttons.
-    void answerBlocks(const char8_t* answer) {
+    void SetUp() override {
+        ConcurrentLongJobWindow::SetUp();
+        useBlockWait(std::chrono::milliseconds(600));
+    }
+    void useBlockWait(std::chrono::milliseconds wait) {
+        app::JobPacing pacing = context->settings.pacing();
+        pacing.blockWaitMs = static_cast<int>(wait.count());
+        context->settings.setPacing(pacing);
+    }
+    // Lists six items and starts the job; true once its block question is open.
+    bool startUntilBlocked() {
+        context->items.clear();
+        sim.server().setBlock({6, std::chrono::seconds(10), std::chrono::milliseconds(1500), 1});
+        listItems(6);
+        generate();
+        return waitUntil([&] { return jobs()->blockQuestion() != nullptr; }, 60000);
+    }
+    // Answers every block question with `answer`, recording its texts and buttons; with goOnNow, a wait that
+    // counts down is ended at once with "立即继续".
+    void answerBlocks(const char8_t* answer, bool goOnNow = false) {
         m_answer = answer;
-        if (m_poll != nullptr) {
+        m_goOnNow = goOnNow;
+        if (m_watch != nullptr) {
             return;
         }
-        m_poll = new QTimer(window.get());
-        m_poll->setInterval(300);
-        QObject::connect(m_poll, &QTimer::timeout, [this] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (box != nullptr && box->windowTitle() == u8q(kBlockCaption)) {
-                blockTexts << box->text();
-                blockButtons = captionsOf(box);
-                click(box, m_answer);
+        // the question shows without a nested event loop: a zero timer sees it as soon as the window is idle
+        m_watch = new QTimer(window.get());
+        m_watch->setInterval(0);
+        QObject::connect(m_watch, &QTimer::timeout, [this] {
+            BlockQuestion* question = jobs()->blockQuestion();
+            if (question != nullptr && question->isCountingDown() && m_goOnNow) {
+                question->goOnButton()->click();
+                return;
+            }
+            if (question == nullptr || !question->isVisible() || question->isCountingDown()) {
+                return;
+            }
+            blockTexts << question->textLabel()->text();
+            blockButtons.clear();
+            for (QPushButton* button : question->findChildren<QPushButton*>()) {
+                if (button->isVisible()) {
+                    blockButtons << button->text();
+                }
+            }
+            blockButtons.sort();
+            for (QPushButton* button : question->findChildren<QPushButton*>()) {
+                if (button->isVisible() && button->text() == u8q(m_answer)) {
+                    button->click();
+                    return;
+                }
             }
         });
-        m_poll->start();
+        m_watch->start();
     }
+    int openBlockQuestions() const { return static_cast<int>(window->findChildren<BlockQuestion*>().size()); }
 
     const char8_t* m_answer = nullptr;
-    QTimer* m_poll = nullptr;
+    bool m_goOnNow = false;
+    QTimer* m_watch = nullptr;
     QStringList blockTexts;
     QStringList blockButtons;
 };
 
-// The block message offers the login window, waiting and stopping: waiting goes on to every item, stopping
+// The block question offers the login window, waiting and stopping: waiting goes on to every item, stopping
 // ends the job and keeps what was collected for the next start.
-TEST_F(ConcurrentBlockedJobWindow, TheBlockMessageOffersLoginWaitOrStop) {
+TEST_F(ConcurrentBlockedJobWindow, TheBlockQuestionOffersLoginWaitOrStop) {
     const struct {
         const char* name;
         const char8_t* answer;
@@ -207,15 +247,74 @@ TEST_F(ConcurrentBlockedJobWindow, TheBlockMessageOffersLoginWaitOrStop) {
         if (c.completes) {
             ASSERT_TRUE(waitUntil([&] { return jobs()->completionWindow() != nullptr; }, 60000));
             EXPECT_EQ(jobs()->completionWindow()->succeededLabel()->text(), u8q(u8"成功下载： 6"));
+            EXPECT_GE(countInLog(u8"  等待 0.6 秒后继续采集（第 1 次等待）"), 1);
             continue;
         }
         ASSERT_TRUE(waitUntil([&] { return tab()->generateButton()->isEnabled(); }, 10000));
         jobs()->job().wait();
         EXPECT_TRUE(collect::readJournal(collect::journalPathOf(toGbk(tab()->pathBox()->text()))));
-        fprintf(stderr, "DEBUG path=[%s]\n%s\n", tab()->pathBox()->text().toStdString().c_str(),
-                text::gbkToUtf8(context->log.text()).c_str());
-        system(("ls -la " + saveFolder.path().string() + " >&2").c_str());
     }
+}
+
+// "等待后继续" waits [JOB] blockWait with the seconds left in the question: the job stays paused until the
+// wait ends, and "立即继续" ends it at once.
+TEST_F(ConcurrentBlockedJobWindow, WaitingCountsDownInTheQuestionAndGoOnNowEndsTheWait) {
+    const struct {
+        const char* name;
+        bool goOnNow;
+    } cases[] = {{"the wait runs out", false}, {"立即继续", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // a wait the test never sits through when it goes on at once
+        useBlockWait(c.goOnNow ? std::chrono::milliseconds(600000) : std::chrono::milliseconds(2500));
+        ASSERT_TRUE(startUntilBlocked());
+        BlockQuestion* question = jobs()->blockQuestion();
+        EXPECT_FALSE(question->goOnButton()->isVisible());
+        question->waitButton()->click();
+        ASSERT_EQ(jobs()->blockQuestion(), question) << "waiting keeps the question open";
+        EXPECT_TRUE(question->isCountingDown());
+        EXPECT_TRUE(question->goOnButton()->isVisible());
+        EXPECT_FALSE(question->waitButton()->isVisible());
+        EXPECT_TRUE(question->countdownLabel()->isVisible());
+        EXPECT_TRUE(question->countdownLabel()->text().endsWith(u8q(u8" 秒后继续采集")));
+        EXPECT_TRUE(jobs()->job().isPaused());
+        const QString firstShown = question->countdownLabel()->text();
+        if (c.goOnNow) {
+            EXPECT_EQ(firstShown, u8q(u8"600 秒后继续采集"));
+            question->goOnButton()->click();
+            EXPECT_EQ(jobs()->blockQuestion(), nullptr) << "no wait of 600 s";
+            // the other worker may meet the block that is still on: its question is answered the same way, and
+            // the job completes long before any of those waits could have run out
+            answerBlocks(kWaitButton, true);
+        } else {
+            EXPECT_EQ(firstShown, u8q(u8"3 秒后继续采集"));
+            // the seconds go down while the job stays paused
+            ASSERT_TRUE(waitUntil([&] { return question->countdownLabel()->text() == u8q(u8"1 秒后继续采集"); }));
+            EXPECT_TRUE(jobs()->job().isPaused());
+            ASSERT_TRUE(waitUntil([&] { return jobs()->blockQuestion() == nullptr; }));
+            EXPECT_FALSE(jobs()->job().isPaused());
+        }
+        ASSERT_TRUE(waitUntil([&] { return jobs()->completionWindow() != nullptr; }, 60000));
+        EXPECT_EQ(jobs()->completionWindow()->succeededLabel()->text(), u8q(u8"成功下载： 6"));
+        jobs()->completionWindow()->close();
+    }
+}
+
+// One block question at a time, and a question still open when its job ends closes itself.
+TEST_F(ConcurrentBlockedJobWindow, OneQuestionAtATimeAndTheJobsEndClosesIt) {
+    ASSERT_TRUE(startUntilBlocked());
+    // both workers meet the block; a second notice while the question is open asks nothing more
+    ASSERT_TRUE(waitUntil([&] { return jobs()->job().isPaused(); }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(openBlockQuestions(), 1);
+    QPointer<BlockQuestion> question = jobs()->blockQuestion();
+    // the question leaves the main window usable: 停止 → 否 ends the job
+    whenModalOpens<QMessageBox>([](QMessageBox* box) { click(box, u8"否"); });
+    tab()->stopButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return question.isNull(); }, 10000));
+    EXPECT_EQ(jobs()->blockQuestion(), nullptr);
+    EXPECT_EQ(openBlockQuestions(), 0);
+    EXPECT_TRUE(tab()->generateButton()->isEnabled());
 }
 
 TEST_F(ConcurrentLongJobWindow, TheConfigTabSetsThePacing) {

@@ -130,6 +130,8 @@ TEST_F(MissingOpener, OpeningAFolderOrAnItemSaysThatNoOpenerExists) {
     summary.packageFolder = data.path().string() + "/";
     CompletionWindow done(*context, summary, window.get());
     done.openFolderButton()->click();
+    // the opener reports once it has tried
+    ASSERT_TRUE(waitUntil([&] { return !messages.empty(); }));
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].caption, u8q(u8"提示"));
     EXPECT_TRUE(messages[0].text.startsWith(u8q(u8"无法打开数据包所在的文件夹：没有找到桌面的打开程序 xdg-open")))
@@ -144,6 +146,7 @@ TEST_F(MissingOpener, OpeningAFolderOrAnItemSaysThatNoOpenerExists) {
             action->trigger();
         }
     }
+    ASSERT_TRUE(waitUntil([&] { return messages.size() >= 2; }));
     ASSERT_EQ(messages.size(), 2u);
     EXPECT_TRUE(messages[1].text.startsWith(u8q(u8"无法打开宝贝链接：没有找到桌面的打开程序 xdg-open")));
     EXPECT_TRUE(messages[1].text.contains(QStringLiteral("http://item.sim.test/item.htm?id=1")));

@@ -41,7 +41,9 @@ protected:
         web::setNetConfig({net.caFile, net.resolve});
         startProgram(sim.dataDir());
         context->settings.setSavePath(saveFolder.path().string());
-        context->openWithDesktop = [](const std::filesystem::path&) { return true; };
+        context->openWithDesktop = [](const std::filesystem::path&, const OpenDone& done) {
+            done(OpenOutcome::Opened, 0);
+        };
         QObject::connect(strip()->bar(), &QProgressBar::valueChanged, strip(),
                          [this](int value) { shown.emplace_back(value, strip()->text()->text()); });
     }

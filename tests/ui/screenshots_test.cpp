@@ -6,6 +6,7 @@
 #include "program_fixture.h"
 #include "support/sim_fixture.h"
 #include "support/temp_dir.h"
+#include "ui/block_question.h"
 #include "ui/collect_tab.h"
 #include "ui/completion_window.h"
 #include "ui/config_tab.h"
@@ -320,6 +321,32 @@ TEST_F(Screenshots, ReviewWindow) {
     review->onlyProblemsBox()->setChecked(true);
     save(review, QStringLiteral("18-review-only-problems"), 300);
     delete review;
+}
+
+// The block question before and while it waits, and the completion window's three outcomes.
+TEST_F(Screenshots, BlockQuestionAndOutcomes) {
+    testsupport::TempDir data{"fenwright-screens"};
+    startProgram(data.path());
+    window->show();
+    {
+        auto* question =
+            new BlockQuestion(u8q(u8"商品页面要求验证（滑块验证页）"), std::chrono::seconds(60), window.get());
+        save(question, QStringLiteral("30-block-question"));
+        question->waitButton()->click();
+        save(question, QStringLiteral("31-block-countdown"));
+        question->dismiss();
+    }
+    collect::JobSummary summary;
+    summary.total = 48;
+    summary.succeeded = 45;
+    summary.failed = 3;
+    summary.packageWritten = true;
+    summary.incomplete.resize(2);
+    auto* done = new CompletionWindow(*context, summary, window.get());
+    save(done, QStringLiteral("32-completion-outcomes"));
+    done->close();
+    window.reset();
+    context.reset();
 }
 
 } // namespace

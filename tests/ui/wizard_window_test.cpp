@@ -3,6 +3,7 @@
 #include "program_fixture.h"
 #include "support/sim_fixture.h"
 #include "support/temp_dir.h"
+#include "ui/price_rule_dialog.h"
 #include "ui/qt_text.h"
 #include "ui/wizard_memory.h"
 #include "ui/wizard_window.h"
@@ -156,6 +157,59 @@ TEST_F(WizardWindowTest, RefusedConfirmShowsItsMessageAndKeepsTheWindowAndInputs
         EXPECT_EQ(wizard->operatorBox()->currentText(), u8q(u8"乘"));
         EXPECT_TRUE(wizard->swapImagesBox()->isChecked());
         EXPECT_FALSE(wizard->options().swapImagesOn); // nothing of a refused confirm is kept
+    }
+}
+
+// "乘" or "除" by an amount that is not above 0 makes every price non-positive; "加" and "减" leave a high enough
+// price positive, whatever the amount.
+const struct PriceAmountCase {
+    const char8_t* priceOperator;
+    const char8_t* amount;
+    bool refused;
+} kPriceAmountCases[] = {
+    {u8"乘", u8"-1.2", true}, {u8"乘", u8"0", true},     {u8"乘", u8"abc", true},
+    {u8"除", u8"0", true},    {u8"除", u8"-2", true},    {u8"乘", u8"1.2", false},
+    {u8"除", u8"2", false},   {u8"减", u8"1000", false}, {u8"加", u8"-5", false},
+};
+
+// Refused at "确认", before the job would refuse it item by item.
+TEST_F(WizardWindowTest, APriceAmountThatCannotGiveAPositivePriceIsRefused) {
+    for (const PriceAmountCase& c : kPriceAmountCases) {
+        SCOPED_TRACE(reinterpret_cast<const char*>(c.amount));
+        messages.clear();
+        wizard->show();
+        const bool ruleBefore = wizard->options().priceRuleOn;
+        wizard->priceRuleBox()->setChecked(true);
+        wizard->operatorBox()->setCurrentText(u8q(c.priceOperator));
+        wizard->amountEdit()->setText(u8q(c.amount));
+        wizard->confirmButton()->click();
+        if (c.refused) {
+            EXPECT_EQ(messages,
+                      (std::vector<ShownMessage>{
+                          {u8q(u8"乘或除的金额必须大于0，否则调整后所有宝贝的价格都不是正数！"), u8q(u8"提示")}}));
+            EXPECT_TRUE(wizard->isVisible());
+            EXPECT_EQ(wizard->options().priceRuleOn, ruleBefore) << "nothing of a refused confirm is kept";
+        } else {
+            EXPECT_TRUE(messages.empty());
+            EXPECT_FALSE(wizard->isVisible());
+            EXPECT_TRUE(wizard->options().priceRuleOn);
+        }
+    }
+}
+
+// The review window's price rule offers "确认" only for an amount that can give a positive price.
+TEST(PriceRuleWindow, ConfirmsOnlyAnAmountThatCanGiveAPositivePrice) {
+    for (const PriceAmountCase& c : kPriceAmountCases) {
+        SCOPED_TRACE(reinterpret_cast<const char*>(c.amount));
+        PriceRuleDialog dialog(3);
+        dialog.operatorBox()->setCurrentText(u8q(c.priceOperator));
+        dialog.amountEdit()->setText(u8q(c.amount));
+        QPushButton* confirm = nullptr;
+        for (QPushButton* button : dialog.findChildren<QPushButton*>()) {
+            confirm = button->text() == u8q(u8"确认") ? button : confirm;
+        }
+        ASSERT_NE(confirm, nullptr);
+        EXPECT_EQ(confirm->isEnabled(), !c.refused);
     }
 }
 
