@@ -32,6 +32,7 @@ void ItemWork::noteFailure(std::string stage, std::string cause) {
 ItemOutcome outcomeOf(ItemWork work) {
     ItemOutcome outcome;
     outcome.answered = work.signals.answered;
+    outcome.noItem = work.signals.noItem;
     if (work.signals.sign != BlockSign::None) {
         outcome.kind = OutcomeKind::Blocked;
         outcome.sign = work.signals.sign;

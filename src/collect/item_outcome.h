@@ -35,6 +35,7 @@ struct ItemOutcome {
     ItemFailure failure;              // Failed
     BlockSign sign = BlockSign::None; // Blocked
     bool answered = false;            // the item page got an HTTP answer (the block watch asks)
+    bool noItem = false;              // the item host answered a page without item (the block watch asks)
     // Failed and Blocked: what the item had stored in the image folder (its ".tbi" files, its folder of description
     // pictures), which no package will refer to
     std::vector<std::string> leftovers;

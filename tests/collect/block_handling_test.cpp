@@ -13,6 +13,7 @@
 #include <condition_variable>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <map>
 #include <mutex>
 #include <thread>
 
@@ -154,6 +155,92 @@ TEST(ConcurrentJobBlock, QuickFailuresInARowCountAsABlockAndAreTriedAgain) {
         EXPECT_EQ(occurrences(f.log(), "  检测到访问受限（连续多个宝贝很快失败），采集已暂停"),
                   c.expectedSucceeded == 2 ? 1u : 0u)
             << c.name << f.log();
+    }
+}
+
+// Pages without item from the item host after items were read: two of them, or one beside another quick failure,
+// are a block of a page the job does not know; the job pauses once, says so, and collects every item in the end.
+TEST(ConcurrentJobBlock, PagesWithoutItemAfterReadItemsAreABlockAndAreTriedAgain) {
+    const struct {
+        const char* name;
+        std::map<std::string, int> noItemVisits;
+        std::map<std::string, int> quickFailureVisits;
+    } cases[] = {
+        {"pages without item from the third item on", {{"50003", 1}, {"50004", 1}, {"50005", 1}, {"50006", 1}}, {}},
+        {"a page without item and a quick failure beside it", {{"50003", 1}}, {{"50004", 1}}},
+    };
+    for (const auto& c : cases) {
+        JobFixture f;
+        std::vector<BlockSign> signs;
+        // the fifth item waits for the block: read before it, it would tell of a deleted third item
+        f.onBlock = [&f, &signs](const BlockNotice& notice) {
+            f.pipeline->release("50005");
+            signs.push_back(notice.sign);
+            return BlockDecision{BlockAction::Wait, std::chrono::milliseconds(5)};
+        };
+        f.makeJob();
+        f.addRows(6);
+        f.pipeline->noItemVisits = c.noItemVisits;
+        f.pipeline->quickFailureVisits = c.quickFailureVisits;
+        f.pipeline->hold("50005");
+        ASSERT_TRUE(f.job().prepare({}).ready);
+        JobSettings settings = pacedSettings(5, 3);
+        settings.hosts.item = "https://item.sim.test";
+        ASSERT_TRUE(f.job().start(settings));
+        f.job().wait();
+        EXPECT_EQ(f.observer.summaries().back().succeeded, 6) << c.name << f.log();
+        ASSERT_FALSE(signs.empty()) << c.name;
+        EXPECT_EQ(signs.front(), BlockSign::NoItem) << c.name;
+        EXPECT_EQ(occurrences(f.log(), "  检测到访问受限（item.sim.test 返回的页面中没有宝贝），采集已暂停\r\n"), 1u)
+            << c.name << f.log();
+        for (const auto& [id, visits] : c.noItemVisits) {
+            EXPECT_EQ(visitsOf(*f.pipeline, id), 2) << c.name << ": " << id << " tried again after the block";
+        }
+        EXPECT_EQ(f.observer.itemsDone(), 6) << c.name << ": an item tried again is done once";
+    }
+}
+
+// A deleted item whose page holds no item fails alone between read items, also as the last item, without a
+// pause; two of them side by side look like a block, are tried once more after it and then fail alone.
+TEST(ConcurrentJobBlock, DeletedItemsFailAloneAndAreTriedAtMostOnceMore) {
+    const struct {
+        const char* name;
+        std::vector<std::string> deleted;
+        int expectedVisits;
+        std::size_t expectedPauses;
+    } cases[] = {
+        {"one in the middle", {"50003"}, 1, 0},
+        {"the last one", {"50006"}, 1, 0},
+        {"two side by side", {"50003", "50004"}, 2, 1},
+    };
+    for (const auto& c : cases) {
+        JobFixture f;
+        f.onBlock = [&f](const BlockNotice&) {
+            f.pipeline->release("50005");
+            return BlockDecision{BlockAction::Wait, std::chrono::milliseconds(5)};
+        };
+        f.makeJob();
+        f.addRows(6);
+        if (c.expectedPauses != 0) {
+            // the fifth item waits for the block: read before the fourth, it would leave the third alone
+            f.pipeline->hold("50005");
+        }
+        for (const std::string& id : c.deleted) {
+            f.pipeline->noItemVisits[id] = 1000;
+        }
+        ASSERT_TRUE(f.job().prepare({}).ready);
+        ASSERT_TRUE(f.job().start(pacedSettings(5, 3)));
+        f.job().wait();
+        const JobSummary summary = f.observer.summaries().back();
+        EXPECT_EQ(summary.end, JobEnd::Completed) << c.name;
+        EXPECT_EQ(summary.succeeded, 6 - static_cast<int>(c.deleted.size())) << c.name << f.log();
+        EXPECT_EQ(summary.failed, static_cast<int>(c.deleted.size())) << c.name;
+        EXPECT_EQ(occurrences(f.log(), "采集已暂停"), c.expectedPauses) << c.name << f.log();
+        for (const std::string& id : c.deleted) {
+            EXPECT_EQ(visitsOf(*f.pipeline, id), c.expectedVisits) << c.name << ": " << id;
+        }
+        EXPECT_EQ(f.observer.itemsDone(), 6) << c.name << ": every item is done once";
+        EXPECT_EQ(f.list.rowCount(), c.deleted.size()) << c.name << ": the deleted items stay in the list";
     }
 }
 
