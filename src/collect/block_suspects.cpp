@@ -5,12 +5,12 @@
 
 namespace fenwright::collect {
 
-SuspectStep SuspectTracker::note(int item, int order, ItemEnd end, BlockSign sign, int quickLimit) {
+SuspectStep SuspectTracker::note(int item, PageSpan page, ItemEnd end, BlockSign sign, int quickLimit) {
     switch (end) {
     case ItemEnd::Read:
-        return onRead(order);
+        return onRead(page);
     case ItemEnd::Signed:
-        return blockOf(item, order, sign);
+        return blockOf(item, page, sign);
     case ItemEnd::SlowFailure: {
         // a time-out or a server that is down is no block, and says nothing of the pages before it
         SuspectStep step;
@@ -20,17 +20,17 @@ SuspectStep SuspectTracker::note(int item, int order, ItemEnd end, BlockSign sig
         return step;
     }
     case ItemEnd::NoItem:
-        return onNoItem(item, order, quickLimit);
+        return onNoItem(item, page, quickLimit);
     case ItemEnd::QuickFailure:
-        return m_held.empty() ? quickFailure(item, order, quickLimit) : blockOf(item, order, BlockSign::NoItem);
+        return m_held.empty() ? quickFailure(item, page, quickLimit) : blockOf(item, page, BlockSign::NoItem);
     }
     return {};
 }
 
-SuspectStep SuspectTracker::onRead(int order) {
+SuspectStep SuspectTracker::onRead(PageSpan page) {
     SuspectStep step;
-    // an item begun before the page without item, or before the block, was read before either
-    if ((!m_held.empty() && order < m_heldOrder) || (m_inBlock && order < m_blockOrder)) {
+    // a page asked for before the page without item, or the block's, was answered crossed it on the way
+    if ((!m_held.empty() && page.asked < m_heldAnswered) || (m_inBlock && page.asked < m_blockAnswered)) {
         return step;
     }
     // a page without item just before access came back was most likely the block's: it goes once more
@@ -42,37 +42,37 @@ SuspectStep SuspectTracker::onRead(int order) {
     return step;
 }
 
-SuspectStep SuspectTracker::onNoItem(int item, int order, int quickLimit) {
+SuspectStep SuspectTracker::onNoItem(int item, PageSpan page, int quickLimit) {
     if (m_retried.count(item) != 0 && !m_inBlock) {
         return {}; // tried again once access was back: the item is gone, not blocked
     }
     // two workers finish in any order: a quick failure just before it counts as much as one just after
     if (!m_held.empty() || (m_runAfterRead && !m_quickRun.empty())) {
-        return blockOf(item, order, BlockSign::NoItem);
+        return blockOf(item, page, BlockSign::NoItem);
     }
     if (!m_lastRead && !m_inBlock) {
-        return quickFailure(item, order, quickLimit); // nothing was read before it: one quick failure among others
+        return quickFailure(item, page, quickLimit); // nothing was read before it: one quick failure among others
     }
     SuspectStep step;
     m_held.push_back(item);
-    m_heldOrder = order;
+    m_heldAnswered = page.answered;
     m_heldInBlock = m_inBlock;
     m_lastRead = false;
     step.held = true;
     return step;
 }
 
-SuspectStep SuspectTracker::quickFailure(int item, int order, int quickLimit) {
+SuspectStep SuspectTracker::quickFailure(int item, PageSpan page, int quickLimit) {
     m_runAfterRead = m_quickRun.empty() ? m_lastRead : m_runAfterRead;
     m_lastRead = false;
     m_quickRun.push_back(item);
     if (static_cast<int>(m_quickRun.size()) < std::max(1, quickLimit)) {
         return {};
     }
-    return blockOf(0, order, BlockSign::FastFailures); // the item is in the run already
+    return blockOf(0, page, BlockSign::FastFailures); // the item is in the run already
 }
 
-SuspectStep SuspectTracker::blockOf(int item, int order, BlockSign sign) {
+SuspectStep SuspectTracker::blockOf(int item, PageSpan page, BlockSign sign) {
     SuspectStep step;
     step.block = sign;
     step.retry = std::exchange(m_quickRun, {});
@@ -84,7 +84,7 @@ SuspectStep SuspectTracker::blockOf(int item, int order, BlockSign sign) {
     m_retried.insert(step.retry.begin(), step.retry.end());
     m_lastRead = false;
     m_inBlock = true;
-    m_blockOrder = std::max(m_blockOrder, order);
+    m_blockAnswered = std::max(m_blockAnswered, page.answered);
     return step;
 }
 

@@ -18,6 +18,12 @@ enum class ItemEnd {
     Signed,       // met a known sign of a block
 };
 
+// When an item's page was asked for and when its answer came, on a clock that counts up; 0 without page.
+struct PageSpan {
+    long long asked = 0;
+    long long answered = 0;
+};
+
 // What the end of one item means.
 struct SuspectStep {
     BlockSign block = BlockSign::None; // the items seen look like a block of this kind
@@ -30,24 +36,24 @@ struct SuspectStep {
 // under its own lock.
 class SuspectTracker {
 public:
-    // `order`: when the item was claimed (claims count up), so that an item begun before a page without item
-    // says nothing of it. `quickLimit`: quick failures in a row that count as a block.
-    SuspectStep note(int item, int order, ItemEnd end, BlockSign sign, int quickLimit);
+    // `page`: a page asked for before a page without item was answered crossed it on the way, and says nothing of
+    // it. `quickLimit`: quick failures in a row that count as a block.
+    SuspectStep note(int item, PageSpan page, ItemEnd end, BlockSign sign, int quickLimit);
     // The held items when no item follows them: they fail.
     std::vector<int> releaseHeld();
     int heldCount() const;
 
 private:
-    SuspectStep onRead(int order);
-    SuspectStep onNoItem(int item, int order, int quickLimit);
-    SuspectStep quickFailure(int item, int order, int quickLimit);
-    SuspectStep blockOf(int item, int order, BlockSign sign);
+    SuspectStep onRead(PageSpan page);
+    SuspectStep onNoItem(int item, PageSpan page, int quickLimit);
+    SuspectStep quickFailure(int item, PageSpan page, int quickLimit);
+    SuspectStep blockOf(int item, PageSpan page, BlockSign sign);
 
     bool m_lastRead = false;
-    bool m_inBlock = false;  // a block was seen and no item begun after it has been read
-    int m_blockOrder = 0;    // the claim of the item that showed the block
-    std::vector<int> m_held; // a page without item waiting for the next item's end
-    int m_heldOrder = 0;
+    bool m_inBlock = false;        // a block was seen and no page asked for after it has been read
+    long long m_blockAnswered = 0; // when the page that showed the block was answered
+    std::vector<int> m_held;       // a page without item waiting for the next item's end
+    long long m_heldAnswered = 0;
     bool m_heldInBlock = false;
     std::vector<int> m_quickRun; // quick failures in a row
     bool m_runAfterRead = false; // the run began right after a read

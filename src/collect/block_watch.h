@@ -31,6 +31,8 @@ struct ItemSignals {
     BlockSign sign = BlockSign::None;
     bool answered = false; // the item page got an HTTP answer
     bool noItem = false;   // the item host answered a page with none of the item page's markers
+    std::chrono::steady_clock::time_point pageAsked{};    // when the item page was asked for
+    std::chrono::steady_clock::time_point pageAnswered{}; // and when its answer came
 };
 
 // What a front end hears when the job has paused itself for a block.

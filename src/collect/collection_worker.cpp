@@ -54,6 +54,10 @@ ItemEnd itemEndOf(const ItemOutcome& outcome, bool counted, bool quick) {
     return outcome.noItem ? ItemEnd::NoItem : ItemEnd::QuickFailure;
 }
 
+PageSpan pageSpanOf(const ItemOutcome& outcome) {
+    return {outcome.pageAsked.time_since_epoch().count(), outcome.pageAnswered.time_since_epoch().count()};
+}
+
 // The last log line of a stopped job: what was written, and what became of the list.
 std::string stoppedLine(const JobSummary& summary) {
     const std::string counts = "成功 " + number(summary.succeeded) + " 个，失败 " + number(summary.failed) +
@@ -132,8 +136,9 @@ void CollectionJob::workerMain(const std::shared_ptr<Run>& run, int workerIndex)
         }
         task.logLine(" 线程：" + w + " 第：" + number(shown) + "/" + number(total) + " 个宝贝 下载完成！");
         const bool quick = std::chrono::steady_clock::now() - itemStart < kQuickAnswer;
-        const ItemQueue::BlockStep step = run->queue->noteOutcome(*claim, itemEndOf(outcome, counted, quick),
-                                                                  outcome.sign, settings.pacing.blockFailures);
+        const ItemQueue::BlockStep step =
+            run->queue->noteOutcome(*claim, pageSpanOf(outcome), itemEndOf(outcome, counted, quick), outcome.sign,
+                                    settings.pacing.blockFailures);
         // an item that met a block, or that waits to be told from one, is not done yet
         if (counted || step.failed) {
             reportItemDone(workerIndex, shown, counted);

@@ -33,6 +33,8 @@ ItemOutcome outcomeOf(ItemWork work) {
     ItemOutcome outcome;
     outcome.answered = work.signals.answered;
     outcome.noItem = work.signals.noItem;
+    outcome.pageAsked = work.signals.pageAsked;
+    outcome.pageAnswered = work.signals.pageAnswered;
     if (work.signals.sign != BlockSign::None) {
         outcome.kind = OutcomeKind::Blocked;
         outcome.sign = work.signals.sign;

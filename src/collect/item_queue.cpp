@@ -29,7 +29,7 @@ std::optional<ItemQueue::Claim> ItemQueue::claim() {
         }
         // an item whose row came from an earlier run is not collected again
         if (!m_hasRow[static_cast<std::size_t>(n - 1)]) {
-            return Claim{n, m_block.epoch, ++m_claims};
+            return Claim{n, m_block.epoch};
         }
     }
     return std::nullopt;
@@ -91,7 +91,8 @@ bool ItemQueue::hasRow(int itemNumber) const {
     return itemNumber >= 1 && itemNumber <= m_total && m_hasRow[static_cast<std::size_t>(itemNumber - 1)];
 }
 
-ItemQueue::BlockStep ItemQueue::noteOutcome(const Claim& claim, ItemEnd end, BlockSign sign, int blockFailures) {
+ItemQueue::BlockStep ItemQueue::noteOutcome(const Claim& claim, PageSpan page, ItemEnd end, BlockSign sign,
+                                            int blockFailures) {
     const int itemNumber = claim.itemNumber;
     Lock lock(m_mutex);
     BlockState& block = m_block;
@@ -99,7 +100,7 @@ ItemQueue::BlockStep ItemQueue::noteOutcome(const Claim& claim, ItemEnd end, Blo
     if (m_sealed) {
         return step; // nothing counts once the run is sealed
     }
-    SuspectStep seen = block.suspects.note(itemNumber, claim.order, end, sign, blockFailures);
+    SuspectStep seen = block.suspects.note(itemNumber, page, end, sign, blockFailures);
     if (end == ItemEnd::Read && block.active && !block.handling && claim.blockEpoch == block.epoch) {
         block.active = false;
         block.waits = 0;

@@ -22,7 +22,6 @@ public:
     struct Claim {
         int itemNumber = 0;
         int blockEpoch = 0; // pauses for a block before the item began: only an item begun after the last one ends it
-        int order = 0;      // claims so far, this one included
     };
     // The next item to collect: one failed in a block first, then the next new one; none once sealed or done.
     // While a block lasts, new items come first: they tell whether access is back, and the items of the block
@@ -57,7 +56,7 @@ public:
         bool failed = false;                // the item failed for good
         std::vector<int> failedBefore;      // held items that failed for good with this one's end
     };
-    BlockStep noteOutcome(const Claim& claim, ItemEnd end, BlockSign sign, int blockFailures);
+    BlockStep noteOutcome(const Claim& claim, PageSpan page, ItemEnd end, BlockSign sign, int blockFailures);
     // The held items once the last worker has left: they failed for good.
     std::vector<int> releaseHeld();
     // The handling worker begins a pause: whether it is the block's first, and the waits done so far.
@@ -75,7 +74,6 @@ private:
     int m_started = 0;
     int m_succeeded = 0;
     int m_workersLeft = 0;
-    int m_claims = 0;
     bool m_sealed = false;
     std::vector<bool> m_hasRow;    // by item number - 1
     std::vector<bool> m_hasFailed; // by item number - 1; cleared when the item is tried again

@@ -27,7 +27,9 @@ void noteRefusal(const web::FetchResult& answer, ItemWork& work) {
 void pageStage(ItemWork& record, const StageContext& context) {
     const ItemTask& task = context.task;
     startRecord(record, task.itemId);
+    record.signals.pageAsked = std::chrono::steady_clock::now();
     const web::FetchResult page = context.source.fetchItemPageResult(task.itemId, task.credential);
+    record.signals.pageAnswered = std::chrono::steady_clock::now();
     record.pageText = pageTextFromBytes(page.body);
     const std::string mallHost = hostName(context.hosts.mallItem);
     record.isMall = !mallHost.empty() && text::containsText(record.pageText, mallHost);

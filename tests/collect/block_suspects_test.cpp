@@ -10,7 +10,8 @@ namespace {
 struct Event {
     int item;
     ItemEnd end;
-    int order = 0; // when the item was claimed; 0: in the order of the events
+    long long asked = 0;    // when the item's page was asked for and answered; 0: one after another, in the order
+    long long answered = 0; // of the events
 };
 
 std::string numbers(const std::vector<int>& items) {
@@ -97,11 +98,11 @@ TEST(SuspectTracker, TellsDeletedItemsFromBlocksOfAnUnknownPage) {
         {"items of a block that still hold no item while it lasts are the block again",
          {{1, read}, {2, noItem}, {3, noItem}, {2, noItem}, {3, noItem}},
          "- / held / block no-item retry 2 3 / held / block no-item retry 2 3"},
-        {"an item begun before the page without item says nothing of it",
-         {{1, read, 1}, {3, noItem, 3}, {2, read, 2}, {4, noItem, 4}},
+        {"a page asked for before the page without item was answered says nothing of it",
+         {{1, read, 10, 15}, {3, noItem, 30, 40}, {2, read, 35, 45}, {4, noItem, 50, 55}},
          "- / held / - / block no-item retry 3 4"},
-        {"an item begun before the block does not end it",
-         {{1, read, 1}, {3, noItem, 3}, {4, noItem, 4}, {2, read, 2}, {5, noItem, 5}},
+        {"a page asked for before the block's page was answered does not end it",
+         {{1, read, 10, 15}, {3, noItem, 30, 35}, {4, noItem, 40, 45}, {2, read, 42, 50}, {5, noItem, 60, 65}},
          "- / held / block no-item retry 3 4 / - / held"},
     };
     for (const auto& c : cases) {
@@ -110,8 +111,10 @@ TEST(SuspectTracker, TellsDeletedItemsFromBlocksOfAnUnknownPage) {
         int position = 0;
         for (const Event& event : c.events) {
             const BlockSign sign = event.end == ItemEnd::Signed ? BlockSign::Verification : BlockSign::None;
-            const int order = event.order != 0 ? event.order : ++position;
-            trace += (trace.empty() ? "" : " / ") + stepText(tracker.note(event.item, order, event.end, sign, 3));
+            ++position;
+            const PageSpan page = event.asked != 0 ? PageSpan{event.asked, event.answered}
+                                                   : PageSpan{10LL * position, 10LL * position + 5};
+            trace += (trace.empty() ? "" : " / ") + stepText(tracker.note(event.item, page, event.end, sign, 3));
         }
         EXPECT_EQ(trace, c.expected) << c.name;
     }
@@ -120,8 +123,8 @@ TEST(SuspectTracker, TellsDeletedItemsFromBlocksOfAnUnknownPage) {
 // A page without item that no item follows fails when the run ends; until then it counts as held.
 TEST(SuspectTracker, AHeldPageFailsWhenNoItemFollows) {
     SuspectTracker tracker;
-    tracker.note(1, 1, ItemEnd::Read, BlockSign::None, 5);
-    EXPECT_TRUE(tracker.note(2, 2, ItemEnd::NoItem, BlockSign::None, 5).held);
+    tracker.note(1, {10, 15}, ItemEnd::Read, BlockSign::None, 5);
+    EXPECT_TRUE(tracker.note(2, {20, 25}, ItemEnd::NoItem, BlockSign::None, 5).held);
     EXPECT_EQ(tracker.heldCount(), 1);
     EXPECT_EQ(tracker.releaseHeld(), std::vector<int>{2});
     EXPECT_EQ(tracker.heldCount(), 0);
