@@ -30,7 +30,7 @@ std::string blockReason(BlockSign sign, std::string_view itemHost = {});
 struct ItemSignals {
     BlockSign sign = BlockSign::None;
     bool answered = false; // the item page got an HTTP answer
-    bool noItem = false;   // the item host answered a page with none of the item page's markers
+    bool noItem = false;   // the item host answered a page with none of the item page's markers, and no sign
     std::chrono::steady_clock::time_point pageAsked{};    // when the item page was asked for
     std::chrono::steady_clock::time_point pageAnswered{}; // and when its answer came
 };

@@ -40,8 +40,9 @@ void pageStage(ItemWork& record, const StageContext& context) {
     const BlockSign sign = record.title.empty() ? blockSignOf(page, task.credential == nullptr) : BlockSign::None;
     record.signals.answered = page.status != 0;
     record.signals.sign = sign;
-    // a page of the item host without any item: a deleted item, or a verification page the job does not know
-    record.signals.noItem = page.ok() && task.credential == nullptr && !pageCarriesItem(record.pageText);
+    // a page of the item host without any item and no known sign: a deleted item, or a block's page not known
+    record.signals.noItem =
+        sign == BlockSign::None && page.ok() && task.credential == nullptr && !pageCarriesItem(record.pageText);
     if (record.title.empty() && !page.ok() && page.failure != web::FetchFailure::Cancelled) {
         // the item fails here; without this line the log only says it was "下载完成！"
         record.noteFailure("page", web::describeFailure(page));
