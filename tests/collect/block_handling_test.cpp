@@ -2,10 +2,12 @@
 #include "app/profile_file.h"
 #include "collect/job_fixture.h"
 #include "collect/job_journal.h"
+#include "collect/page_fields.h"
 #include "collect/staged_pipeline.h"
 #include "marketsim/block_gate.h"
 #include "marketsim/catalogue.h"
 #include "marketsim/roles.h"
+#include "marketsim/router.h"
 #include "support/sim_fixture.h"
 #include "text/encoding.h"
 #include "web/net_config.h"
@@ -245,7 +247,8 @@ TEST(ConcurrentJobBlock, DeletedItemsFailAloneAndAreTriedAtMostOnceMore) {
 }
 
 // The real stages against the simulator: a verification page for the item page, or a 429 from the dynamic data
-// service, fails the item with its sign and stops it before its later requests.
+// service, fails the item with its sign and stops it before its later requests; a page of a form not known fails it
+// without sign, as a page without item.
 TEST(BlockWatch, TheStagesSignalABlockAndStopTheItem) {
     const struct {
         const char* name;
@@ -253,11 +256,18 @@ TEST(BlockWatch, TheStagesSignalABlockAndStopTheItem) {
         const char* path;
         marketsim::CannedResponse answer;
         BlockSign expected;
+        bool noItem;
     } cases[] = {
-        {"a plain item", "", "", {}, BlockSign::None},
-        {"verification page", "item", "/item.htm", marketsim::verificationPage(), BlockSign::Verification},
+        {"a plain item", "", "", {}, BlockSign::None, false},
+        {"verification page", "item", "/item.htm", marketsim::verificationPage(), BlockSign::Verification, false},
         {"429 from the dynamic data", "detailSkip", "/service/getData/1/p1/item/detail/sib.htm",
-         marketsim::tooManyRequests(), BlockSign::TooManyRequests},
+         marketsim::tooManyRequests(), BlockSign::TooManyRequests, false},
+        {"another slider page", "item", "/item.htm", marketsim::blockPage(marketsim::BlockForm::Slider),
+         BlockSign::None, true},
+        {"a busy notice", "item", "/item.htm", marketsim::blockPage(marketsim::BlockForm::Notice), BlockSign::None,
+         true},
+        {"an item the marketplace no longer has (404)", "item", "/item.htm",
+         marketsim::htmlPage("<html>404</html>", 404), BlockSign::None, false},
     };
     for (const auto& c : cases) {
         testsupport::SimFixture sim;
@@ -278,12 +288,15 @@ TEST(BlockWatch, TheStagesSignalABlockAndStopTheItem) {
         web::setNetConfig({});
         EXPECT_EQ(outcome.sign, c.expected) << c.name;
         EXPECT_EQ(outcome.kind == OutcomeKind::Blocked, c.expected != BlockSign::None) << c.name;
-        EXPECT_EQ(outcome.row.title.empty(), c.expected != BlockSign::None) << c.name;
+        EXPECT_EQ(outcome.noItem, c.noItem) << c.name;
+        EXPECT_EQ(outcome.row.title.empty(), c.role[0] != '\0') << c.name;
         bool mobileAsked = false;
         for (const auto& request : sim.server().requests()) {
             mobileAsked = mobileAsked || request.host == marketsim::hostOfRole("mobileDetail");
         }
         EXPECT_EQ(mobileAsked, c.expected == BlockSign::None) << c.name << ": a blocked item stops";
+        EXPECT_TRUE(outcome.pageAsked <= outcome.pageAnswered && outcome.pageAsked.time_since_epoch().count() != 0)
+            << c.name;
         if (c.expected == BlockSign::Verification) {
             EXPECT_NE(log.find(" 个宝贝 获取失败：宝贝页面变成了验证页面\n"), std::string::npos) << log;
         }
@@ -313,6 +326,28 @@ TEST(BlockWatch, SignsOfAnItemPageAnswer) {
         page.status = c.status;
         page.body = c.body;
         EXPECT_EQ(blockSignOf(page, c.fromMarketplace), c.expected) << c.name;
+    }
+}
+
+// A page holds an item when any marker a basic field is read from is in it; the pages of a block hold none.
+TEST(BlockWatch, APageHoldsAnItemByAnyOfItsFieldMarkers) {
+    const struct {
+        const char* name;
+        std::string page;
+        bool expected;
+    } cases[] = {
+        {"the title", "<meta charset=\"gbk\"><title>连衣裙-淘宝网</title>", true},
+        {"the category link", "<a href=\"//list/search?cat=item%5f1623&from=detail\">", true},
+        {"the mall's price", "TShop.Setup({\"itemDO\":{\"reservePrice\":\"99.00\"", true},
+        {"the other item's price", "<input name=\"current_price\" value= \"12.50\"/>", true},
+        {"the seller", "<a href=\"//rate/rate.htm?sellerId=42\">", true},
+        {"another slider page", marketsim::blockPage(marketsim::BlockForm::Slider).body, false},
+        {"a busy notice", marketsim::blockPage(marketsim::BlockForm::Notice).body, false},
+        {"a title of another site", "<title>安全验证</title>", false},
+        {"nothing", "", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(pageCarriesItem(pageTextFromBytes(c.page)), c.expected) << c.name;
     }
 }
 
