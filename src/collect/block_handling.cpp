@@ -1,4 +1,5 @@
 #include "collect/collection_job.h"
+#include "collect/host_address.h"
 #include "collect/job_run.h"
 
 #include <string>
@@ -19,7 +20,7 @@ std::string secondsText(std::chrono::milliseconds wait) {
 void CollectionJob::handleBlock(Run& run, BlockSign sign) {
     JobControl& control = *run.control;
     control.pause();
-    const std::string reason = blockReason(sign);
+    const std::string reason = blockReason(sign, hostName(run.settings->hosts.item));
     const ItemQueue::BlockPause pause = run.queue->beginBlockPause();
     if (pause.first) {
         logLine("  检测到访问受限（" + reason + "），采集已暂停");

@@ -36,7 +36,7 @@ BlockSign blockSignOf(const web::FetchResult& page, bool fromMarketplace) {
     return containsAny(page.body, kLoginMarkers) ? BlockSign::Login : BlockSign::None;
 }
 
-std::string blockReason(BlockSign sign) {
+std::string blockReason(BlockSign sign, std::string_view itemHost) {
     switch (sign) {
     case BlockSign::Verification:
         return "宝贝页面变成了验证页面";
@@ -48,6 +48,8 @@ std::string blockReason(BlockSign sign) {
         return "服务器返回403（拒绝访问）";
     case BlockSign::FastFailures:
         return "连续多个宝贝很快失败";
+    case BlockSign::NoItem:
+        return (itemHost.empty() ? std::string("宝贝服务器") : std::string(itemHost)) + " 返回的页面中没有宝贝";
     case BlockSign::None:
         break;
     }

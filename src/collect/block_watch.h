@@ -6,6 +6,7 @@
 #include <chrono>
 #include <functional>
 #include <string>
+#include <string_view>
 
 // What makes a job think the marketplace is blocking it, and what it does then.
 namespace fenwright::collect {
@@ -17,17 +18,21 @@ enum class BlockSign {
     TooManyRequests, // HTTP 429
     Forbidden,       // HTTP 403 from the marketplace itself (a relay's 403 is a refused credential)
     FastFailures,    // the set number of items in a row failed on a quick answer
+    NoItem,          // pages without item from the item host, one after another: a verification page not known
 };
 
 // The sign in an item page answer. `fromMarketplace`: the page came from the marketplace's item host.
 BlockSign blockSignOf(const web::FetchResult& page, bool fromMarketplace);
-// Why the job paused, for the log and the desktop's message (GBK).
-std::string blockReason(BlockSign sign);
+// Why the job paused, for the log and the desktop's message (GBK); `itemHost` names the host of the item pages.
+std::string blockReason(BlockSign sign, std::string_view itemHost = {});
 
 // What a worker learns about its item besides the record; the page stage fills it.
 struct ItemSignals {
     BlockSign sign = BlockSign::None;
     bool answered = false; // the item page got an HTTP answer
+    bool noItem = false;   // the item host answered a page with none of the item page's markers, and no sign
+    std::chrono::steady_clock::time_point pageAsked{};    // when the item page was asked for
+    std::chrono::steady_clock::time_point pageAnswered{}; // and when its answer came
 };
 
 // What a front end hears when the job has paused itself for a block.

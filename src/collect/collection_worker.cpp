@@ -40,6 +40,24 @@ ItemOutcome collectOne(ItemPipeline& pipeline, const ItemTask& task, JobControl&
     return failedOutcome("pipeline", why);
 }
 
+// How the item ended, for the block watch.
+ItemEnd itemEndOf(const ItemOutcome& outcome, bool counted, bool quick) {
+    if (counted) {
+        return ItemEnd::Read;
+    }
+    if (outcome.kind == OutcomeKind::Blocked) {
+        return ItemEnd::Signed;
+    }
+    if (!quick || !outcome.answered) {
+        return ItemEnd::SlowFailure;
+    }
+    return outcome.noItem ? ItemEnd::NoItem : ItemEnd::QuickFailure;
+}
+
+PageSpan pageSpanOf(const ItemOutcome& outcome) {
+    return {outcome.pageAsked.time_since_epoch().count(), outcome.pageAnswered.time_since_epoch().count()};
+}
+
 // The last log line of a stopped job: what was written, and what became of the list.
 std::string stoppedLine(const JobSummary& summary) {
     const std::string counts = "成功 " + number(summary.succeeded) + " 个，失败 " + number(summary.failed) +
@@ -70,6 +88,11 @@ void CollectionJob::workerMain(const std::shared_ptr<Run>& run, int workerIndex)
     const std::string w = number(workerIndex);
     const int total = run->part.jobTotal;
     PaceClock pace(settings.pacing.paceMs, workerIndex);
+    const auto reportItemDone = [this](int worker, int shownNumber, bool counted) {
+        if (m_config.observer != nullptr) {
+            m_config.observer->onItemDone(worker, shownNumber, counted);
+        }
+    };
     for (;;) {
         const ApiCredential* credential = cursor.next(settings.credentials);
         if (!control.checkpoint()) {
@@ -115,21 +138,19 @@ void CollectionJob::workerMain(const std::shared_ptr<Run>& run, int workerIndex)
         if (control.stopRequested()) {
             break;
         }
-        // an item that met a block is tried again: it has not failed yet
-        if (outcome.kind == OutcomeKind::Failed) {
-            run->queue->recordFailure();
-        }
-        // the item's line says what came of it; a blocked item's lines follow from the block
-        if (outcome.kind != OutcomeKind::Blocked) {
-            task.logLine(" 线程：" + w + " 第：" + number(shown) + "/" + number(total) + " 个宝贝 " +
-                         (outcome.hasRow() ? "下载完成！" : "下载失败！"));
-        }
-        if (m_config.observer != nullptr && outcome.kind != OutcomeKind::Blocked) {
-            m_config.observer->onItemDone(workerIndex, shown, counted);
-        }
         const bool quick = std::chrono::steady_clock::now() - itemStart < kQuickAnswer;
-        const ItemQueue::BlockStep step = run->queue->noteOutcome(
-            n, claim->blockEpoch, counted, outcome.sign, outcome.answered, quick, settings.pacing.blockFailures);
+        const ItemQueue::BlockStep step =
+            run->queue->noteOutcome(*claim, pageSpanOf(outcome), itemEndOf(outcome, counted, quick), outcome.sign,
+                                    settings.pacing.blockFailures);
+        // an item that met a block, or that waits to be told from one, is not done yet: its line comes later
+        if (counted || step.failed) {
+            task.logLine(" 线程：" + w + " 第：" + number(shown) + "/" + number(total) + " 个宝贝 " +
+                         (counted ? "下载完成！" : "下载失败！"));
+            reportItemDone(workerIndex, shown, counted);
+        }
+        for (const int item : step.failedBefore) {
+            reportItemDone(workerIndex, run->part.numberOffset + item, false);
+        }
         if (step.recovered) {
             logLine("  访问恢复正常，继续采集");
         }
@@ -138,6 +159,10 @@ void CollectionJob::workerMain(const std::shared_ptr<Run>& run, int workerIndex)
         }
     }
     if (run->queue->workerLeft()) {
+        // a page without item that no other item followed: a deleted item
+        for (const int item : run->queue->releaseHeld()) {
+            reportItemDone(workerIndex, run->part.numberOffset + item, false);
+        }
         complete(run, FinishKind::Normal, workerIndex, lastItemNumber);
     }
 }

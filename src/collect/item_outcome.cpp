@@ -32,6 +32,9 @@ void ItemWork::noteFailure(std::string stage, std::string cause) {
 ItemOutcome outcomeOf(ItemWork work) {
     ItemOutcome outcome;
     outcome.answered = work.signals.answered;
+    outcome.noItem = work.signals.noItem;
+    outcome.pageAsked = work.signals.pageAsked;
+    outcome.pageAnswered = work.signals.pageAnswered;
     if (work.signals.sign != BlockSign::None) {
         outcome.kind = OutcomeKind::Blocked;
         outcome.sign = work.signals.sign;

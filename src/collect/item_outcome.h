@@ -3,6 +3,7 @@
 #include "collect/block_watch.h"
 #include "model/item_record.h"
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,10 @@ struct ItemOutcome {
     ItemFailure failure;              // Failed
     BlockSign sign = BlockSign::None; // Blocked
     bool answered = false;            // the item page got an HTTP answer (the block watch asks)
+    bool noItem = false;              // the item host answered a page without item (the block watch asks)
+    // when the item page was asked for and answered (the block watch orders the items by them)
+    std::chrono::steady_clock::time_point pageAsked{};
+    std::chrono::steady_clock::time_point pageAnswered{};
     // Failed and Blocked: what the item had stored in the image folder (its ".tbi" files, its folder of description
     // pictures), which no package will refer to
     std::vector<std::string> leftovers;

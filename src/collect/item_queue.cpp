@@ -10,6 +10,7 @@ using Lock = std::lock_guard<std::mutex>;
 ItemQueue::ItemQueue(int total, std::vector<bool> collectedBefore)
     : m_total(total), m_hasRow(std::move(collectedBefore)) {
     m_hasRow.resize(static_cast<std::size_t>(std::max(0, total)), false);
+    m_hasFailed.assign(m_hasRow.size(), false);
     m_succeeded = static_cast<int>(std::count(m_hasRow.begin(), m_hasRow.end(), true));
 }
 
@@ -17,7 +18,8 @@ std::optional<ItemQueue::Claim> ItemQueue::claim() {
     Lock lock(m_mutex);
     while (!m_sealed) {
         int n = 0;
-        if (!m_block.retries.empty()) {
+        const bool newFirst = m_block.active && m_started < m_total;
+        if (!m_block.retries.empty() && !newFirst) {
             n = m_block.retries.front();
             m_block.retries.pop_front();
         } else if (m_started < m_total) {
@@ -46,13 +48,6 @@ bool ItemQueue::recordRow(int itemNumber) {
     return true;
 }
 
-void ItemQueue::recordFailure() {
-    Lock lock(m_mutex);
-    if (!m_sealed) {
-        ++m_failed;
-    }
-}
-
 bool ItemQueue::seal() {
     Lock lock(m_mutex);
     return !std::exchange(m_sealed, true);
@@ -75,7 +70,8 @@ bool ItemQueue::workerLeft() {
 
 ItemQueue::Counts ItemQueue::counts() const {
     Lock lock(m_mutex);
-    return {m_total, m_succeeded, m_failed};
+    const auto failed = std::count(m_hasFailed.begin(), m_hasFailed.end(), true);
+    return {m_total, m_succeeded, static_cast<int>(failed) + m_block.suspects.heldCount()};
 }
 
 std::vector<int> ItemQueue::itemsWithRows() const {
@@ -95,45 +91,49 @@ bool ItemQueue::hasRow(int itemNumber) const {
     return itemNumber >= 1 && itemNumber <= m_total && m_hasRow[static_cast<std::size_t>(itemNumber - 1)];
 }
 
-ItemQueue::BlockStep ItemQueue::noteOutcome(int itemNumber, int startEpoch, bool succeeded, BlockSign sign,
-                                            bool answered, bool quick, int blockFailures) {
+ItemQueue::BlockStep ItemQueue::noteOutcome(const Claim& claim, PageSpan page, ItemEnd end, BlockSign sign,
+                                            int blockFailures) {
+    const int itemNumber = claim.itemNumber;
     Lock lock(m_mutex);
     BlockState& block = m_block;
     BlockStep step;
-    if (succeeded) {
-        block.quickFailures = 0;
-        block.quickRun.clear();
-        if (block.active && !block.handling && startEpoch == block.epoch) {
-            block.active = false;
-            block.waits = 0;
-            step.recovered = true;
-        }
-        return step;
+    if (m_sealed) {
+        return step; // nothing counts once the run is sealed
     }
-    if (sign == BlockSign::None) {
-        if (!quick || !answered) {
-            // a slow failure (a time-out, a server that is down) breaks the run: that is no block
-            block.quickFailures = 0;
-            block.quickRun.clear();
-            return step;
-        }
-        block.quickRun.push_back(itemNumber);
-        if (++block.quickFailures < std::max(1, blockFailures)) {
-            return step;
-        }
-        sign = BlockSign::FastFailures;
-    } else {
-        block.quickRun.push_back(itemNumber);
+    SuspectStep seen = block.suspects.note(itemNumber, page, end, sign, blockFailures);
+    if (end == ItemEnd::Read && block.active && !block.handling && claim.blockEpoch == block.epoch) {
+        block.active = false;
+        block.waits = 0;
+        step.recovered = true;
     }
-    block.retries.insert(block.retries.end(), block.quickRun.begin(), block.quickRun.end());
-    block.quickRun.clear();
-    block.quickFailures = 0;
-    if (block.handling || m_sealed) {
-        return step; // the other worker is dealing with it
+    const bool retried = std::find(seen.retry.begin(), seen.retry.end(), itemNumber) != seen.retry.end();
+    for (const int item : seen.retry) {
+        m_hasFailed[static_cast<std::size_t>(item - 1)] = false; // it has not failed yet
+        block.retries.push_back(item);
+    }
+    for (const int item : seen.failed) {
+        m_hasFailed[static_cast<std::size_t>(item - 1)] = true;
+    }
+    step.failedBefore = std::move(seen.failed);
+    if (end != ItemEnd::Read && end != ItemEnd::Signed && !seen.held && !retried) {
+        m_hasFailed[static_cast<std::size_t>(itemNumber - 1)] = true;
+        step.failed = true;
+    }
+    if (seen.block == BlockSign::None || block.handling) {
+        return step; // no block, or the other worker is dealing with it
     }
     block.handling = true;
-    step.handle = sign;
+    step.handle = seen.block;
     return step;
+}
+
+std::vector<int> ItemQueue::releaseHeld() {
+    Lock lock(m_mutex);
+    std::vector<int> held = m_block.suspects.releaseHeld();
+    for (const int item : held) {
+        m_hasFailed[static_cast<std::size_t>(item - 1)] = true;
+    }
+    return held;
 }
 
 ItemQueue::BlockPause ItemQueue::beginBlockPause() {

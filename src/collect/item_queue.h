@@ -1,5 +1,6 @@
 #pragma once
 
+#include "collect/block_suspects.h"
 #include "collect/block_watch.h"
 
 #include <deque>
@@ -23,12 +24,12 @@ public:
         int blockEpoch = 0; // pauses for a block before the item began: only an item begun after the last one ends it
     };
     // The next item to collect: one failed in a block first, then the next new one; none once sealed or done.
+    // While a block lasts, new items come first: they tell whether access is back, and the items of the block
+    // are tried once it is.
     std::optional<Claim> claim();
 
     // The item's row exists (false: the run was sealed first, and the row does not count).
     bool recordRow(int itemNumber);
-    // The item failed for good (not counted once sealed).
-    void recordFailure();
 
     // Seals the run: no row counts any more. True for the call that sealed it.
     bool seal();
@@ -40,20 +41,24 @@ public:
     struct Counts {
         int total = 0;
         int succeeded = 0; // items with a row, those of an earlier run included
-        int failed = 0;    // items that failed for good
+        int failed = 0;    // items that failed for good, and those waiting to be told from a block
     };
     Counts counts() const;
     // The item numbers that have a row, ascending.
     std::vector<int> itemsWithRows() const;
     bool hasRow(int itemNumber) const;
 
-    // What the outcome of an item means for the block watch.
+    // What the end of an item means for the block watch, and for the item: failed for good (counted here),
+    // held until the next item tells a deleted item from a block, or to be tried again.
     struct BlockStep {
         BlockSign handle = BlockSign::None; // this worker pauses the job and handles the block
         bool recovered = false;             // an item succeeded after a block: access is back to normal
+        bool failed = false;                // the item failed for good
+        std::vector<int> failedBefore;      // held items that failed for good with this one's end
     };
-    BlockStep noteOutcome(int itemNumber, int startEpoch, bool succeeded, BlockSign sign, bool answered, bool quick,
-                          int blockFailures);
+    BlockStep noteOutcome(const Claim& claim, PageSpan page, ItemEnd end, BlockSign sign, int blockFailures);
+    // The held items once the last worker has left: they failed for good.
+    std::vector<int> releaseHeld();
     // The handling worker begins a pause: whether it is the block's first, and the waits done so far.
     struct BlockPause {
         bool first = false;
@@ -68,18 +73,17 @@ private:
     int m_total = 0;
     int m_started = 0;
     int m_succeeded = 0;
-    int m_failed = 0;
     int m_workersLeft = 0;
     bool m_sealed = false;
-    std::vector<bool> m_hasRow; // by item number - 1
+    std::vector<bool> m_hasRow;    // by item number - 1
+    std::vector<bool> m_hasFailed; // by item number - 1; cleared when the item is tried again
     struct BlockState {
-        int quickFailures = 0;     // items in a row failed on a quick answer
-        std::vector<int> quickRun; // their numbers, tried again when they turn out to be a block
-        std::deque<int> retries;   // items failed in a block, claimed before new ones
-        bool active = false;       // a block was noticed and no item has succeeded since
-        bool handling = false;     // a worker is asking the front end or waiting
-        int waits = 0;             // waits in this block
-        int epoch = 0;             // pauses so far
+        SuspectTracker suspects;
+        std::deque<int> retries; // items failed in a block, claimed before new ones
+        bool active = false;     // a block was noticed and no item has succeeded since
+        bool handling = false;   // a worker is asking the front end or waiting
+        int waits = 0;           // waits in this block
+        int epoch = 0;           // pauses so far
     } m_block;
 };
 

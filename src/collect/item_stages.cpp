@@ -27,7 +27,9 @@ void noteRefusal(const web::FetchResult& answer, ItemWork& work) {
 void pageStage(ItemWork& record, const StageContext& context) {
     const ItemTask& task = context.task;
     startRecord(record, task.itemId);
+    record.signals.pageAsked = std::chrono::steady_clock::now();
     const web::FetchResult page = context.source.fetchItemPageResult(task.itemId, task.credential);
+    record.signals.pageAnswered = std::chrono::steady_clock::now();
     record.pageText = pageTextFromBytes(page.body);
     const std::string mallHost = hostName(context.hosts.mallItem);
     record.isMall = !mallHost.empty() && text::containsText(record.pageText, mallHost);
@@ -38,6 +40,9 @@ void pageStage(ItemWork& record, const StageContext& context) {
     const BlockSign sign = record.title.empty() ? blockSignOf(page, task.credential == nullptr) : BlockSign::None;
     record.signals.answered = page.status != 0;
     record.signals.sign = sign;
+    // a page of the item host without any item and no known sign: a deleted item, or a block's page not known
+    record.signals.noItem =
+        sign == BlockSign::None && page.ok() && task.credential == nullptr && !pageCarriesItem(record.pageText);
     if (record.title.empty() && !page.ok() && page.failure != web::FetchFailure::Cancelled) {
         // the item fails here; without this line the log only says it was "下载完成！"
         record.noteFailure("page", web::describeFailure(page));

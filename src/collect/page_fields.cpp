@@ -52,6 +52,17 @@ std::string extractTitle(std::string_view pageText) {
     return decodeTitleEntities(std::move(title));
 }
 
+bool pageCarriesItem(std::string_view pageText) {
+    // the markers of price and seller, of both the mall's page and the other one
+    static constexpr std::string_view kItemMarkers[] = {"reservePrice\":\"",
+                                                        "current_price\" value=", "sellerId=", "wholeSibUrl"};
+    if (!extractTitle(pageText).empty() || !extractCid(pageText).empty()) {
+        return true;
+    }
+    return std::any_of(std::begin(kItemMarkers), std::end(kItemMarkers),
+                       [pageText](std::string_view marker) { return text::containsText(pageText, marker, true); });
+}
+
 std::string extractCid(std::string_view pageText) {
     std::string cid = text::textBetween(pageText, "item%5f", "&");
     if (cid.empty()) {

@@ -19,6 +19,8 @@ std::string extractTitle(std::string_view pageText);
 std::string decodeTitleEntities(std::string title);
 
 std::string extractCid(std::string_view pageText);
+// Whether the page holds any of the markers the basic fields are read from; a page without one holds no item.
+bool pageCarriesItem(std::string_view pageText);
 // The certification field for a page that shows a CCC code, else empty.
 std::string extractQualification(std::string_view pageText);
 

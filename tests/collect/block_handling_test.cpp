@@ -2,10 +2,12 @@
 #include "app/profile_file.h"
 #include "collect/job_fixture.h"
 #include "collect/job_journal.h"
+#include "collect/page_fields.h"
 #include "collect/staged_pipeline.h"
 #include "marketsim/block_gate.h"
 #include "marketsim/catalogue.h"
 #include "marketsim/roles.h"
+#include "marketsim/router.h"
 #include "support/sim_fixture.h"
 #include "text/encoding.h"
 #include "web/net_config.h"
@@ -13,6 +15,7 @@
 #include <condition_variable>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <map>
 #include <mutex>
 #include <thread>
 
@@ -157,8 +160,95 @@ TEST(ConcurrentJobBlock, QuickFailuresInARowCountAsABlockAndAreTriedAgain) {
     }
 }
 
+// Pages without item from the item host after items were read: two of them, or one beside another quick failure,
+// are a block of a page the job does not know; the job pauses once, says so, and collects every item in the end.
+TEST(ConcurrentJobBlock, PagesWithoutItemAfterReadItemsAreABlockAndAreTriedAgain) {
+    const struct {
+        const char* name;
+        std::map<std::string, int> noItemVisits;
+        std::map<std::string, int> quickFailureVisits;
+    } cases[] = {
+        {"pages without item from the third item on", {{"50003", 1}, {"50004", 1}, {"50005", 1}, {"50006", 1}}, {}},
+        {"a page without item and a quick failure beside it", {{"50003", 1}}, {{"50004", 1}}},
+    };
+    for (const auto& c : cases) {
+        JobFixture f;
+        std::vector<BlockSign> signs;
+        // the fifth item waits for the block: read before it, it would tell of a deleted third item
+        f.onBlock = [&f, &signs](const BlockNotice& notice) {
+            f.pipeline->release("50005");
+            signs.push_back(notice.sign);
+            return BlockDecision{BlockAction::Wait, std::chrono::milliseconds(5)};
+        };
+        f.makeJob();
+        f.addRows(6);
+        f.pipeline->noItemVisits = c.noItemVisits;
+        f.pipeline->quickFailureVisits = c.quickFailureVisits;
+        f.pipeline->hold("50005");
+        ASSERT_TRUE(f.job().prepare({}).ready);
+        JobSettings settings = pacedSettings(5, 3);
+        settings.hosts.item = "https://item.sim.test";
+        ASSERT_TRUE(f.job().start(settings));
+        f.job().wait();
+        EXPECT_EQ(f.observer.summaries().back().succeeded, 6) << c.name << f.log();
+        ASSERT_FALSE(signs.empty()) << c.name;
+        EXPECT_EQ(signs.front(), BlockSign::NoItem) << c.name;
+        EXPECT_EQ(occurrences(f.log(), "  检测到访问受限（item.sim.test 返回的页面中没有宝贝），采集已暂停\r\n"), 1u)
+            << c.name << f.log();
+        for (const auto& [id, visits] : c.noItemVisits) {
+            EXPECT_EQ(visitsOf(*f.pipeline, id), 2) << c.name << ": " << id << " tried again after the block";
+        }
+        EXPECT_EQ(f.observer.itemsDone(), 6) << c.name << ": an item tried again is done once";
+    }
+}
+
+// A deleted item whose page holds no item fails alone between read items, also as the last item, without a
+// pause; two of them side by side look like a block, are tried once more after it and then fail alone.
+TEST(ConcurrentJobBlock, DeletedItemsFailAloneAndAreTriedAtMostOnceMore) {
+    const struct {
+        const char* name;
+        std::vector<std::string> deleted;
+        int expectedVisits;
+        std::size_t expectedPauses;
+    } cases[] = {
+        {"one in the middle", {"50003"}, 1, 0},
+        {"the last one", {"50006"}, 1, 0},
+        {"two side by side", {"50003", "50004"}, 2, 1},
+    };
+    for (const auto& c : cases) {
+        JobFixture f;
+        f.onBlock = [&f](const BlockNotice&) {
+            f.pipeline->release("50005");
+            return BlockDecision{BlockAction::Wait, std::chrono::milliseconds(5)};
+        };
+        f.makeJob();
+        f.addRows(6);
+        if (c.expectedPauses != 0) {
+            // the fifth item waits for the block: read before the fourth, it would leave the third alone
+            f.pipeline->hold("50005");
+        }
+        for (const std::string& id : c.deleted) {
+            f.pipeline->noItemVisits[id] = 1000;
+        }
+        ASSERT_TRUE(f.job().prepare({}).ready);
+        ASSERT_TRUE(f.job().start(pacedSettings(5, 3)));
+        f.job().wait();
+        const JobSummary summary = f.observer.summaries().back();
+        EXPECT_EQ(summary.end, JobEnd::Completed) << c.name;
+        EXPECT_EQ(summary.succeeded, 6 - static_cast<int>(c.deleted.size())) << c.name << f.log();
+        EXPECT_EQ(summary.failed, static_cast<int>(c.deleted.size())) << c.name;
+        EXPECT_EQ(occurrences(f.log(), "采集已暂停"), c.expectedPauses) << c.name << f.log();
+        for (const std::string& id : c.deleted) {
+            EXPECT_EQ(visitsOf(*f.pipeline, id), c.expectedVisits) << c.name << ": " << id;
+        }
+        EXPECT_EQ(f.observer.itemsDone(), 6) << c.name << ": every item is done once";
+        EXPECT_EQ(f.list.rowCount(), c.deleted.size()) << c.name << ": the deleted items stay in the list";
+    }
+}
+
 // The real stages against the simulator: a verification page for the item page, or a 429 from the dynamic data
-// service, fails the item with its sign and stops it before its later requests.
+// service, fails the item with its sign and stops it before its later requests; a page of a form not known fails it
+// without sign, as a page without item.
 TEST(BlockWatch, TheStagesSignalABlockAndStopTheItem) {
     const struct {
         const char* name;
@@ -166,11 +256,18 @@ TEST(BlockWatch, TheStagesSignalABlockAndStopTheItem) {
         const char* path;
         marketsim::CannedResponse answer;
         BlockSign expected;
+        bool noItem;
     } cases[] = {
-        {"a plain item", "", "", {}, BlockSign::None},
-        {"verification page", "item", "/item.htm", marketsim::verificationPage(), BlockSign::Verification},
+        {"a plain item", "", "", {}, BlockSign::None, false},
+        {"verification page", "item", "/item.htm", marketsim::verificationPage(), BlockSign::Verification, false},
         {"429 from the dynamic data", "detailSkip", "/service/getData/1/p1/item/detail/sib.htm",
-         marketsim::tooManyRequests(), BlockSign::TooManyRequests},
+         marketsim::tooManyRequests(), BlockSign::TooManyRequests, false},
+        {"another slider page", "item", "/item.htm", marketsim::blockPage(marketsim::BlockForm::Slider),
+         BlockSign::None, true},
+        {"a busy notice", "item", "/item.htm", marketsim::blockPage(marketsim::BlockForm::Notice), BlockSign::None,
+         true},
+        {"an item the marketplace no longer has (404)", "item", "/item.htm",
+         marketsim::htmlPage("<html>404</html>", 404), BlockSign::None, false},
     };
     for (const auto& c : cases) {
         testsupport::SimFixture sim;
@@ -191,12 +288,15 @@ TEST(BlockWatch, TheStagesSignalABlockAndStopTheItem) {
         web::setNetConfig({});
         EXPECT_EQ(outcome.sign, c.expected) << c.name;
         EXPECT_EQ(outcome.kind == OutcomeKind::Blocked, c.expected != BlockSign::None) << c.name;
-        EXPECT_EQ(outcome.row.title.empty(), c.expected != BlockSign::None) << c.name;
+        EXPECT_EQ(outcome.noItem, c.noItem) << c.name;
+        EXPECT_EQ(outcome.row.title.empty(), c.role[0] != '\0') << c.name;
         bool mobileAsked = false;
         for (const auto& request : sim.server().requests()) {
             mobileAsked = mobileAsked || request.host == marketsim::hostOfRole("mobileDetail");
         }
         EXPECT_EQ(mobileAsked, c.expected == BlockSign::None) << c.name << ": a blocked item stops";
+        EXPECT_TRUE(outcome.pageAsked <= outcome.pageAnswered && outcome.pageAsked.time_since_epoch().count() != 0)
+            << c.name;
         if (c.expected == BlockSign::Verification) {
             EXPECT_NE(log.find(" 个宝贝 获取失败：宝贝页面变成了验证页面\n"), std::string::npos) << log;
         }
@@ -226,6 +326,28 @@ TEST(BlockWatch, SignsOfAnItemPageAnswer) {
         page.status = c.status;
         page.body = c.body;
         EXPECT_EQ(blockSignOf(page, c.fromMarketplace), c.expected) << c.name;
+    }
+}
+
+// A page holds an item when any marker a basic field is read from is in it; the pages of a block hold none.
+TEST(BlockWatch, APageHoldsAnItemByAnyOfItsFieldMarkers) {
+    const struct {
+        const char* name;
+        std::string page;
+        bool expected;
+    } cases[] = {
+        {"the title", "<meta charset=\"gbk\"><title>连衣裙-淘宝网</title>", true},
+        {"the category link", "<a href=\"//list/search?cat=item%5f1623&from=detail\">", true},
+        {"the mall's price", "TShop.Setup({\"itemDO\":{\"reservePrice\":\"99.00\"", true},
+        {"the other item's price", "<input name=\"current_price\" value= \"12.50\"/>", true},
+        {"the seller", "<a href=\"//rate/rate.htm?sellerId=42\">", true},
+        {"another slider page", marketsim::blockPage(marketsim::BlockForm::Slider).body, false},
+        {"a busy notice", marketsim::blockPage(marketsim::BlockForm::Notice).body, false},
+        {"a title of another site", "<title>安全验证</title>", false},
+        {"nothing", "", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(pageCarriesItem(pageTextFromBytes(c.page)), c.expected) << c.name;
     }
 }
 

@@ -34,6 +34,8 @@ public:
     // Ids whose first N visits fail as a blocked page (a verification page) or on a quick answer without a sign.
     std::map<std::string, int> blockedVisits;
     std::map<std::string, int> quickFailureVisits;
+    // Ids whose first N visits get a page without item from the item host (a deleted item, or a block's page).
+    std::map<std::string, int> noItemVisits;
     // Ids whose collection throws: a std::runtime_error with the given text, or an int when the text is empty.
     std::map<std::string, std::string> throwing;
     struct Visit {

@@ -6,7 +6,9 @@
 #include <deque>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
+#include <string_view>
 
 // The marketplace's defence against fast clients: after too many requests from one client within a window, its
 // pages answer with a verification page (its JSON services with 429) for a while.
@@ -22,6 +24,11 @@ bool isJsonRole(const std::string& role);
 CannedResponse verificationPage();
 // The answer of a JSON service during a block: 429 with a short JSON body.
 CannedResponse tooManyRequests();
+// The page of a block in `form`; the other forms hold none of the markers of verificationPage().
+CannedResponse blockPage(BlockForm form);
+
+// "tmd", "slider", "notice" in the order of BlockForm.
+std::optional<BlockForm> blockFormNamed(std::string_view name);
 
 // Counts each client's requests to the guarded roles and says which ones fall into a block.
 class BlockGate {
@@ -30,6 +37,11 @@ public:
 
     // Sets the knob and starts counting afresh.
     void setKnob(const BlockKnob& knob);
+    // Whether requests to a role are counted and blocked: with a page form other than the verification page, only
+    // the pages are, so that the page alone tells of the block.
+    bool guards(const std::string& role) const;
+    // What a request to a guarded role gets during a block.
+    CannedResponse blockedAnswer(const std::string& role) const;
     // Notes a request from `client` (its address) at `now`; true when it is to be answered as blocked. A block
     // starts with the request that follows `requests` within `window`, lasts `duration`, and the count starts
     // over after it.

@@ -1,4 +1,5 @@
 // The marketplace simulator as a program, for scripts and manual runs: serves until SIGINT or SIGTERM.
+#include "marketsim/block_gate.h"
 #include "marketsim/catalogue.h"
 #include "marketsim/faults.h"
 #include "marketsim/request_record.h"
@@ -18,6 +19,7 @@ const char* const kUsage =
     "usage: marketsim [--bind ADDR] [--port N] [--state-dir DIR] [--seed N] [--latency-ms N] [--idle-timeout-ms N]\n"
     "                 [--fault ROLE:KIND]... [--record FILE] [--record-wire FILE]\n"
     "                 [--block-after N] [--block-window-ms N] [--block-for-ms N] [--block-times N]\n"
+    "                 [--block-page FORM]\n"
     "  ADDR must be in 127.0.0.0/8 (default 127.0.0.1); port 0 (default) picks a free port.\n"
     "  Writes DIR/port, DIR/ca.pem and DIR/resolve.txt; with --record, FILE gets one line per request\n"
     "  received (scheme host method target) when it stops; with --record-wire, FILE gets the same lines, each\n"
@@ -27,7 +29,10 @@ const char* const kUsage =
     "  redirect-private or html.\n"
     "  --block-after N: after N requests from one client within --block-window-ms (10000) to the item pages,\n"
     "  shops and JSON services, those answer with a verification page (JSON: 429) for --block-for-ms (30000);\n"
-    "  --block-times N blocks at most N times (default: no limit).\n";
+    "  --block-times N blocks at most N times (default: no limit).\n"
+    "  --block-page FORM: the page a block answers: tmd (default; the verification page with its known markers),\n"
+    "  slider (another slider widget and title) or notice (a busy notice); with slider or notice only the item\n"
+    "  pages and shops are counted and blocked, the JSON services answer as usual.\n";
 
 unsigned long long numberArgument(const std::string& option, const std::string& text) {
     std::size_t used = 0;
@@ -92,6 +97,12 @@ marketsim::ServerOptions parseArguments(int argc, char** argv, RecordFiles& reco
             options.block.times = static_cast<int>(std::min(numberArgument(option, value), 1000000ULL));
         } else if (option == "--block-for-ms") {
             options.block.duration = std::chrono::milliseconds(numberArgument(option, value));
+        } else if (option == "--block-page") {
+            const auto form = marketsim::blockFormNamed(value);
+            if (!form) {
+                throw std::invalid_argument("--block-page needs tmd, slider or notice, not '" + value + "'");
+            }
+            options.block.form = *form;
         } else if (option == "--latency-ms") {
             options.latency = std::chrono::milliseconds(numberArgument(option, value));
         } else {

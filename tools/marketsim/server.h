@@ -63,11 +63,19 @@ CannedResponse redirectTo(std::string location, int status = 302);
 
 // The marketplace's block of fast clients: after `requests` requests from one client within `window` to the
 // item pages, shops and JSON services, those answer with a verification page (JSON services: 429) for `duration`.
+// The page that stands in for the item pages and shops during a block.
+enum class BlockForm {
+    Verification, // the marketplace's verification page, its markers the client knows; JSON services answer 429
+    Slider,       // another slider widget under another title, in UTF-8; the JSON services are not guarded
+    Notice,       // a short notice that the service is busy, no widget at all; the JSON services are not guarded
+};
+
 struct BlockKnob {
     std::size_t requests = 0; // 0: no block
     std::chrono::milliseconds window{10000};
     std::chrono::milliseconds duration{30000};
     int times = 0; // blocks at most this many times; 0: no limit
+    BlockForm form = BlockForm::Verification;
 };
 
 struct ServerOptions {

@@ -64,10 +64,11 @@ CannedResponse ServerState::answer(const RequestHead& head, std::string body) {
             }
         }
     }
-    const bool blocked = role && isGuardedRole(role->role) && m_blockGate.blocked(recorded.peer, recorded.receivedAt);
+    const bool blocked =
+        role && m_blockGate.guards(role->role) && m_blockGate.blocked(recorded.peer, recorded.receivedAt);
     CannedResponse response;
     if (blocked) {
-        response = isJsonRole(role->role) ? tooManyRequests() : verificationPage();
+        response = m_blockGate.blockedAnswer(role->role);
     } else if (canned) {
         response = std::move(*canned);
     } else if (!role) {
