@@ -92,8 +92,9 @@ std::string journalPathOf(const std::string& packagePath) {
 
 std::optional<FoundJournal> readJournal(const std::string& journalPath) {
     const fs::path file = text::filePath(journalPath);
+    // nothing there, or no folder to hold it (a file stands where the package's folder should be)
     struct stat status {};
-    if (::lstat(file.c_str(), &status) != 0 && errno == ENOENT) {
+    if (::lstat(file.c_str(), &status) != 0) {
         return std::nullopt;
     }
     FoundJournal found;
