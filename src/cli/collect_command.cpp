@@ -280,9 +280,6 @@ int runCollectCommand(const CliArgs& args) {
         signalled = signal;
         job.stop(false);
     });
-    if (signalled != 0) {
-        return 128 + signalled;
-    }
     if (!job.start(std::move(jobSettings), choice)) {
         printError("the collection job could not start");
         return kExitFailed;

@@ -1,6 +1,8 @@
 #include "cli/stop_signals.h"
 
+#include <condition_variable>
 #include <csignal>
+#include <cstdlib>
 #include <mutex>
 #include <pthread.h>
 #include <thread>
@@ -13,7 +15,9 @@ namespace {
 constexpr int kWakeSignal = SIGUSR1;
 
 std::mutex g_mutex;
+std::condition_variable g_handled;
 std::function<void(int)> g_handler;
+bool g_calling = false; // a handler runs: it is not taken away under it
 std::thread g_watcher;
 bool g_ending = false;
 
@@ -50,15 +54,21 @@ void watch() {
             if (g_ending) {
                 return;
             }
+            if (signal == kWakeSignal) {
+                continue;
+            }
             handler = g_handler;
-        }
-        if (signal == kWakeSignal) {
-            continue;
+            g_calling = static_cast<bool>(handler);
         }
         if (!handler) {
             endAsTheSignalWould(signal);
         }
         handler(signal);
+        {
+            std::lock_guard lock(g_mutex);
+            g_calling = false;
+        }
+        g_handled.notify_all();
     }
 }
 
@@ -88,7 +98,9 @@ StopSignalHandler::StopSignalHandler(std::function<void(int signal)> onSignal) {
 }
 
 StopSignalHandler::~StopSignalHandler() {
-    std::lock_guard lock(g_mutex);
+    std::unique_lock lock(g_mutex);
+    // what the handler reaches goes away after this
+    g_handled.wait(lock, [] { return !g_calling; });
     g_handler = nullptr;
 }
 

@@ -77,7 +77,7 @@ const SnapshotRow kRows[] = {
     {"DL_PIC/fall", "描述图片下载失败处理方式",
      [](const JobSettings& s) { return std::to_string(app::failureModeNumber(s.failureMode)); },
      [](JobSettings& s, const std::string& v) { s.failureMode = app::failureModeFromNumber(numberOf(v, 0)); }},
-    {"qcl", "超链接处理", [](const JobSettings& s) { return std::to_string(s.hyperlinkMode); },
+    {"qcl", "去超链接", [](const JobSettings& s) { return std::to_string(s.hyperlinkMode); },
      [](JobSettings& s, const std::string& v) { s.hyperlinkMode = numberOf(v, s.hyperlinkMode); }},
     {"replacement-link", "替换链接", [](const JobSettings& s) { return s.replacementLink; },
      [](JobSettings& s, const std::string& v) { s.replacementLink = v; }},
@@ -103,6 +103,22 @@ std::string valueIn(const std::vector<SnapshotField>& snapshot, const std::strin
     const auto field = std::find_if(snapshot.begin(), snapshot.end(),
                                     [&name](const SnapshotField& candidate) { return candidate.name == name; });
     return field == snapshot.end() ? std::string("\x01") : field->value; // a value no option has
+}
+
+// A value as people read it: the layout as "5.X", the radio groups by their captions, flags as 是 and 否.
+std::string shownValue(const SnapshotField& field) {
+    static const char* const kFailureModes[] = {"", "保持不变", "删除图片", "重新下载 仍失败删除"};
+    static const char* const kHyperlinkModes[] = {"", "不处理描述中的超链接", "自动去除描述中超链接",
+                                                  "将描述中超链接替换为"};
+    const int number = numberOf(field.value, 0);
+    if (field.name == "layout") {
+        return field.value + ".X";
+    }
+    if (field.name == "DL_PIC/fall" || field.name == "qcl") {
+        const auto& captions = field.name == "qcl" ? kHyperlinkModes : kFailureModes;
+        return number >= 1 && number <= 3 ? captions[number] : std::string();
+    }
+    return field.value == "1" ? "是" : field.value == "0" ? "否" : field.value;
 }
 
 } // namespace
@@ -153,10 +169,7 @@ std::string describeSnapshot(const std::vector<SnapshotField>& snapshot) {
     std::string boxes;
     for (const SnapshotField& field : snapshot) {
         if (const SnapshotRow* row = rowNamed(field.name)) {
-            const std::string value = field.name == std::string_view("layout") ? field.value + ".X"
-                                      : field.value == "1"                     ? "是"
-                                      : field.value == "0"                     ? "否"
-                                                                               : field.value;
+            const std::string value = shownValue(field);
             if (!value.empty() && value != "否") {
                 text += (text.empty() ? "" : "；") + std::string(row->label) + "：" + value;
             }
