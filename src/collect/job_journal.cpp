@@ -242,7 +242,14 @@ std::optional<JournalSpot> JobJournal::append(int itemNumber, const model::ItemR
 }
 
 void JobJournal::noteCreated(const std::string& name) {
-    const std::string bytes = encodeCreated(name);
+    appendMark(encodeCreated(name));
+}
+
+void JobJournal::noteDropped(const std::string& itemId) {
+    appendMark(encodeDropped(itemId));
+}
+
+void JobJournal::appendMark(const std::string& bytes) {
     std::lock_guard lock(m_mutex);
     if (m_fd >= 0 && app::writeAll(m_fd, bytes)) {
         m_size += bytes.size();

@@ -76,6 +76,8 @@ public:
     // Notes a file or folder the job has just created in its image folder (its name there; "" the folder itself).
     // Not forced to the disk: it survives a kill, and the next item's entry takes it along.
     void noteCreated(const std::string& name);
+    // Notes that the item's entries so far no longer count (it is collected again).
+    void noteDropped(const std::string& itemId);
     // Notes that the package is written; false when that is not on the disk.
     [[nodiscard]] bool markFinished();
     // The entry at `spot` read back; none when it cannot be read or is not whole.
@@ -88,6 +90,7 @@ public:
 
 private:
     JobJournal(std::string path, int fd, std::size_t size);
+    void appendMark(const std::string& bytes);
 
     mutable std::mutex m_mutex;
     std::string m_path;

@@ -69,6 +69,10 @@ void CollectionJob::adoptJournal(Run& run, const FoundJournal& found) {
     for (const JournalEntry& entry : found.entries) {
         if (!entry.missing.empty()) {
             created.insert(created.end(), entry.storedNames.begin(), entry.storedNames.end());
+            // the package holds the item only if it is collected again: a finished journal must not name it
+            if (run.journal) {
+                run.journal->noteDropped(entry.record.itemId);
+            }
         }
     }
     removeCreated(run.location.imageFolder(), created, keep);

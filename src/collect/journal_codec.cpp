@@ -5,7 +5,7 @@
 namespace fenwright::collect {
 namespace {
 
-enum class EntryKind : std::uint8_t { Header = 1, Item = 2, Created = 3, Finished = 4 };
+enum class EntryKind : std::uint8_t { Header = 1, Item = 2, Created = 3, Finished = 4, Dropped = 5 };
 
 // 2: the header holds the job's options, items what they went without, and the job's files are listed.
 constexpr std::uint32_t kFormatVersion = 2;
@@ -206,6 +206,12 @@ std::string encodeCreated(const std::string& name) {
     return framed(payload);
 }
 
+std::string encodeDropped(const std::string& itemId) {
+    std::string payload(1, static_cast<char>(EntryKind::Dropped));
+    putText(payload, itemId);
+    return framed(payload);
+}
+
 std::string encodeFinished() {
     return framed(std::string(1, static_cast<char>(EntryKind::Finished)));
 }
@@ -266,6 +272,14 @@ bool addMark(std::string_view payload, DecodedJournal& journal) {
             return false;
         }
         journal.created.push_back(std::move(name));
+        return true;
+    }
+    case EntryKind::Dropped: {
+        std::string itemId;
+        if (!reader.text(itemId) || !reader.finished()) {
+            return false;
+        }
+        std::erase_if(journal.entries, [&itemId](const JournalEntry& entry) { return entry.record.itemId == itemId; });
         return true;
     }
     case EntryKind::Finished:

@@ -53,6 +53,8 @@ std::string encodeEntry(int itemNumber, const model::ItemRecord& record, const s
                         const std::vector<MissingDatum>& missing = {});
 // A file or folder the job created in its image folder (its name relative to that folder).
 std::string encodeCreated(const std::string& name);
+// The item's entries so far are void: a resumed job collects it again.
+std::string encodeDropped(const std::string& itemId);
 // The package is written: the job is over but for the list's change.
 std::string encodeFinished();
 

@@ -64,6 +64,7 @@ TEST(JournalCodec, OptionsMissingDataCreatedNamesAndTheEndReadBack) {
                               encodeFinished();
     const DecodedJournal journal = decodeJournal(bytes);
     ASSERT_TRUE(journal.header);
+    EXPECT_TRUE(decodeJournal(bytes + encodeDropped("7")).entries.empty()) << "an item collected again voids its entry";
     EXPECT_EQ(journal.header->options, (std::vector<SnapshotField>{{"layout", "5"}, {"price", "加 100"}}));
     EXPECT_EQ(journal.header->formatVersion, 2);
     EXPECT_EQ(journal.created, (std::vector<std::string>{"", "x.tbi"}));
@@ -283,6 +284,33 @@ TEST(JournalSafety, AResumedJobCollectsAgainWhatWentWithoutData) {
     EXPECT_FALSE(fs::exists(onDisk(imageFolder + "/50001-1.tbi")));
     EXPECT_TRUE(f.observer.summaries().back().incomplete.empty());
     EXPECT_NE(readBytes(f.expectedDefaultPath()).find("50001-2:1:0:|;"), std::string::npos);
+}
+
+// An item collected again that then fails is not in the package: a finished journal does not take it out of the
+// list.
+TEST(JournalSafety, AnItemCollectedAgainThatFailsStaysInTheList) {
+    JobFixture f;
+    f.pipeline->lacking["50001"] = "手机描述";
+    f.addRows(2);
+    f.pipeline->hold("50002");
+    ASSERT_TRUE(f.job().prepare({}).ready);
+    ASSERT_TRUE(f.job().start({}));
+    f.pipeline->waitUntilHeldStarted("50002");
+    f.observer.waitForItemsDone(1);
+    f.job().stop(false);
+    f.pipeline->release("50002");
+    f.job().wait();
+    f.pipeline->lacking.clear();
+    f.pipeline->failing.insert("50001");
+    f.saveList = [] { return false; };
+    f.makeJob();
+    ASSERT_TRUE(f.job().prepare({}).journal);
+    ASSERT_TRUE(f.job().start({}, JournalChoice::Resume));
+    f.job().wait();
+    const auto finished = readJournal(journalPathOf(f.expectedDefaultPath()));
+    ASSERT_TRUE(finished && finished->finished);
+    ASSERT_EQ(finished->entries.size(), 1u);
+    EXPECT_EQ(finished->entries[0].record.itemId, "50002");
 }
 
 // One set of options per job: a resumed job runs with the options its journal holds and says so; a restarted one
