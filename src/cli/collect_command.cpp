@@ -167,9 +167,10 @@ collect::JournalChoice journalChoiceOf(const CliArgs& args, const collect::Journ
 }
 
 // FENWRIGHT_KILL_AT=STEP ends the process with SIGKILL at that step of a job (collection_job.h names them);
-// STEP:TERM and STEP:INT send the process SIGTERM or SIGINT there instead, as a user's kill or Ctrl-C would. For the
-// tests of what a kill or a signal leaves behind.
-std::function<void(std::string_view)> killAtStep() {
+// STEP:TERM and STEP:INT send the process SIGTERM or SIGINT there instead, as a user's kill or Ctrl-C would, and
+// hold the step until `stopped` says the job heard it, so the job ends at that step every time. For the tests of what
+// a kill or a signal leaves behind.
+std::function<void(std::string_view)> killAtStep(std::atomic<bool>& stopped) {
     const char* setting = std::getenv("FENWRIGHT_KILL_AT");
     if (setting == nullptr || *setting == '\0') {
         return {};
@@ -178,10 +179,11 @@ std::function<void(std::string_view)> killAtStep() {
     const std::size_t colon = text.find(':');
     const std::string how = colon == std::string::npos ? std::string() : text.substr(colon + 1);
     const int signal = how == "TERM" ? SIGTERM : how == "INT" ? SIGINT : SIGKILL;
-    return [step = text.substr(0, colon), signal](std::string_view at) {
+    return [step = text.substr(0, colon), signal, &stopped](std::string_view at) {
         if (at == step) {
             // to the process, not this thread: the thread that waits for the signals takes it
             ::kill(::getpid(), signal);
+            stopped.wait(false);
         }
     };
 }
@@ -237,7 +239,8 @@ int runCollectCommand(const CliArgs& args) {
         text::gbkFileName(std::filesystem::weakly_canonical(std::filesystem::absolute(session.listFile())));
     // the list file changes right after each package: a kill after that leaves nothing to collect twice
     config.saveList = [&session] { return session.save(); };
-    config.atStep = killAtStep();
+    std::atomic<bool> stopHeard{false}; // a signal's stop has reached the job
+    config.atStep = killAtStep(stopHeard);
     // the progress line goes to a terminal only; a pipe or file gets the log lines alone
     std::optional<TerminalProgress> progress;
     if (TerminalProgress::wanted()) {
@@ -276,9 +279,11 @@ int runCollectCommand(const CliArgs& args) {
     app::removeStaleTemporaries(text::filePath(prepared.location.packageFolder));
     // SIGINT and SIGTERM end the job like 停止 → 否: the journal stays for --resume, nothing is half written
     std::atomic<int> signalled{0};
-    const StopSignalHandler onSignal([&signalled, &job](int signal) {
+    const StopSignalHandler onSignal([&signalled, &job, &stopHeard](int signal) {
         signalled = signal;
         job.stop(false);
+        stopHeard = true;
+        stopHeard.notify_all();
     });
     if (!job.start(std::move(jobSettings), choice)) {
         printError("the collection job could not start");
