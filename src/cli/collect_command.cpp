@@ -7,19 +7,25 @@
 #include "cli/list_session.h"
 #include "cli/package_target.h"
 #include "cli/picture_space_login.h"
+#include "cli/stop_signals.h"
 #include "cli/terminal_progress.h"
 #include "collect/collection_job.h"
 #include "collect/job_factory.h"
 #include "collect/job_settings.h"
+#include "collect/job_snapshot.h"
 #include "itemlist/brand_word_download.h"
 #include "text/edge_text.h"
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <cmath>
+#include <csignal>
+#include <cstdlib>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <unistd.h>
 #include <utility>
 
 namespace fenwright::cli {
@@ -119,21 +125,67 @@ void addUploadOptions(const CliArgs& args, const app::Hosts& hosts, package::Wiz
         model::PictureSpaceSession{login.cookies, *folderId, flag(args, "public"), flag(args, "watermark")};
 }
 
-// What to do with the journal of an unfinished job; the refusal when the command line does not say.
-collect::JournalChoice journalChoiceOf(const CliArgs& args, const collect::JournalNotice& notice) {
+// What to do with the journal of an unfinished job; the refusal when the command line does not say, or asks to
+// resume what cannot be resumed, or with other options than the job began with.
+collect::JournalChoice journalChoiceOf(const CliArgs& args, const collect::JournalNotice& notice,
+                                       const collect::JobSettings& settings) {
     const std::string journal = text::gbkFileName(text::filePath(notice.path));
     if (flag(args, "restart")) {
         return collect::JournalChoice::Restart;
     }
+    if (!notice.unreadable.empty()) {
+        throw UsageError{"the journal " + journal + " cannot be read (" + notice.unreadable +
+                         "): --resume is impossible, --restart discards it"};
+    }
     if (notice.otherList) {
         throw UsageError{"the journal " + journal + " belongs to a job over another list; --restart discards it"};
+    }
+    if (notice.olderFormat) {
+        throw UsageError{"the journal " + journal +
+                         " was written by an earlier version: --resume is impossible, --restart discards it"};
+    }
+    if (!notice.otherPackage.empty()) {
+        throw UsageError{"the journal " + journal + " was written for the package " +
+                         text::gbkFileName(text::filePath(notice.otherPackage)) +
+                         " (its folder was moved): --resume is impossible there, --restart discards it"};
     }
     if (!flag(args, "resume")) {
         throw UsageError{"an unfinished job of this list left " + journal + " with " +
                          std::to_string(notice.collected) +
                          " items collected: add --resume to go on with it or --restart to start over"};
     }
+    const std::vector<std::string> differing = collect::differingOptions(notice.options, collect::snapshotOf(settings));
+    if (!differing.empty()) {
+        std::string names;
+        for (const std::string& name : differing) {
+            names += (names.empty() ? "" : ", ") + name;
+        }
+        throw UsageError{"--resume with other options than the job began with (" + names +
+                         "); give the same options, or --restart"};
+    }
     return collect::JournalChoice::Resume;
+}
+
+// FENWRIGHT_KILL_AT=STEP ends the process with SIGKILL at that step of a job (collection_job.h names them);
+// STEP:TERM and STEP:INT send the process SIGTERM or SIGINT there instead, as a user's kill or Ctrl-C would, and
+// hold the step until `stopped` says the job heard it, so the job ends at that step every time. For the tests of what
+// a kill or a signal leaves behind.
+std::function<void(std::string_view)> killAtStep(std::atomic<bool>& stopped) {
+    const char* setting = std::getenv("FENWRIGHT_KILL_AT");
+    if (setting == nullptr || *setting == '\0') {
+        return {};
+    }
+    const std::string text = setting;
+    const std::size_t colon = text.find(':');
+    const std::string how = colon == std::string::npos ? std::string() : text.substr(colon + 1);
+    const int signal = how == "TERM" ? SIGTERM : how == "INT" ? SIGINT : SIGKILL;
+    return [step = text.substr(0, colon), signal, &stopped](std::string_view at) {
+        if (at == step) {
+            // to the process, not this thread: the thread that waits for the signals takes it
+            ::kill(::getpid(), signal);
+            stopped.wait(false);
+        }
+    };
 }
 
 // --pace MS: each worker's pause between items, 0 to 3600000 milliseconds; nullopt without the option.
@@ -183,6 +235,10 @@ int runCollectCommand(const CliArgs& args) {
     config.logLine = [&session](std::string_view message) { session.log().logLine(message); };
     config.listKey =
         text::gbkFileName(std::filesystem::weakly_canonical(std::filesystem::absolute(session.listFile())));
+    // the list file changes right after each package: a kill after that leaves nothing to collect twice
+    config.saveList = [&session] { return session.save(); };
+    std::atomic<bool> stopHeard{false}; // a signal's stop has reached the job
+    config.atStep = killAtStep(stopHeard);
     // the progress line goes to a terminal only; a pipe or file gets the log lines alone
     std::optional<TerminalProgress> progress;
     if (TerminalProgress::wanted()) {
@@ -210,20 +266,39 @@ int runCollectCommand(const CliArgs& args) {
         printError(prepared.message);
         return kExitFailed;
     }
-    const collect::JournalChoice choice =
-        prepared.journal ? journalChoiceOf(args, *prepared.journal) : collect::JournalChoice::Resume;
-    // package files of a run killed before its rename
-    app::removeStaleTemporaries(text::filePath(prepared.location.packageFolder));
     collect::JobSettings jobSettings = collect::takeJobSettings(settings, setup.hosts, setup.dataFolder, options);
     jobSettings.layout = layout;
     if (pace) {
         jobSettings.pacing.paceMs = *pace;
     }
+    const collect::JournalChoice choice =
+        prepared.journal ? journalChoiceOf(args, *prepared.journal, jobSettings) : collect::JournalChoice::Resume;
+    // package files of a run killed before its rename
+    app::removeStaleTemporaries(text::filePath(prepared.location.packageFolder));
+    // SIGINT and SIGTERM end the job like 停止 → 否: the journal stays for --resume, nothing is half written
+    std::atomic<int> signalled{0};
+    const StopSignalHandler onSignal([&signalled, &job, &stopHeard](int signal) {
+        signalled = signal;
+        job.stop(false);
+        stopHeard = true;
+        stopHeard.notify_all();
+    });
     if (!job.start(std::move(jobSettings), choice)) {
         printError("the collection job could not start");
         return kExitFailed;
     }
+    if (signalled != 0) {
+        job.stop(false); // the signal came while the job started
+    }
     job.wait();
+    if (signalled != 0) {
+        const std::optional<collect::JobSummary> ended = keeper.summary();
+        const std::string by = std::string("stopped by ") + (signalled == SIGINT ? "SIGINT" : "SIGTERM");
+        // a signal during the package's write lets the write end: the job is then complete
+        printError(ended && ended->packageWritten ? by + " after the package was written: " + ended->packagePath
+                                                  : by + "; the journal keeps the collected items for --resume");
+        return 128 + signalled;
+    }
     const std::optional<collect::JobSummary> summary = keeper.summary();
     if (!summary) {
         printError("the collection job ended without a result");

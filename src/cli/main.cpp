@@ -1,6 +1,7 @@
 #include "cli/cli_args.h"
 #include "cli/cli_output.h"
 #include "cli/command_table.h"
+#include "cli/stop_signals.h"
 #include "text/edge_text.h"
 #include "web/transport_exchange.h"
 
@@ -38,6 +39,8 @@ int runCommand(const fenwright::cli::CliArgs& args) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // before any thread starts, so that every thread leaves the two signals to the one that waits for them
+    fenwright::cli::watchStopSignals();
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     int status = fenwright::cli::kExitRan;
     try {
@@ -52,5 +55,6 @@ int main(int argc, char** argv) {
     }
     // request threads still winding down must end before the process does
     fenwright::web::windDownExchanges();
+    fenwright::cli::endStopSignalWatch();
     return status;
 }

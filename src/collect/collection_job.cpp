@@ -1,6 +1,7 @@
 #include "collect/collection_job.h"
 
 #include "collect/job_run.h"
+#include "collect/job_snapshot.h"
 #include "itemlist/item_list.h"
 #include "text/edge_text.h"
 #include "text/gbk_text.h"
@@ -8,6 +9,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <set>
 #include <utility>
 
 namespace fenwright::collect {
@@ -75,17 +77,26 @@ PrepareResult CollectionJob::prepare(const PackageRequest& request) {
     if (isRunning()) {
         return {};
     }
+    std::optional<FoundJournal> journal;
+    PackageLocation location;
+    const std::string defaultFolder =
+        request.chosen ? std::string() : defaultPackageFolder(request.savePathSetting, m_config.desktopFolder);
+    if (request.chosen) {
+        location = absoluteLocation(*request.chosen);
+        journal = readJournal(journalPathOf(location.packagePath));
+    } else if (!defaultFolder.empty()) {
+        journal = findJournalIn(defaultFolder, m_config.listKey);
+    }
+    if (journal && journal->readable() && journal->finished && journal->header.listKey == m_config.listKey) {
+        // the package is there: only the list's change is left, and the next package gets a name of its own
+        completeEndedJob(*journal);
+        journal.reset();
+    }
     if (list.rowCount() == 0) {
         return {false, kEmptyList, std::nullopt, {}};
     }
-    std::optional<FoundJournal> journal;
-    PackageLocation location;
-    if (request.chosen) {
-        location = absoluteLocation(*request.chosen);
-    } else {
+    if (!request.chosen) {
         // an unfinished job of this list goes on under its own package name
-        const std::string folder = defaultPackageFolder(request.savePathSetting, m_config.desktopFolder);
-        journal = folder.empty() ? std::nullopt : findJournalIn(folder, m_config.listKey);
         const PathChoice choice =
             journal ? choosePackagePath(journal->header.packagePath)
                     : defaultPackagePath(request.savePathSetting, m_config.desktopFolder, m_config.unixSeconds());
@@ -107,12 +118,47 @@ PrepareResult CollectionJob::prepare(const PackageRequest& request) {
     }
     PrepareResult result{true, {}, std::nullopt, location};
     if (journal) {
-        result.journal = JournalNotice{journal->path, static_cast<int>(journal->entries.size()),
-                                       journal->header.listKey != m_config.listKey};
+        JournalNotice notice;
+        notice.path = journal->path;
+        notice.unreadable = journal->problem;
+        if (journal->readable()) {
+            const JournalHeader& header = journal->header;
+            notice.collected = static_cast<int>(journal->entries.size());
+            notice.otherList = header.listKey != m_config.listKey;
+            notice.olderFormat = header.formatVersion < 2;
+            // a journal lies beside its own package: one that names another was moved here with its folder
+            if (journalPathOf(header.packagePath) != journal->path) {
+                notice.otherPackage = header.packagePath;
+            }
+            notice.options = header.options;
+        }
+        result.journal = std::move(notice);
     }
     std::lock_guard lock(m_stateMutex);
     m_prepared = Prepared{std::move(location), std::move(journal), request.split};
     return result;
+}
+
+void CollectionJob::completeEndedJob(const FoundJournal& found) {
+    std::set<std::string> ids;
+    for (const JournalEntry& entry : found.entries) {
+        ids.insert(entry.record.itemId);
+    }
+    const std::size_t removed =
+        m_config.list->removeRowsWhere([&ids](const itemlist::ItemRow& row) { return ids.contains(row.id); });
+    const bool saved = !m_config.saveList || m_config.saveList();
+    if (saved) {
+        std::error_code error;
+        std::filesystem::remove(text::filePath(found.path), error);
+    }
+    logLine("  上次的采集已写入数据包" + found.header.packagePath + "，已从列表中删除其中的 " +
+            std::to_string(removed) + " 个宝贝" + (saved ? "" : "（列表未能保存）"));
+}
+
+void CollectionJob::atStep(std::string_view step) const {
+    if (m_config.atStep) {
+        m_config.atStep(step);
+    }
 }
 
 bool CollectionJob::start(JobSettings settings, JournalChoice choice) {
@@ -126,21 +172,28 @@ bool CollectionJob::start(JobSettings settings, JournalChoice choice) {
         if (!m_prepared) {
             return false;
         }
-        if (choice == JournalChoice::Resume && m_prepared->journal &&
-            m_prepared->journal->header.listKey != m_config.listKey) {
+        const std::optional<FoundJournal>& journal = m_prepared->journal;
+        if (choice == JournalChoice::Resume && journal &&
+            (!journal->readable() || journal->header.listKey != m_config.listKey || journal->header.formatVersion < 2 ||
+             journalPathOf(journal->header.packagePath) != journal->path)) {
             return false;
         }
         prepared = std::move(*m_prepared);
         m_prepared.reset();
     }
     run->control = std::make_shared<JobControl>();
+    if (choice == JournalChoice::Resume && prepared.journal) {
+        // one set of options per job: the later rows are written as the earlier ones were
+        applySnapshot(prepared.journal->header.options, settings);
+        logLine("  继续采集沿用上次开始时的选项：" + describeSnapshot(prepared.journal->header.options));
+    }
     run->settings = std::make_shared<const JobSettings>(std::move(settings));
     const int rows = static_cast<int>(m_config.list->rowCount());
     run->part.jobTotal = rows;
     run->part.split = prepared.split;
     run->location = prepared.location;
     run->part.seriesPath = prepared.location.packagePath;
-    if (prepared.journal) {
+    if (prepared.journal && prepared.journal->readable()) {
         // a journal names its own package: a later package of a split job goes on under its name
         const JournalHeader& header = prepared.journal->header;
         run->location = locationOf(header.packagePath);
@@ -149,11 +202,11 @@ bool CollectionJob::start(JobSettings settings, JournalChoice choice) {
     }
     const int partSize = prepared.split ? std::min(rows, static_cast<int>(kMaxItems)) : rows;
     std::error_code error;
-    std::filesystem::create_directories(text::filePath(run->location.imageFolder()), error);
+    const bool ownImageFolder = std::filesystem::create_directories(text::filePath(run->location.imageFolder()), error);
     run->slots.resize(static_cast<std::size_t>(partSize));
     std::vector<bool> collectedBefore(static_cast<std::size_t>(partSize), false);
     run->queue = std::make_unique<ItemQueue>(partSize, collectedBefore);
-    openJournal(*run, std::move(prepared.journal), choice);
+    openJournal(*run, std::move(prepared.journal), choice, ownImageFolder);
     const int resumed = run->queue->counts().succeeded;
     if (resumed > 0 && m_config.observer != nullptr) {
         m_config.observer->onResumed(resumed, run->part.jobTotal);

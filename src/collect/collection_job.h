@@ -40,6 +40,12 @@ struct JobConfig {
     // Which list the job collects (GBK; the list file's path), kept in its journal: a journal goes on only with
     // the list it was written for.
     std::string listKey;
+    // Saves the list after a package took its rows out; false when it could not. None: the front end saves the
+    // list itself, and the journal goes as soon as the package is written.
+    std::function<bool()> saveList;
+    // Called at each step of a job's end ("package-written", "journal-finished", "list-saved") and after each item's
+    // journal entry ("item-journaled"), so that a test can end the process there; none in normal use.
+    std::function<void(std::string_view step)> atStep;
 };
 
 // A journal of an unfinished job found at prepare: its package is the one this job writes.
@@ -47,6 +53,16 @@ struct JournalNotice {
     std::string path;       // GBK
     int collected = 0;      // items it holds, which a resumed job does not fetch again
     bool otherList = false; // written by a job over another list: it may only be discarded
+    // GBK, why the journal cannot be read ("已损坏", "版本较新", "是符号链接", ...); it may only be discarded
+    std::string unreadable;
+    bool olderFormat = false; // written by an earlier version, which did not list the job's files: only discarded
+    // GBK, the package the journal was written for when that is not this job's (its folder was moved or renamed):
+    // it may only be discarded, as the files it names lie elsewhere
+    std::string otherPackage;
+    std::vector<SnapshotField> options; // the options a resumed job runs with
+
+    // Whether 继续采集 / --resume can take the journal over.
+    bool resumable() const { return !otherList && unreadable.empty() && !olderFormat && otherPackage.empty(); }
 };
 
 // What start does with a journal that prepare found; without one both start afresh.
@@ -125,7 +141,10 @@ private:
     void writeIncompleteList(Run& run) const;
     void logLine(const std::string& message) const;
     void notifyFinished(Run& run, const JobSummary& summary);
-    void openJournal(Run& run, std::optional<FoundJournal> found, JournalChoice choice);
+    void openJournal(Run& run, std::optional<FoundJournal> found, JournalChoice choice, bool ownImageFolder);
+    // A journal whose package was written before the end could save the list: the list's change is made now.
+    void completeEndedJob(const FoundJournal& found);
+    void atStep(std::string_view step) const;
     void adoptJournal(Run& run, const FoundJournal& found);
     void handleBlock(Run& run, BlockSign sign);
     void endWithoutWriting(Run& run, JobEnd end, std::string error);

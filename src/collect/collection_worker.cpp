@@ -119,6 +119,11 @@ void CollectionJob::workerMain(const std::shared_ptr<Run>& run, int workerIndex)
         task.credential = credential;
         task.settings = &settings;
         task.imageFolder = run->location.imageFolder();
+        task.created = [run](const std::string& name) {
+            if (run->journal) {
+                run->journal->noteCreated(name);
+            }
+        };
         task.logLine = [this, run](std::string_view message) {
             if (!run->control->stopRequested()) {
                 logLine(std::string(message));
@@ -173,10 +178,11 @@ bool CollectionJob::keepRow(Run& run, int itemNumber, ItemOutcome& outcome) {
     slot.missing = std::move(outcome.missing);
     // on the disk before it counts as done: a job killed from here on keeps the item
     if (run.journal) {
-        slot.spot = run.journal->append(itemNumber, outcome.row, storedNamesOf(outcome.row));
+        slot.spot = run.journal->append(itemNumber, outcome.row, storedNamesOf(outcome.row), slot.missing);
         if (!slot.spot && !run.control->stopRequested()) {
             logLine(" 采集记录写入失败：" + run.journal->path());
         }
+        atStep("item-journaled");
     }
     if (!slot.spot) {
         slot.kept = std::make_unique<model::ItemRecord>(std::move(outcome.row));
@@ -213,29 +219,42 @@ void CollectionJob::complete(const std::shared_ptr<Run>& run, FinishKind kind, i
                 " 个宝贝 下载完成！成功： " + number(counts.succeeded) + " 失败：" + number(failed) + " 正在写文件...");
     }
     const package::PackageWriteResult written = writeRunPackage(*run, kind);
-    if (run->journal) {
-        // a package that could not be written leaves the journal for another try
-        written.written ? run->journal->remove() : run->journal->close();
-    }
     JobSummary summary = summaryOf(*run, kind == FinishKind::Normal ? JobEnd::Completed : JobEnd::StoppedAndWritten);
     summary.packageWritten = written.written;
     if (written.written) {
+        // a kill from here on leaves a finished journal: the next start makes the list's change and says so
+        atStep("package-written");
+        if (run->journal && !run->journal->markFinished()) {
+            logLine(" 采集记录写入失败：" + run->journal->path());
+        }
+        atStep("journal-finished");
         logLine(" 文件写成功！");
         logLine(" 数据包存放位置" + run->location.packagePath);
         writeIncompleteList(*run);
         summary.packagePaths.push_back(run->location.packagePath);
         std::vector<std::size_t> collected;
-        std::lock_guard lock(run->rowsMutex);
-        for (const int item : run->queue->itemsWithRows()) {
-            const RowSlot& slot = run->slots[static_cast<std::size_t>(item - 1)];
-            collected.push_back(run->part.firstRow + static_cast<std::size_t>(item - 1));
-            if (!slot.missing.empty()) {
-                summary.incomplete.push_back({run->part.numberOffset + item, slot.itemId, slot.missing});
+        {
+            std::lock_guard lock(run->rowsMutex);
+            for (const int item : run->queue->itemsWithRows()) {
+                const RowSlot& slot = run->slots[static_cast<std::size_t>(item - 1)];
+                collected.push_back(run->part.firstRow + static_cast<std::size_t>(item - 1));
+                if (!slot.missing.empty()) {
+                    summary.incomplete.push_back({run->part.numberOffset + item, slot.itemId, slot.missing});
+                }
             }
         }
         // the items with a row leave the list; a package that was not written keeps every item for another run
         m_config.list->removeRows(collected);
+        const bool saved = !m_config.saveList || m_config.saveList();
+        atStep("list-saved");
+        if (run->journal) {
+            // a list that could not be saved keeps the finished journal, which names the rows to take out
+            saved ? run->journal->remove() : run->journal->close();
+        }
     } else {
+        if (run->journal) {
+            run->journal->close(); // a package that could not be written leaves the journal for another try
+        }
         summary.error = written.error;
         logLine(" " + written.error);
     }

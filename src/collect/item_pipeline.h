@@ -22,6 +22,8 @@ struct ItemTask {
     const ApiCredential* credential = nullptr; // null when no credential is configured
     const JobSettings* settings = nullptr;     // the run's snapshot; the job always sets it
     std::string imageFolder;                   // the package's image folder (GBK path)
+    // Told each file or folder the item has just created in the image folder (its name there), for the journal.
+    std::function<void(const std::string& name)> created;
     // Appends ⟨now⟩ + message + CR LF to the operation log; silent once the job was stopped.
     std::function<void(std::string_view message)> logLine;
 };

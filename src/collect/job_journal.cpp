@@ -7,9 +7,8 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
-#include <sstream>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 
@@ -29,14 +28,60 @@ void syncFolderOf(const fs::path& file) {
     }
 }
 
-std::optional<std::string> readBytes(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
+// The bytes of a regular file, opened without following a link and without waiting for a FIFO's writer;
+// otherwise why not.
+std::optional<std::string> readOwnFile(const fs::path& file, std::string& problem) {
+    const int fd = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        problem = errno == ELOOP ? "是符号链接" : "无法读取";
         return std::nullopt;
     }
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return std::move(bytes).str();
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(fd);
+        problem = "不是普通文件";
+        return std::nullopt;
+    }
+    std::string bytes;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got < 0) {
+            ::close(fd);
+            problem = "无法读取";
+            return std::nullopt;
+        }
+        if (got == 0) {
+            break;
+        }
+        bytes.append(buffer, static_cast<std::size_t>(got));
+    }
+    ::close(fd);
+    return bytes;
+}
+
+bool isRegularFile(const fs::path& file) {
+    struct stat status {};
+    return ::lstat(file.c_str(), &status) == 0 && S_ISREG(status.st_mode);
+}
+
+// A name of the image folder: one entry, never a path that leads out of it ("a/b" is an item folder's file).
+bool isOwnName(const std::string& name) {
+    if (name.empty() || name.front() == '/') {
+        return false;
+    }
+    for (std::size_t at = 0; at <= name.size();) {
+        const std::size_t end = std::min(name.find('/', at), name.size());
+        const std::string_view part = std::string_view(name).substr(at, end - at);
+        if (part.empty() || part == "." || part == "..") {
+            return false;
+        }
+        at = end + 1;
+    }
+    return true;
 }
 
 } // namespace
@@ -46,23 +91,27 @@ std::string journalPathOf(const std::string& packagePath) {
 }
 
 std::optional<FoundJournal> readJournal(const std::string& journalPath) {
-    std::error_code error;
     const fs::path file = text::filePath(journalPath);
-    if (!fs::is_regular_file(file, error)) {
-        return std::nullopt;
-    }
-    const std::optional<std::string> bytes = readBytes(file);
-    if (!bytes) {
-        return std::nullopt;
-    }
-    DecodedJournal decoded = decodeJournal(*bytes);
-    if (!decoded.header) {
+    // nothing there, or no folder to hold it (a file stands where the package's folder should be)
+    struct stat status {};
+    if (::lstat(file.c_str(), &status) != 0) {
         return std::nullopt;
     }
     FoundJournal found;
     found.path = journalPath;
+    const std::optional<std::string> bytes = readOwnFile(file, found.problem);
+    if (!bytes) {
+        return found;
+    }
+    DecodedJournal decoded = decodeJournal(*bytes);
+    if (!decoded.header) {
+        found.problem = decoded.problem;
+        return found;
+    }
     found.header = std::move(*decoded.header);
     found.entries = std::move(decoded.entries);
+    found.created = std::move(decoded.created);
+    found.finished = decoded.finished;
     found.validBytes = decoded.validBytes;
     found.tornTail = decoded.tornTail;
     return found;
@@ -78,7 +127,8 @@ std::optional<FoundJournal> findJournalIn(const std::string& folder, const std::
         }
         std::optional<FoundJournal> found = readJournal(prefix + name);
         // a journal names its own package: one moved here from elsewhere is not this folder's
-        if (found && found->header.listKey == listKey && journalPathOf(found->header.packagePath) == prefix + name) {
+        if (found && found->readable() && found->header.listKey == listKey &&
+            journalPathOf(found->header.packagePath) == prefix + name) {
             return found;
         }
     }
@@ -105,12 +155,20 @@ void removeEntries(const std::string& imageFolder, const std::vector<std::string
     }
 }
 
-void removeEntriesExcept(const std::string& imageFolder, const std::set<std::string>& keep) {
-    for (const std::string& name : folderEntries(imageFolder)) {
-        if (keep.count(name) == 0) {
-            std::error_code error;
-            fs::remove_all(text::filePath(imageFolder + "/" + name), error);
+void removeCreated(const std::string& imageFolder, const std::vector<std::string>& created,
+                   const std::set<std::string>& keep) {
+    bool ownFolder = false;
+    for (const std::string& name : created) {
+        ownFolder = ownFolder || name.empty();
+        if (!isOwnName(name) || keep.contains(name) || keep.contains(name.substr(0, name.find('/')))) {
+            continue;
         }
+        std::error_code error;
+        fs::remove_all(text::filePath(imageFolder + "/" + name), error);
+    }
+    if (ownFolder) {
+        std::error_code error;
+        fs::remove(text::filePath(imageFolder), error); // only when empty: nothing of anyone else's goes
     }
 }
 
@@ -122,7 +180,12 @@ JobJournal::~JobJournal() {
 
 std::unique_ptr<JobJournal> JobJournal::create(const std::string& path, const JournalHeader& header) {
     const fs::path file = text::filePath(path);
-    const int fd = ::open(file.c_str(), O_RDWR | O_APPEND | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (isRegularFile(file)) {
+        std::error_code error;
+        fs::remove(file, error);
+    }
+    // a name taken meanwhile, or a link left there, makes no journal rather than one written through it
+    const int fd = ::open(file.c_str(), O_RDWR | O_APPEND | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) {
         return nullptr;
     }
@@ -139,8 +202,13 @@ std::unique_ptr<JobJournal> JobJournal::create(const std::string& path, const Jo
 
 std::unique_ptr<JobJournal> JobJournal::reopen(const FoundJournal& found) {
     const fs::path file = text::filePath(found.path);
-    const int fd = ::open(file.c_str(), O_RDWR | O_APPEND | O_CLOEXEC);
+    const int fd = ::open(file.c_str(), O_RDWR | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
+        return nullptr;
+    }
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(fd);
         return nullptr;
     }
     // a torn entry at the end would hide every entry appended after it
@@ -152,8 +220,9 @@ std::unique_ptr<JobJournal> JobJournal::reopen(const FoundJournal& found) {
 }
 
 std::optional<JournalSpot> JobJournal::append(int itemNumber, const model::ItemRecord& record,
-                                              const std::vector<std::string>& storedNames) {
-    const std::string bytes = encodeEntry(itemNumber, record, storedNames);
+                                              const std::vector<std::string>& storedNames,
+                                              const std::vector<MissingDatum>& missing) {
+    const std::string bytes = encodeEntry(itemNumber, record, storedNames, missing);
     std::lock_guard lock(m_mutex);
     if (m_fd < 0) {
         return std::nullopt;
@@ -170,6 +239,34 @@ std::optional<JournalSpot> JobJournal::append(int itemNumber, const model::ItemR
         m_fd = -1;
     }
     return std::nullopt;
+}
+
+void JobJournal::noteCreated(const std::string& name) {
+    appendMark(encodeCreated(name));
+}
+
+void JobJournal::noteDropped(const std::string& itemId) {
+    appendMark(encodeDropped(itemId));
+}
+
+void JobJournal::appendMark(const std::string& bytes) {
+    std::lock_guard lock(m_mutex);
+    if (m_fd >= 0 && app::writeAll(m_fd, bytes)) {
+        m_size += bytes.size();
+    } else if (m_fd >= 0 && ::ftruncate(m_fd, static_cast<off_t>(m_size)) != 0) {
+        ::close(m_fd);
+        m_fd = -1;
+    }
+}
+
+bool JobJournal::markFinished() {
+    const std::string bytes = encodeFinished();
+    std::lock_guard lock(m_mutex);
+    if (m_fd >= 0 && app::writeAll(m_fd, bytes) && ::fdatasync(m_fd) == 0) {
+        m_size += bytes.size();
+        return true;
+    }
+    return false;
 }
 
 std::optional<JournalEntry> JobJournal::read(JournalSpot spot) const {

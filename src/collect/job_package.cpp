@@ -142,8 +142,13 @@ bool CollectionJob::startNextPart(const std::shared_ptr<Run>& finished) {
     next->slots.resize(static_cast<std::size_t>(size));
     next->queue = std::make_unique<ItemQueue>(size, std::vector<bool>(static_cast<std::size_t>(size), false));
     std::error_code error;
-    std::filesystem::create_directories(text::filePath(next->location.imageFolder()), error);
-    openJournal(*next, readJournal(journalPathOf(next->location.packagePath)), JournalChoice::Restart);
+    const bool ownImageFolder =
+        std::filesystem::create_directories(text::filePath(next->location.imageFolder()), error);
+    std::optional<FoundJournal> old = readJournal(journalPathOf(next->location.packagePath));
+    if (old && !old->readable()) {
+        old.reset(); // not known to be this job's: left alone, and the part goes on without a journal
+    }
+    openJournal(*next, std::move(old), JournalChoice::Restart, ownImageFolder);
     {
         // a stop either came first and ends the job here, or finds the next part and stops that
         std::lock_guard lock(m_stateMutex);

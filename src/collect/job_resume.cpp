@@ -1,5 +1,6 @@
 #include "collect/collection_job.h"
 #include "collect/job_run.h"
+#include "collect/job_snapshot.h"
 #include "itemlist/item_list.h"
 #include "text/edge_text.h"
 
@@ -11,7 +12,8 @@
 // The journal side of CollectionJob's start: a fresh journal, or the items of an unfinished run taken over.
 namespace fenwright::collect {
 
-void CollectionJob::openJournal(Run& run, std::optional<FoundJournal> found, JournalChoice choice) {
+void CollectionJob::openJournal(Run& run, std::optional<FoundJournal> found, JournalChoice choice,
+                                bool ownImageFolder) {
     const std::string imageFolder = run.location.imageFolder();
     if (found && choice == JournalChoice::Resume && found->header.layout != run.settings->layout) {
         // the picture column differs between the layouts: a package of both would not import
@@ -19,23 +21,30 @@ void CollectionJob::openJournal(Run& run, std::optional<FoundJournal> found, Jou
         choice = JournalChoice::Restart;
     }
     if (found && choice == JournalChoice::Restart) {
-        const auto& before = found->header.imageFolderBefore;
-        removeEntriesExcept(imageFolder, std::set<std::string>(before.begin(), before.end()));
-        std::error_code error;
-        std::filesystem::remove(text::filePath(found->path), error);
+        // exactly what that job created goes; an earlier format knew only its finished items' files
+        std::vector<std::string> created = found->created;
+        for (const JournalEntry& entry : found->entries) {
+            created.insert(created.end(), entry.storedNames.begin(), entry.storedNames.end());
+        }
+        removeCreated(imageFolder, created, {});
         found.reset();
     }
     if (found) {
         run.journal = JobJournal::reopen(*found);
         adoptJournal(run, *found);
     } else {
-        JournalHeader header{m_config.listKey,
-                             run.location.packagePath,
-                             run.settings->layout,
-                             folderEntries(imageFolder),
-                             run.part.split ? run.part.seriesPath : std::string(),
-                             run.part.number};
+        JournalHeader header;
+        header.listKey = m_config.listKey;
+        header.packagePath = run.location.packagePath;
+        header.layout = run.settings->layout;
+        header.seriesPath = run.part.split ? run.part.seriesPath : std::string();
+        header.partNumber = run.part.number;
+        header.options = snapshotOf(*run.settings);
+        // replaces a journal of that name only when it is a file (an unreadable one the user chose to discard)
         run.journal = JobJournal::create(journalPathOf(run.location.packagePath), header);
+        if (run.journal && ownImageFolder) {
+            run.journal->noteCreated("");
+        }
     }
     if (!run.journal) {
         logLine("  无法写入采集记录：" + journalPathOf(run.location.packagePath) + "，中断后须重新采集");
@@ -43,14 +52,30 @@ void CollectionJob::openJournal(Run& run, std::optional<FoundJournal> found, Jou
 }
 
 void CollectionJob::adoptJournal(Run& run, const FoundJournal& found) {
-    // the files of items that were in flight go, so that those items store theirs under the same names again
-    std::set<std::string> keep(found.header.imageFolderBefore.begin(), found.header.imageFolderBefore.end());
+    // what items in flight had created goes, so that they store theirs under the same names again; an item that
+    // went without some of its data is collected again, for what it lacked
+    std::set<std::string> keep;
     std::multimap<std::string, const JournalEntry*> byId;
+    int again = 0;
     for (const JournalEntry& entry : found.entries) {
+        if (!entry.missing.empty()) {
+            ++again;
+            continue;
+        }
         keep.insert(entry.storedNames.begin(), entry.storedNames.end());
         byId.emplace(entry.record.itemId, &entry);
     }
-    removeEntriesExcept(run.location.imageFolder(), keep);
+    std::vector<std::string> created = found.created;
+    for (const JournalEntry& entry : found.entries) {
+        if (!entry.missing.empty()) {
+            created.insert(created.end(), entry.storedNames.begin(), entry.storedNames.end());
+            // the package holds the item only if it is collected again: a finished journal must not name it
+            if (run.journal) {
+                run.journal->noteDropped(entry.record.itemId);
+            }
+        }
+    }
+    removeCreated(run.location.imageFolder(), created, keep);
     // matched by id: rows added to or removed from the list since then move the numbers
     for (std::size_t index = 0; index < run.slots.size(); ++index) {
         const auto listed = m_config.list->row(run.part.firstRow + index);
@@ -69,7 +94,8 @@ void CollectionJob::adoptJournal(Run& run, const FoundJournal& found) {
         byId.erase(match);
     }
     logLine("  继续上次未完成的采集：已采集 " + std::to_string(run.queue->counts().succeeded) +
-            " 个宝贝，不再重新下载" + (found.tornTail ? "（最后一条不完整的记录已丢弃）" : ""));
+            " 个宝贝，不再重新下载" + (found.tornTail ? "（最后一条不完整的记录已丢弃）" : "") +
+            (again > 0 ? "；" + std::to_string(again) + " 个缺少数据的宝贝重新采集" : ""));
 }
 
 } // namespace fenwright::collect

@@ -5,9 +5,10 @@
 namespace fenwright::collect {
 namespace {
 
-enum class EntryKind : std::uint8_t { Header = 1, Item = 2 };
+enum class EntryKind : std::uint8_t { Header = 1, Item = 2, Created = 3, Finished = 4, Dropped = 5 };
 
-constexpr std::uint32_t kFormatVersion = 1;
+// 2: the header holds the job's options, items what they went without, and the job's files are listed.
+constexpr std::uint32_t kFormatVersion = 2;
 constexpr std::size_t kFrameBytes = 8;
 
 // An entry holds the record's kept texts in the order of model::kRecordTexts; working documents are left out
@@ -103,20 +104,44 @@ private:
     std::size_t m_at = 0;
 };
 
-std::optional<JournalHeader> decodeHeader(Reader& reader) {
+bool readOptions(Reader& reader, std::vector<SnapshotField>& options) {
+    std::vector<std::string> texts;
+    if (!reader.texts(texts) || texts.size() % 2 != 0) {
+        return false;
+    }
+    for (std::size_t i = 0; i < texts.size(); i += 2) {
+        options.push_back({std::move(texts[i]), std::move(texts[i + 1])});
+    }
+    return true;
+}
+
+// The header, or why it cannot be read ("" when it is not a header at all).
+std::optional<JournalHeader> decodeHeader(Reader& reader, std::string& problem) {
     JournalHeader header;
     std::uint32_t version = 0;
     std::uint32_t layout = 0;
-    if (!reader.number(version) || version != kFormatVersion || !reader.text(header.listKey) ||
-        !reader.text(header.packagePath) || !reader.number(layout) || !reader.texts(header.imageFolderBefore)) {
+    if (!reader.number(version)) {
         return std::nullopt;
     }
-    // the part of a split job follows in journals that have one
+    if (version > kFormatVersion) {
+        problem = "版本较新";
+        return std::nullopt;
+    }
+    if (version == 0 || !reader.text(header.listKey) || !reader.text(header.packagePath) || !reader.number(layout) ||
+        !reader.texts(header.imageFolderBefore)) {
+        return std::nullopt;
+    }
+    header.formatVersion = static_cast<int>(version);
+    // the part of a split job follows in journals that have one (always from format 2 on)
     std::uint32_t part = 1;
-    if (!reader.finished() && (!reader.text(header.seriesPath) || !reader.number(part) || part == 0)) {
+    if ((version >= 2 || !reader.finished()) &&
+        (!reader.text(header.seriesPath) || !reader.number(part) || part == 0)) {
         return std::nullopt;
     }
     header.partNumber = static_cast<int>(part);
+    if (version >= 2 && !readOptions(reader, header.options)) {
+        return std::nullopt;
+    }
     if (!reader.finished()) {
         return std::nullopt;
     }
@@ -124,7 +149,7 @@ std::optional<JournalHeader> decodeHeader(Reader& reader) {
     return header;
 }
 
-std::optional<JournalEntry> decodeEntry(Reader& reader) {
+std::optional<JournalEntry> decodeEntry(Reader& reader, int version) {
     JournalEntry entry;
     std::uint32_t itemNumber = 0;
     std::uint32_t isMall = 0;
@@ -139,7 +164,17 @@ std::optional<JournalEntry> decodeEntry(Reader& reader) {
             return std::nullopt;
         }
     }
-    if (!reader.texts(entry.storedNames) || !reader.finished()) {
+    if (!reader.texts(entry.storedNames)) {
+        return std::nullopt;
+    }
+    std::vector<SnapshotField> missing;
+    if (version >= 2 && !readOptions(reader, missing)) {
+        return std::nullopt;
+    }
+    for (SnapshotField& datum : missing) {
+        entry.missing.push_back({std::move(datum.name), std::move(datum.value)});
+    }
+    if (!reader.finished()) {
         return std::nullopt;
     }
     return entry;
@@ -154,14 +189,35 @@ std::string encodeHeader(const JournalHeader& header) {
     putText(payload, header.packagePath);
     putNumber(payload, header.layout == model::PackageLayout::Assistant4 ? 4u : 5u);
     putTexts(payload, header.imageFolderBefore);
-    if (!header.seriesPath.empty()) {
-        putText(payload, header.seriesPath);
-        putNumber(payload, static_cast<std::uint32_t>(header.partNumber));
+    putText(payload, header.seriesPath);
+    putNumber(payload, static_cast<std::uint32_t>(header.partNumber));
+    std::vector<std::string> options;
+    for (const SnapshotField& field : header.options) {
+        options.push_back(field.name);
+        options.push_back(field.value);
     }
+    putTexts(payload, options);
     return framed(payload);
 }
 
-std::string encodeEntry(int itemNumber, const model::ItemRecord& record, const std::vector<std::string>& storedNames) {
+std::string encodeCreated(const std::string& name) {
+    std::string payload(1, static_cast<char>(EntryKind::Created));
+    putText(payload, name);
+    return framed(payload);
+}
+
+std::string encodeDropped(const std::string& itemId) {
+    std::string payload(1, static_cast<char>(EntryKind::Dropped));
+    putText(payload, itemId);
+    return framed(payload);
+}
+
+std::string encodeFinished() {
+    return framed(std::string(1, static_cast<char>(EntryKind::Finished)));
+}
+
+std::string encodeEntry(int itemNumber, const model::ItemRecord& record, const std::vector<std::string>& storedNames,
+                        const std::vector<MissingDatum>& missing) {
     std::string payload(1, static_cast<char>(EntryKind::Item));
     putNumber(payload, static_cast<std::uint32_t>(itemNumber));
     putNumber(payload, record.isMall ? 1u : 0u);
@@ -170,6 +226,12 @@ std::string encodeEntry(int itemNumber, const model::ItemRecord& record, const s
         putText(payload, record.*text.member);
     }
     putTexts(payload, storedNames);
+    std::vector<std::string> lacks;
+    for (const MissingDatum& datum : missing) {
+        lacks.push_back(datum.what);
+        lacks.push_back(datum.cause);
+    }
+    putTexts(payload, lacks);
     return framed(payload);
 }
 
@@ -195,9 +257,37 @@ std::optional<std::string_view> payloadAt(std::string_view bytes) {
     return payload;
 }
 
-std::optional<JournalEntry> itemOf(std::string_view payload) {
+std::optional<JournalEntry> itemOf(std::string_view payload, int version) {
     Reader reader(payload.substr(1));
-    return static_cast<EntryKind>(payload[0]) == EntryKind::Item ? decodeEntry(reader) : std::nullopt;
+    return static_cast<EntryKind>(payload[0]) == EntryKind::Item ? decodeEntry(reader, version) : std::nullopt;
+}
+
+// A Created or Finished entry added to `journal`; false when the payload is neither.
+bool addMark(std::string_view payload, DecodedJournal& journal) {
+    Reader reader(payload.substr(1));
+    switch (static_cast<EntryKind>(payload[0])) {
+    case EntryKind::Created: {
+        std::string name;
+        if (!reader.text(name) || !reader.finished()) {
+            return false;
+        }
+        journal.created.push_back(std::move(name));
+        return true;
+    }
+    case EntryKind::Dropped: {
+        std::string itemId;
+        if (!reader.text(itemId) || !reader.finished()) {
+            return false;
+        }
+        std::erase_if(journal.entries, [&itemId](const JournalEntry& entry) { return entry.record.itemId == itemId; });
+        return true;
+    }
+    case EntryKind::Finished:
+        journal.finished = reader.finished();
+        return journal.finished;
+    default:
+        return false;
+    }
 }
 
 } // namespace
@@ -208,13 +298,18 @@ DecodedJournal decodeJournal(std::string_view bytes) {
     while (const std::optional<std::string_view> payload = payloadAt(bytes.substr(at))) {
         if (!journal.header) {
             Reader reader(payload->substr(1));
-            journal.header =
-                static_cast<EntryKind>((*payload)[0]) == EntryKind::Header ? decodeHeader(reader) : std::nullopt;
+            journal.header = static_cast<EntryKind>((*payload)[0]) == EntryKind::Header
+                                 ? decodeHeader(reader, journal.problem)
+                                 : std::nullopt;
             if (!journal.header) {
                 break;
             }
+        } else if (static_cast<EntryKind>((*payload)[0]) != EntryKind::Item) {
+            if (journal.header->formatVersion < 2 || !addMark(*payload, journal)) {
+                break;
+            }
         } else {
-            std::optional<JournalEntry> entry = itemOf(*payload);
+            std::optional<JournalEntry> entry = itemOf(*payload, journal.header->formatVersion);
             if (!entry) {
                 break;
             }
@@ -226,6 +321,9 @@ DecodedJournal decodeJournal(std::string_view bytes) {
         journal.validBytes = at;
     }
     journal.tornTail = journal.validBytes != bytes.size();
+    if (!journal.header && journal.problem.empty()) {
+        journal.problem = "已损坏";
+    }
     return journal;
 }
 
@@ -234,7 +332,7 @@ std::optional<JournalEntry> decodeEntryFrame(std::string_view frame) {
     if (!payload || kFrameBytes + payload->size() != frame.size()) {
         return std::nullopt;
     }
-    std::optional<JournalEntry> entry = itemOf(*payload);
+    std::optional<JournalEntry> entry = itemOf(*payload, static_cast<int>(kFormatVersion));
     if (entry) {
         entry->size = frame.size();
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "collect/item_outcome.h"
 #include "model/item_record.h"
 #include "model/package_layout.h"
 
@@ -13,6 +14,13 @@
 // endian) before the payload, so a reader finds where a write torn by a crash or a power cut begins.
 namespace fenwright::collect {
 
+// One option of a job's snapshot as a journal keeps it: its name and its value, both text (job_snapshot.h).
+struct SnapshotField {
+    std::string name;
+    std::string value;
+    bool operator==(const SnapshotField&) const = default;
+};
+
 // What a journal was opened for: the first entry.
 struct JournalHeader {
     std::string listKey;     // the list the job collects (GBK)
@@ -24,6 +32,9 @@ struct JournalHeader {
     // the first). Journals written before parts existed end after imageFolderBefore and read as part 1 of nothing.
     std::string seriesPath; // GBK; empty when the job was not split
     int partNumber = 1;
+    std::vector<SnapshotField> options; // the options the job started with (format 2)
+    // 1 for journals written before the journal listed the job's files and options: their files are not known.
+    int formatVersion = 2;
 };
 
 // One item that succeeded: its record as the job keeps it (columns, `itemId`, `descriptionFolder`) and the
@@ -32,18 +43,29 @@ struct JournalEntry {
     int itemNumber = 0;
     model::ItemRecord record;
     std::vector<std::string> storedNames;
-    std::size_t offset = 0; // where its frame begins in the journal
-    std::size_t size = 0;   // its frame's bytes
+    std::vector<MissingDatum> missing; // what its row went without (format 2)
+    std::size_t offset = 0;            // where its frame begins in the journal
+    std::size_t size = 0;              // its frame's bytes
 };
 
 std::string encodeHeader(const JournalHeader& header);
-std::string encodeEntry(int itemNumber, const model::ItemRecord& record, const std::vector<std::string>& storedNames);
+std::string encodeEntry(int itemNumber, const model::ItemRecord& record, const std::vector<std::string>& storedNames,
+                        const std::vector<MissingDatum>& missing = {});
+// A file or folder the job created in its image folder (its name relative to that folder).
+std::string encodeCreated(const std::string& name);
+// The item's entries so far are void: a resumed job collects it again.
+std::string encodeDropped(const std::string& itemId);
+// The package is written: the job is over but for the list's change.
+std::string encodeFinished();
 
 // The entries of a journal's bytes. `validBytes` counts the whole entries from the start; whatever follows them
 // (a torn or damaged entry and everything after it) is left out.
 struct DecodedJournal {
     std::optional<JournalHeader> header; // none when even the first entry is not whole
+    std::string problem;                 // GBK, why there is no header: "已损坏", "版本较新"
     std::vector<JournalEntry> entries;
+    std::vector<std::string> created; // names the job created in its image folder, in order
+    bool finished = false;
     std::size_t validBytes = 0;
     bool tornTail = false; // bytes after the last whole entry were dropped
 };

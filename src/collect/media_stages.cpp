@@ -18,7 +18,7 @@ namespace fenwright::collect {
 namespace {
 
 media::ImageProgress progressOf(const ItemTask& task) {
-    return {task.workerIndex, task.itemNumber, task.total, task.logLine};
+    return {task.workerIndex, task.itemNumber, task.total, task.logLine, task.created};
 }
 
 media::PictureLayout pictureLayoutOf(const StageContext& context) {
@@ -88,7 +88,7 @@ void descriptionImagesStage(ItemWork& record, const StageContext& context, media
     if (!context.settings.options.downloadDescImages) {
         return;
     }
-    media::LocalImageStore store(context.task.imageFolder, record.title);
+    media::LocalImageStore store(context.task.imageFolder, record.title, context.task.created);
     std::optional<media::DescriptionUploader> uploader;
     if (uploading(context, pictureSpace)) {
         uploader.emplace(*pictureSpace, context.settings.wizard.pictureSpace, context.settings.wizard.deleteProtectedOn,

@@ -13,6 +13,15 @@ struct ImageProgress {
     int total = 0;
     // Appends ⟨now⟩ + message + CR LF to the operation log.
     std::function<void(std::string_view)> logLine;
+    // Told each file or folder a stage has just created in the package's image folder (its name there); may be
+    // empty.
+    std::function<void(const std::string& name)> created;
+
+    void noteCreated(const std::string& name) const {
+        if (created) {
+            created(name);
+        }
+    }
 
     std::string worker() const { return std::to_string(workerIndex); }
     // "n/total"

@@ -16,7 +16,12 @@ bool writeWithMode(const std::filesystem::path& path, std::string_view bytes, co
         return false;
     }
     const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    return std::fclose(file) == 0 && written;
+    if (std::fclose(file) == 0 && written) {
+        return true;
+    }
+    std::error_code error;
+    std::filesystem::remove(path, error);
+    return false;
 }
 
 } // namespace
@@ -30,8 +35,9 @@ bool writeFile(const std::filesystem::path& path, std::string_view bytes) {
     return writeWithMode(path, bytes, "wb");
 }
 
-LocalImageStore::LocalImageStore(std::string imageFolder, std::string title)
-    : m_imageFolder(std::move(imageFolder)), m_folderName(folderNameOf(title)) {}
+LocalImageStore::LocalImageStore(std::string imageFolder, std::string title,
+                                 std::function<void(const std::string& name)> created)
+    : m_imageFolder(std::move(imageFolder)), m_folderName(folderNameOf(title)), m_created(std::move(created)) {}
 
 bool LocalImageStore::claimFolder() {
     if (!m_itemFolder.empty()) {
@@ -44,6 +50,9 @@ bool LocalImageStore::claimFolder() {
         // creating it is the claim: an existing folder belongs to another item
         if (std::filesystem::create_directory(nativePath(candidate), error)) {
             m_itemFolder = candidate;
+            if (m_created) {
+                m_created(candidate.substr(m_imageFolder.size() + 1));
+            }
             return true;
         }
         if (error) {

@@ -3,6 +3,7 @@
 #include "media/image_download.h"
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
@@ -38,7 +39,9 @@ public:
 class LocalImageStore : public DescriptionImageStore {
 public:
     // `imageFolder` is the package's image folder (GBK, "/" separators).
-    LocalImageStore(std::string imageFolder, std::string title);
+    // `created` is told the item's folder once this store has made it (its name in the image folder).
+    LocalImageStore(std::string imageFolder, std::string title,
+                    std::function<void(const std::string& name)> created = {});
     StoredImage store(const DownloadedImage& image, DescriptionPass pass) override;
     std::optional<std::string> storedAddress(const std::string& name, DescriptionPass pass) const override;
 
@@ -52,10 +55,12 @@ private:
     std::string m_imageFolder;
     std::string m_folderName;
     std::string m_itemFolder;
+    std::function<void(const std::string& name)> m_created;
     std::set<std::string> m_written; // names of the files written into m_itemFolder
 };
 
-// Writes bytes to a new file; false when the file exists already or cannot be written.
+// Writes bytes to a new file; false when the file exists already or cannot be written (a file it began is removed,
+// so a full disk leaves no part of a picture).
 bool writeNewFile(const std::filesystem::path& path, std::string_view bytes);
 // Writes bytes to a file, replacing it; false when it cannot be written.
 bool writeFile(const std::filesystem::path& path, std::string_view bytes);

@@ -11,6 +11,7 @@
 #include "web/fetch_result.h"
 
 #include <atomic>
+#include <filesystem>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -30,12 +31,20 @@ web::FetchResult fetchImage(const std::string& address) {
     return web::fetchPageExResult(request);
 }
 
-// Writes the image as a new ".tbi" file; its name, or empty when no file could be written.
-std::string writeTbi(const ItemImageSource& item, const std::string& imageFolder, const std::string& bytes) {
+// Writes the image as a new ".tbi" file; its name, or empty when no file could be written. Another name is tried
+// only when the name was taken: a full disk or a folder that cannot be written fails at once.
+std::string writeTbi(const ItemImageSource& item, const std::string& imageFolder, const std::string& bytes,
+                     const ImageProgress& progress) {
     for (int attempt = 0; attempt < kMaxNameAttempts; ++attempt) {
         const std::string name = tbiName(item.title, item.itemId);
-        if (writeNewFile(nativePath(imageFolder + "/" + name + ".tbi"), bytes)) {
+        const std::filesystem::path path = nativePath(imageFolder + "/" + name + ".tbi");
+        if (writeNewFile(path, bytes)) {
+            progress.noteCreated(name + ".tbi");
             return name;
+        }
+        std::error_code error;
+        if (!std::filesystem::exists(std::filesystem::symlink_status(path, error))) {
+            return {};
         }
     }
     return {};
@@ -87,7 +96,7 @@ public:
             return;
         }
         m_unwritten = [this, bytes = std::move(result.body), kept = std::move(kept)] {
-            if (const std::string name = writeTbi(m_item, m_imageFolder, bytes); !name.empty()) {
+            if (const std::string name = writeTbi(m_item, m_imageFolder, bytes, m_progress); !name.empty()) {
                 kept(name);
             } else {
                 lose({m_part, "文件无法写入", m_imageFolder});

@@ -19,8 +19,9 @@ inline constexpr char8_t kOpenLoginButton[] = u8"打开登录窗口";
 inline constexpr char8_t kWaitButton[] = u8"等待后继续";
 inline constexpr char8_t kStopButton[] = u8"停止";
 
-// The unfinished job's journal: 继续采集 (Resume), 重新采集 (Restart), or nullopt for 取消. A journal of another
-// list offers only 重新采集 and 取消.
+// The unfinished job's journal: 继续采集 (Resume, with the options it shows), 重新采集 (Restart, with the
+// wizard's), or nullopt for 取消. A journal that cannot be resumed (another list's, unreadable, of an earlier
+// version, of a moved package) says why and offers only 重新采集 and 取消.
 std::optional<collect::JournalChoice> askResume(QWidget* parent, const collect::JournalNotice& notice);
 
 } // namespace fenwright::ui

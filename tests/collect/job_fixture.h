@@ -29,6 +29,9 @@ public:
     void waitUntilHeldStarted(const std::string& id);
 
     std::set<std::string> failing;
+    // Each visit stores a picture "ID-VISIT.tbi" in the image folder (before a hold, like an item in flight) and
+    // lists it in `picture`.
+    bool storesPictures = false;
     // Ids whose row goes without the named datum (an incomplete item).
     std::map<std::string, std::string> lacking;
     // Ids whose first N visits fail as a blocked page (a verification page) or on a quick answer without a sign.
@@ -104,6 +107,7 @@ public:
     testsupport::TempDir desktop{"fenwright-desktop"};
     FinishRows finishRows;
     BlockHandler onBlock;
+    std::function<bool()> saveList;
 
     // Builds the job; call after setting finishRows or onBlock.
     void makeJob();

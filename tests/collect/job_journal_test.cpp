@@ -26,7 +26,7 @@ model::ItemRecord recordOf(const std::string& id) {
 
 std::string journalBytes(int entries) {
     std::string bytes =
-        encodeHeader({"list.txt", "/pkg/csv1.csv", model::PackageLayout::Assistant4, {"old.tbi"}, {}, 1});
+        encodeHeader({"list.txt", "/pkg/csv1.csv", model::PackageLayout::Assistant4, {"old.tbi"}, {}, 1, {}, 2});
     for (int i = 1; i <= entries; ++i) {
         const model::ItemRecord record = recordOf(std::to_string(i));
         bytes += encodeEntry(i, record, storedNamesOf(record));
@@ -58,7 +58,7 @@ TEST(JournalCodec, EntriesReadBackAsWritten) {
 // jobs were split) reads as the first package of none.
 TEST(JournalCodec, TheSplitJobsPartReadsBackAndAHeaderWithoutItIsPartOne) {
     const DecodedJournal part = decodeJournal(
-        encodeHeader({"list.txt", "/pkg/a-3.csv", model::PackageLayout::Assistant5, {}, "/pkg/a.csv", 3}));
+        encodeHeader({"list.txt", "/pkg/a-3.csv", model::PackageLayout::Assistant5, {}, "/pkg/a.csv", 3, {}, 2}));
     ASSERT_TRUE(part.header);
     EXPECT_EQ(part.header->seriesPath, "/pkg/a.csv");
     EXPECT_EQ(part.header->partNumber, 3);
@@ -129,7 +129,7 @@ TEST(ConcurrentJobJournal, AResumedJobWritesWhatAnUninterruptedJobWrites) {
     while (f.observer.itemsDone() < 5) {
         std::this_thread::yield();
     }
-    // what the held item had stored before the stop goes at the resume; the file that was there before stays
+    // a file the job did not make stays, whatever its name
     const std::string imageFolder = f.expectedDefaultPath().substr(0, f.expectedDefaultPath().size() - 4);
     std::ofstream(fs::u8path(onDisk(imageFolder + "/inflight.tbi"))) << "x";
     f.job().stop(false);
@@ -151,7 +151,7 @@ TEST(ConcurrentJobJournal, AResumedJobWritesWhatAnUninterruptedJobWrites) {
     EXPECT_EQ(visitsOfFour, 2);
     EXPECT_EQ(f.packageBytes(), whole.packageBytes());
     EXPECT_NE(f.log().find("  继续上次未完成的采集：已采集 5 个宝贝，不再重新下载"), std::string::npos) << f.log();
-    EXPECT_FALSE(fs::exists(fs::u8path(onDisk(imageFolder + "/inflight.tbi"))));
+    EXPECT_TRUE(fs::exists(fs::u8path(onDisk(imageFolder + "/inflight.tbi"))));
     EXPECT_FALSE(fs::exists(fs::u8path(onDisk(journalPathOf(f.expectedDefaultPath())))));
     EXPECT_EQ(f.list.rowCount(), 0u);
     EXPECT_EQ(f.observer.summaries().back().succeeded, 6);
@@ -188,7 +188,7 @@ TEST(ConcurrentJobJournal, AJournalOfAnotherListIsNeverResumed) {
     ASSERT_TRUE(prepared.ready);
     const std::string path = prepared.location.packagePath;
     std::ofstream(fs::u8path(onDisk(journalPathOf(path))), std::ios::binary)
-        << encodeHeader({"another list", path, model::PackageLayout::Assistant5, {}, {}, 1});
+        << encodeHeader({"another list", path, model::PackageLayout::Assistant5, {}, {}, 1, {}, 2});
     const auto notice = f.job().prepare(packageAt(prepared.location)).journal;
     ASSERT_TRUE(notice);
     EXPECT_TRUE(notice->otherList);
@@ -208,7 +208,7 @@ TEST(ConcurrentJobJournal, AJournalOfTheOtherLayoutIsStartedOver) {
     const std::string path = prepared.location.packagePath;
     const model::ItemRecord kept = recordOf("50001");
     std::ofstream(fs::u8path(onDisk(journalPathOf(path))), std::ios::binary)
-        << encodeHeader({"", path, model::PackageLayout::Assistant4, {}, {}, 1}) + encodeEntry(1, kept, {});
+        << encodeHeader({"", path, model::PackageLayout::Assistant4, {}, {}, 1, {}, 2}) + encodeEntry(1, kept, {});
     ASSERT_EQ(f.job().prepare(packageAt(prepared.location)).journal->collected, 1);
     ASSERT_TRUE(f.job().start({}, JournalChoice::Resume)); // the settings' layout is 5.X
     f.job().wait();

@@ -39,7 +39,7 @@ void putNumber(std::string& out, std::uint32_t value) {
 TEST(RecordTexts, EveryKeptTextComesBackFromTheJournal) {
     const model::ItemRecord record = recordOfNames();
     const DecodedJournal journal =
-        decodeJournal(encodeHeader({"list.txt", "/pkg/a.csv", model::PackageLayout::Assistant5, {}, {}, 1}) +
+        decodeJournal(encodeHeader({"list.txt", "/pkg/a.csv", model::PackageLayout::Assistant5, {}, {}, 1, {}, 2}) +
                       encodeEntry(7, record, {"x.tbi"}));
     ASSERT_EQ(journal.entries.size(), 1u);
     const model::ItemRecord& back = journal.entries[0].record;
@@ -49,7 +49,8 @@ TEST(RecordTexts, EveryKeptTextComesBackFromTheJournal) {
     EXPECT_TRUE(back.isMall);
 }
 
-// Journals written before stay readable: the entry's bytes are the texts in the order they always had.
+// Journals written before stay readable: the entry's bytes are the texts in the order they always had, then the
+// stored names and what the row went without.
 TEST(RecordTexts, AJournalEntryKeepsItsByteFormat) {
     std::string payload(1, '\x02');
     putNumber(payload, 7);
@@ -60,6 +61,7 @@ TEST(RecordTexts, AJournalEntryKeepsItsByteFormat) {
         payload += "<" + std::string(name) + ">";
     }
     putNumber(payload, 0);
+    putNumber(payload, 0); // what the row went without, from the second format on
     const std::string entry = encodeEntry(7, recordOfNames(), {});
     ASSERT_GT(entry.size(), 8u);
     EXPECT_EQ(entry.substr(8), payload);

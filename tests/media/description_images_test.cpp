@@ -36,7 +36,7 @@ protected:
     MediaFailures run(DescriptionImageStore& store, const DescriptionImageRules& rules = {}) {
         sim.server().clearRequests();
         log.clear();
-        const ImageProgress progress{1, 1, 1, [this](std::string_view line) { log += std::string(line) + "\n"; }};
+        const ImageProgress progress{1, 1, 1, [this](std::string_view line) { log += std::string(line) + "\n"; }, {}};
         return storeDescriptionImages({description, mobile}, rules, store, progress);
     }
     // How often the image host was asked for a path.

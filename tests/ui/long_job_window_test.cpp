@@ -6,6 +6,7 @@
 #include "program_fixture.h"
 #include "support/sim_fixture.h"
 #include "support/temp_dir.h"
+#include "text/edge_text.h"
 #include "text/encoding.h"
 #include "ui/block_question.h"
 #include "ui/collect_tab.h"
@@ -30,6 +31,7 @@
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
+#include <fstream>
 #include <vector>
 
 namespace fenwright::ui::testing {
@@ -140,6 +142,7 @@ TEST_F(ConcurrentLongJobWindow, TheNextStartAfterAStopAsksToGoOnAndNamesTheColle
     EXPECT_EQ(caption, u8q(kResumeCaption));
     EXPECT_TRUE(text.contains(u8q(u8"已采集 ") + QString::number(collected) + u8q(u8" 个宝贝"))) << text.toStdString();
     EXPECT_EQ(buttons, sorted({u8q(kResumeButton), u8q(kRestartButton), u8q(u8"取消")}));
+    EXPECT_TRUE(text.contains(u8q(u8"沿用上次的选项：数据包格式：5.X"))) << text.toStdString();
     ASSERT_TRUE(waitUntil([&] { return jobs()->completionWindow() != nullptr; }, 60000));
     EXPECT_EQ(jobs()->completionWindow()->succeededLabel()->text(), u8q(u8"成功下载： 6"));
     QObject::disconnect(watch);
@@ -151,6 +154,26 @@ TEST_F(ConcurrentLongJobWindow, TheNextStartAfterAStopAsksToGoOnAndNamesTheColle
         itemPages += request.host == "item.sim.test" && request.target.find("/item.htm?id=") != std::string::npos;
     }
     EXPECT_LE(itemPages, 6 - collected + 2) << "the collected items are not fetched again";
+    EXPECT_FALSE(collect::readJournal(collect::journalPathOf(packagePath)));
+}
+
+// A journal that cannot be read is never replaced unasked: the question says why and offers 重新采集 alone.
+TEST_F(ConcurrentLongJobWindow, AJournalThatCannotBeReadIsOfferedOnlyForRestart) {
+    listItems(1);
+    const std::string packagePath = text::gbkFileName(saveFolder.path() / "p.csv");
+    tab()->pathBox()->setText(toQString(packagePath));
+    std::ofstream(text::filePath(collect::journalPathOf(packagePath)), std::ios::binary) << "FWJ";
+    QString question;
+    QStringList buttons;
+    whenModalOpens<QMessageBox>([&](QMessageBox* box) {
+        question = box->text();
+        buttons = captionsOf(box);
+        click(box, kRestartButton);
+    });
+    generate();
+    EXPECT_TRUE(question.contains(u8q(u8"采集记录无法读取（已损坏）"))) << question.toStdString();
+    EXPECT_EQ(buttons, sorted({u8q(kRestartButton), u8q(u8"取消")}));
+    ASSERT_TRUE(waitUntil([&] { return jobs()->completionWindow() != nullptr; }, 60000));
     EXPECT_FALSE(collect::readJournal(collect::journalPathOf(packagePath)));
 }
 
