@@ -2,6 +2,7 @@
 
 #include "app/brand_words.h"
 #include "app/file_io.h"
+#include "app/folder_check.h"
 #include "app/settings_state.h"
 #include "cli/cli_output.h"
 #include "cli/list_session.h"
@@ -203,6 +204,15 @@ std::optional<int> paceOf(const CliArgs& args) {
     return value;
 }
 
+// The folder itself, or the nearest of its parents that exists: the job makes the missing ones.
+std::filesystem::path nearestExistingFolder(std::filesystem::path folder) {
+    std::error_code error;
+    while (!folder.empty() && !std::filesystem::exists(folder, error) && folder.has_relative_path()) {
+        folder = folder.parent_path();
+    }
+    return folder.empty() ? std::filesystem::path(".") : folder;
+}
+
 void printSummary(const collect::JobSummary& summary) {
     printLine("复制已经完成：");
     printLine("下载总数： " + std::to_string(summary.total));
@@ -264,6 +274,12 @@ int runCollectCommand(const CliArgs& args) {
     const collect::PrepareResult prepared = job.prepare(request);
     if (!prepared.ready) {
         printError(prepared.message);
+        return kExitFailed;
+    }
+    // found out before the first item rather than when the package is written at the end
+    const std::filesystem::path folder = nearestExistingFolder(text::filePath(prepared.location.packageFolder));
+    if (const std::optional<std::string> problem = app::folderWriteProblem(folder)) {
+        printError(app::folderRefusalMessage(folder, *problem));
         return kExitFailed;
     }
     collect::JobSettings jobSettings = collect::takeJobSettings(settings, setup.hosts, setup.dataFolder, options);

@@ -133,6 +133,19 @@ TEST_F(ItemOutcomes, AMissingItemsLogSaysOnlyThatItFailed) {
     EXPECT_EQ(run.listAfter, std::vector<itemlist::ItemRow>{missing});
 }
 
+TEST_F(ItemOutcomes, AFolderThatCannotTakeThePackageIsRefusedBeforeTheFirstItem) {
+    startSim();
+    const itemlist::ItemRow row = rowOf(firstItem());
+    // the kernel's own file system takes no new file, not even from root
+    const Collected run = collect({row}, "/sys/fenwright-package/p.csv");
+    EXPECT_EQ(run.result.exitCode, 1) << describe(run);
+    EXPECT_NE(run.result.err.find(u8(u8"数据包保存文件夹无法写入：/sys")), std::string::npos) << describe(run);
+    EXPECT_EQ(run.listAfter, std::vector<itemlist::ItemRow>{row});
+    for (const marketsim::RecordedRequest& request : m_sim->server().requests()) {
+        EXPECT_EQ(request.target.find(row.id), std::string::npos) << "fetched " << request.target;
+    }
+}
+
 // Percent escapes of a file:// address back to the bytes of the path.
 std::string unescapePath(const std::string& address) {
     std::string path;
