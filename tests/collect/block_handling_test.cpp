@@ -248,7 +248,7 @@ TEST(ConcurrentJobBlock, DeletedItemsFailAloneAndAreTriedAtMostOnceMore) {
 
 // The real stages against the simulator: a verification page for the item page, or a 429 from the dynamic data
 // service, fails the item with its sign and stops it before its later requests; a page of a form not known fails it
-// without sign, as a page without item.
+// without sign, as a page without item, and stops it too.
 TEST(BlockWatch, TheStagesSignalABlockAndStopTheItem) {
     const struct {
         const char* name;
@@ -294,7 +294,7 @@ TEST(BlockWatch, TheStagesSignalABlockAndStopTheItem) {
         for (const auto& request : sim.server().requests()) {
             mobileAsked = mobileAsked || request.host == marketsim::hostOfRole("mobileDetail");
         }
-        EXPECT_EQ(mobileAsked, c.expected == BlockSign::None) << c.name << ": a blocked item stops";
+        EXPECT_EQ(mobileAsked, c.role[0] == '\0') << c.name << ": a blocked or failed item stops";
         EXPECT_TRUE(outcome.pageAsked <= outcome.pageAnswered && outcome.pageAsked.time_since_epoch().count() != 0)
             << c.name;
         if (c.expected == BlockSign::Verification) {

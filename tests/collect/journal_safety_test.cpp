@@ -255,13 +255,9 @@ TEST(JournalSafety, ResumeAndRestartRemoveOnlyWhatTheJobCreated) {
     }
 }
 
-// An item that went into the journal short of some data (a picture that could not be written, a description that
-// did not come) is collected again by a resumed job; its earlier files go.
-TEST(JournalSafety, AResumedJobCollectsAgainWhatWentWithoutData) {
-    JobFixture f;
-    f.pipeline->storesPictures = true;
-    f.pipeline->lacking["50001"] = "宝贝主图";
-    f.addRows(2);
+// Runs a job over two rows until the first item is done and the second is in flight, then stops it without
+// writing (停止 → 否): the journal keeps the first item.
+void stopAfterTheFirstItem(JobFixture& f) {
     f.pipeline->hold("50002");
     ASSERT_TRUE(f.job().prepare({}).ready);
     ASSERT_TRUE(f.job().start({}));
@@ -270,6 +266,16 @@ TEST(JournalSafety, AResumedJobCollectsAgainWhatWentWithoutData) {
     f.job().stop(false);
     f.pipeline->release("50002");
     f.job().wait();
+}
+
+// An item that went into the journal short of some data (a picture that could not be written, a description that
+// did not come) is collected again by a resumed job; its earlier files go.
+TEST(JournalSafety, AResumedJobCollectsAgainWhatWentWithoutData) {
+    JobFixture f;
+    f.pipeline->storesPictures = true;
+    f.pipeline->lacking["50001"] = "宝贝主图";
+    f.addRows(2);
+    stopAfterTheFirstItem(f);
     f.pipeline->lacking.clear();
     ASSERT_TRUE(f.job().prepare({}).journal);
     ASSERT_TRUE(f.job().start({}, JournalChoice::Resume));
@@ -292,14 +298,7 @@ TEST(JournalSafety, AnItemCollectedAgainThatFailsStaysInTheList) {
     JobFixture f;
     f.pipeline->lacking["50001"] = "手机描述";
     f.addRows(2);
-    f.pipeline->hold("50002");
-    ASSERT_TRUE(f.job().prepare({}).ready);
-    ASSERT_TRUE(f.job().start({}));
-    f.pipeline->waitUntilHeldStarted("50002");
-    f.observer.waitForItemsDone(1);
-    f.job().stop(false);
-    f.pipeline->release("50002");
-    f.job().wait();
+    stopAfterTheFirstItem(f);
     f.pipeline->lacking.clear();
     f.pipeline->failing.insert("50001");
     f.saveList = [] { return false; };

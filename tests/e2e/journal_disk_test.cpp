@@ -132,7 +132,8 @@ TEST_F(JournalDisk, ASignalEndsTheJobLikeAStopWithoutWriting) {
         const auto stopped = collect({"--hidden-link"}, std::string("item-journaled:") + c.how);
         ASSERT_EQ(stopped.exitCode, c.status) << stopped.out << stopped.err;
         EXPECT_NE(stopped.err.find(std::string("stopped by SIG") + c.how), std::string::npos) << stopped.err;
-        EXPECT_NE(stopped.out.find(utf8("未写入任何文件，宝贝列表未改变")), std::string::npos) << stopped.out;
+        EXPECT_NE(stopped.out.find(utf8("未写入数据包")), std::string::npos) << stopped.out;
+        EXPECT_NE(stopped.out.find(utf8("宝贝列表未改变")), std::string::npos) << stopped.out;
         EXPECT_FALSE(fs::exists(packageFile()));
         EXPECT_TRUE(temporaries().empty());
         EXPECT_EQ(listed(), kItems);
@@ -193,7 +194,8 @@ TEST_F(JournalDisk, PicturesThatCouldNotBeWrittenAreCollectedAgainOnResume) {
     const auto resumed = collect({"--resume"});
     ASSERT_EQ(resumed.exitCode, 0) << resumed.out << resumed.err;
     EXPECT_NE(resumed.out.find(utf8("个缺少数据的宝贝重新采集")), std::string::npos) << resumed.out;
-    EXPECT_EQ(resumed.out.find(utf8("不完整：")), std::string::npos) << resumed.out;
+    EXPECT_NE(resumed.out.find(utf8("其中不完整： 0")), std::string::npos) << resumed.out;
+    EXPECT_EQ(resumed.out.find(utf8("不完整：第")), std::string::npos) << resumed.out;
     const std::string package = text::gbkToUtf8(testsupport::TempDir::readFile(packageFile()));
     std::size_t pictures = 0;
     for (const auto& entry : fs::directory_iterator(imageFolder())) {
