@@ -347,7 +347,9 @@ int main(int argc, char** argv) {
         startup.downloadBrandWords = false;
         ui::runStartup(context, skin, window, startup);
         context.settings.setSavePath((folder / "packages").string());
-        context.openWithDesktop = [](const std::filesystem::path&) { return true; };
+        context.openWithDesktop = [](const std::filesystem::path&, const ui::OpenDone& done) {
+            done(ui::OpenOutcome::Opened, 0);
+        };
 
         // the window's first showing (fonts, first paint) is start-up, not the work measured here
         QEventLoop settle;
