@@ -1,7 +1,7 @@
 #pragma once
 
-#include "collect/block_suspects.h"
 #include "collect/block_watch.h"
+#include "collect/no_item_pages.h"
 
 #include <deque>
 #include <mutex>

@@ -1,4 +1,4 @@
-#include "collect/block_suspects.h"
+#include "collect/no_item_pages.h"
 
 #include <algorithm>
 #include <utility>
