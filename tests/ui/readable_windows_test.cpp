@@ -219,7 +219,12 @@ TEST_F(ReadableWindows, TheFileDialogSpeaksChineseAndItsColumnsFit) {
     };
     ASSERT_TRUE(
         waitUntil([&] { return row(u8q(u8"宝贝图片")) >= 0 && row(QStringLiteral("csv1700000000.csv")) >= 0; }));
-    QTest::qWait(100);
+    const auto fits = [&](int shown, int column) {
+        const QString text = view->model()->index(shown, column, view->rootIndex()).data().toString();
+        return view->columnWidth(column) >= view->fontMetrics().horizontalAdvance(text);
+    };
+    // the columns are sized once the rows have come in; the checks below say which one did not fit
+    waitUntil([&] { return fits(row(u8q(u8"宝贝图片")), 2) && fits(row(QStringLiteral("csv1700000000.csv")), 1); });
     const int folder = row(u8q(u8"宝贝图片"));
     EXPECT_EQ(view->model()->index(folder, 2, view->rootIndex()).data().toString(), u8q(u8"文件夹"));
     const QString date = view->model()->index(folder, 3, view->rootIndex()).data().toString();
@@ -240,9 +245,10 @@ TEST_F(ReadableWindows, TheFileDialogSpeaksChineseAndItsColumnsFit) {
 // The seven list buttons stand whole beside the list at the start size, 停止 at the bottom included.
 TEST_F(ReadableWindows, TheListButtonsStandWholeBesideTheList) {
     window->tabs()->setCurrentWidget(window->collectTab());
-    QTest::qWait(50);
     QPushButton* stop = window->collectTab()->stopButton();
     const QWidget* area = stop->parentWidget();
+    // the tab's layout runs from the event loop
+    waitUntil([&] { return stop->isVisible() && stop->geometry().bottom() <= area->rect().bottom(); });
     EXPECT_LE(stop->geometry().bottom(), area->rect().bottom());
     EXPECT_GE(stop->height(), stop->minimumSizeHint().height());
 }
@@ -261,10 +267,11 @@ TEST_F(ReadableWindows, ThePageRangeErrorLineLeavesTheQuestionWhole) {
     boxes[0]->setText(QStringLiteral("30"));
     boxes[1]->setText(QStringLiteral("2"));
     range.findChild<QPushButton*>()->click();
-    QTest::qWait(50);
     const QList<QLabel*> labels = range.findChildren<QLabel*>();
     ASSERT_FALSE(labels.isEmpty());
     QLabel* text = labels.front();
+    // the window grows for its error line from the event loop
+    waitUntil([&] { return text->height() >= text->heightForWidth(text->width()); });
     ASSERT_TRUE(text->wordWrap());
     EXPECT_GE(text->height(), text->heightForWidth(text->width()));
     EXPECT_TRUE(std::any_of(labels.begin(), labels.end(), [](QLabel* label) {
