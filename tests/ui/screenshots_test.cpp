@@ -40,6 +40,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
+#include <QTreeView>
 #include <QWebEngineView>
 
 namespace fenwright::ui::testing {
@@ -192,7 +193,9 @@ TEST_F(Screenshots, OpenDropDownAndFileDialog) {
         QWidget* popup = box->view()->window();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(popup));
         box->view()->setCurrentIndex(box->model()->index(1, 0));
-        QTest::qWait(500);
+        // painted now, so the screen holds the highlighted entry when it is read
+        box->view()->viewport()->repaint();
+        QCoreApplication::processEvents();
         const QRect comboArea(box->mapToGlobal(QPoint(0, 0)), box->size());
         saveScreen(popup->frameGeometry().united(comboArea).adjusted(-20, -20, 20, 20), popup, name);
         box->hidePopup();
@@ -216,7 +219,12 @@ TEST_F(Screenshots, OpenDropDownAndFileDialog) {
         dialog.setViewMode(QFileDialog::Detail);
         dialog.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
-        QTest::qWait(1500);
+        // the folder is read in the background: the picture waits for both rows, then for their painting
+        auto* view = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+        ASSERT_NE(view, nullptr);
+        ASSERT_TRUE(waitUntil([&] { return view->model()->rowCount(view->rootIndex()) == 2; }));
+        dialog.repaint();
+        QCoreApplication::processEvents();
         saveScreen(dialog.frameGeometry(), &dialog, QStringLiteral("20-file-dialog"));
         dialog.close();
     }
