@@ -9,6 +9,7 @@
 #include "marketsim/roles.h"
 #include "marketsim/router.h"
 #include "support/sim_fixture.h"
+#include "support/text_count.h"
 #include "text/encoding.h"
 #include "web/net_config.h"
 
@@ -22,13 +23,7 @@
 namespace fenwright::collect {
 namespace {
 
-std::size_t occurrences(const std::string& text, const std::string& part) {
-    std::size_t count = 0;
-    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
-        ++count;
-    }
-    return count;
-}
+using testsupport::occurrences;
 
 int visitsOf(const FakePipeline& pipeline, const std::string& id) {
     int count = 0;

@@ -1,6 +1,7 @@
 #include "collect/job_fixture.h"
 #include "package/csv_reader.h"
 #include "package/package_header.h"
+#include "support/text_count.h"
 #include "text/encoding.h"
 #include "text/gbk_text.h"
 
@@ -26,13 +27,7 @@ std::vector<std::string> packageIds(const std::string& bytes) {
     return ids;
 }
 
-std::size_t occurrences(const std::string& text, const std::string& part) {
-    std::size_t count = 0;
-    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
-        ++count;
-    }
-    return count;
-}
+using testsupport::occurrences;
 
 TEST(ConcurrentCollectionJob, ThreeHundredItemsAreEachCollectedOnce) {
     JobFixture f;

@@ -6,6 +6,7 @@
 #include "marketsim/catalogue.h"
 #include "support/sim_fixture.h"
 #include "support/temp_dir.h"
+#include "support/text_count.h"
 #include "text/edge_text.h"
 #include "text/encoding.h"
 
@@ -32,13 +33,7 @@ std::string utf8(const char* gbk) {
     return text::gbkToUtf8(gbk);
 }
 
-std::size_t occurrences(const std::string& text, const std::string& part) {
-    std::size_t count = 0;
-    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
-        ++count;
-    }
-    return count;
-}
+using testsupport::occurrences;
 
 // The ".tbi" names are made from the clock; everything else of a package is the same from run to run.
 std::string withoutClockNames(const std::string& package) {

@@ -6,6 +6,7 @@
 #include "marketsim/block_gate.h"
 #include "marketsim/catalogue.h"
 #include "support/sim_fixture.h"
+#include "support/text_count.h"
 #include "text/encoding.h"
 
 #include <gtest/gtest.h>
@@ -25,13 +26,7 @@ std::string utf8(const char* gbk) {
     return text::gbkToUtf8(gbk);
 }
 
-std::size_t occurrences(const std::string& text, const std::string& part) {
-    std::size_t count = 0;
-    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
-        ++count;
-    }
-    return count;
-}
+using testsupport::occurrences;
 
 struct CollectRun {
     testsupport::ProcessResult result;
